@@ -1,0 +1,16 @@
+# Writes OUT: a C++ source defining `extern const tw::EmbeddedFile SYMBOL[]` and
+# `extern const std::size_t SYMBOL_count` from FILES (names relative to BASE).
+file(WRITE ${OUT} "#include \"lib/embedded.h\"\nnamespace tw {\n")
+set(entries "")
+set(i 0)
+foreach(f IN LISTS FILES)
+  file(READ ${f} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  file(SIZE ${f} size)
+  file(RELATIVE_PATH rel ${BASE} ${f})
+  file(APPEND ${OUT} "static const unsigned char ${SYMBOL}_${i}[] = {${bytes}0};\n")
+  string(APPEND entries "  {\"${rel}\", ${SYMBOL}_${i}, ${size}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+file(APPEND ${OUT} "extern const EmbeddedFile ${SYMBOL}[] = {\n${entries}  {nullptr, nullptr, 0}};\n")
+file(APPEND ${OUT} "extern const std::size_t ${SYMBOL}_count = ${i};\n}  // namespace tw\n")

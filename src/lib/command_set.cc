@@ -1,0 +1,13 @@
+#include "lib/command_set.h"
+
+namespace tw {
+
+CommandTable program_commands() {
+  CommandTable table;
+  // Answered by the layer itself: this system has no permission to ask for.
+  table.add("fill_request_permission", Mode::kMain, [](const Args&) -> Result<Json> { return Json(true); });
+  // Each service registers its commands below.
+  return table;
+}
+
+}  // namespace tw

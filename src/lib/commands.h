@@ -1,0 +1,153 @@
+#pragma once
+// The command layer: the interface names a command and sends a JSON object of arguments;
+// the answer is a JSON value or one plain sentence. Program commands live in a
+// CommandTable; host facilities ("plugin:sql|execute", "plugin:window|minimize", ...) are
+// Facility objects checked against the permission list by the calling window's label.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/json.h"
+#include "lib/result.h"
+
+namespace tw {
+
+enum class Mode {
+  kMain,      // runs on the main thread; the request is answered when it returns
+  kTask,      // runs on a worker of the task runtime
+  kBlocking,  // runs on the pool for blocking work (file system walks, audio reading)
+};
+
+// What a command may ask of the running host. The desktop host and the stdio test host
+// each implement it; every method may be called from any thread.
+class HostHandle {
+ public:
+  virtual ~HostHandle() = default;
+  // Sends a native event ("volumes-changed", ...) with its payload to every window.
+  virtual void emit(std::string_view event, const Json& payload) = 0;
+  // Sends one frame of a command's Channel to the window that made the request.
+  virtual void send_channel(std::string_view window, std::uint32_t channel, const Json& frame) = 0;
+  // Ends this process and starts the program anew. Never returns in the real program.
+  virtual void relaunch() = 0;
+};
+
+struct CommandContext {
+  std::string window = "main";  // label of the window that sent the request
+  HostHandle* host = nullptr;
+};
+
+// A stream of messages back to the caller of a command. Frames carry consecutive indexes
+// from 0: {"index": n, "message": m} and, last, {"index": n, "end": true}.
+class Channel {
+ public:
+  Channel(std::uint32_t id, std::string window, HostHandle* host);
+  std::uint32_t id() const { return id_; }
+  void send(const Json& message);
+  void end();
+
+ private:
+  std::uint32_t id_;
+  std::string window_;
+  HostHandle* host_;
+  std::shared_ptr<std::atomic<std::uint64_t>> next_;
+};
+
+inline constexpr std::string_view kChannelPrefix = "__CHANNEL__:";
+
+// Reads a command's arguments. Every failure carries the layer's exact sentence:
+// "invalid args `{key}` for command `{command}`: {reason}".
+class Args {
+ public:
+  Args(std::string_view command, const Json& object, const CommandContext& ctx);
+
+  // A required argument. Types: std::string, bool, std::int64_t, double,
+  // std::vector<std::string>, Json (any value but null).
+  template <class T>
+  Result<T> get(std::string_view key) const;
+  // An optional argument: absent or null reads as none.
+  template <class T>
+  Result<std::optional<T>> optional(std::string_view key) const;
+  // A Channel argument ("__CHANNEL__:N").
+  Result<Channel> channel(std::string_view key) const;
+
+  const std::string& command() const { return command_; }
+  const CommandContext& context() const { return ctx_; }
+
+ private:
+  Error invalid(std::string_view key, std::string_view reason) const;
+  const Json* find(std::string_view key) const;
+
+  std::string command_;
+  const Json& object_;
+  const CommandContext& ctx_;
+};
+
+using Handler = std::function<Result<Json>(const Args&)>;
+
+struct Command {
+  std::string name;
+  Mode mode;
+  Handler run;
+};
+
+class CommandTable {
+ public:
+  void add(std::string name, Mode mode, Handler run);
+  // Exact, case-sensitive match.
+  const Command* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+using Reply = std::function<void(Result<Json>)>;
+
+// A host facility reached as "plugin:{facility}|{command}".
+class Facility {
+ public:
+  virtual ~Facility() = default;
+  // Runs `command` and answers through `reply` exactly once, on any thread.
+  virtual void handle(std::string_view command, const Json& args, const CommandContext& ctx,
+                      Reply reply) = 0;
+};
+
+// Runs task and blocking commands off the main thread.
+class Executor {
+ public:
+  virtual ~Executor() = default;
+  virtual void run_task(std::function<void()> work) = 0;
+  virtual void run_blocking(std::function<void()> work) = 0;
+};
+
+// Whether `window` may call `command` of `facility`.
+using PermissionCheck =
+    std::function<bool(std::string_view window, std::string_view facility, std::string_view command)>;
+
+class Dispatcher {
+ public:
+  Dispatcher(CommandTable table, Executor& executor, PermissionCheck permits);
+
+  void add_facility(std::string name, std::shared_ptr<Facility> facility);
+
+  // Handles one request from `ctx.window`. Main-mode commands run before this returns;
+  // `reply` is called exactly once, possibly on another thread.
+  void handle(std::string_view name, const Json& args, const CommandContext& ctx, Reply reply);
+
+  const CommandTable& table() const { return table_; }
+
+ private:
+  CommandTable table_;
+  Executor& executor_;
+  PermissionCheck permits_;
+  std::map<std::string, std::shared_ptr<Facility>, std::less<>> facilities_;
+};
+
+}  // namespace tw

@@ -1,0 +1,146 @@
+#include "lib/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "lib/command_set.h"
+#include "lib/thread_pool.h"
+
+namespace tw {
+namespace {
+
+class RecordingHost : public HostHandle {
+ public:
+  void emit(std::string_view, const Json&) override {}
+  void send_channel(std::string_view window, std::uint32_t id, const Json& frame) override {
+    frames.push_back({std::string(window), id, frame});
+  }
+  void relaunch() override {}
+  struct Frame {
+    std::string window;
+    std::uint32_t id;
+    Json frame;
+  };
+  std::vector<Frame> frames;
+};
+
+Result<Json> call(Dispatcher& d, std::string_view name, const Json& args, std::string window = "main") {
+  std::promise<Result<Json>> p;
+  CommandContext ctx{window, nullptr};
+  d.handle(name, args, ctx, [&p](Result<Json> r) { p.set_value(std::move(r)); });
+  return p.get_future().get();
+}
+
+CommandTable sample_table() {
+  CommandTable t;
+  t.add("read_text_file", Mode::kMain, [](const Args& a) -> Result<Json> {
+    auto path = a.get<std::string>("path");
+    if (!path) return Error{path.error()};
+    return Json(*path);
+  });
+  t.add("backup_now", Mode::kMain, [](const Args& a) -> Result<Json> {
+    auto reason = a.optional<std::string>("reason");
+    if (!reason) return Error{reason.error()};
+    return reason->has_value() ? Json(**reason) : Json(nullptr);
+  });
+  t.add("slow", Mode::kBlocking, [](const Args&) -> Result<Json> { return fail("Folder not found"); });
+  t.add("streamed", Mode::kTask, [](const Args& a) -> Result<Json> {
+    auto ch = a.channel("onEvent");
+    if (!ch) return Error{ch.error()};
+    ch->send(Json{{"kind", "progress"}});
+    ch->end();
+    return Json(nullptr);
+  });
+  return t;
+}
+
+TEST(CommandLayer, MatchesNamesExactly) {
+  PoolExecutor ex;
+  Dispatcher d(sample_table(), ex, nullptr);
+  for (std::string name : {"Read_text_file", "read_text_file ", "nope"}) {
+    auto r = call(d, name, Json{{"path", "x"}});
+    ASSERT_FALSE(r.ok()) << name;
+    EXPECT_EQ(r.error(), "Command " + name + " not found");
+  }
+  EXPECT_EQ(*call(d, "read_text_file", Json{{"path", "x"}, {"extra", 1}}), Json("x"));
+}
+
+TEST(CommandLayer, ArgumentErrors) {
+  PoolExecutor ex;
+  Dispatcher d(sample_table(), ex, nullptr);
+  struct Case {
+    Json args;
+    std::string error;
+  } cases[] = {
+      {Json::object(), "invalid args `path` for command `read_text_file`: command read_text_file missing required key path"},
+      {Json{{"path", 5}}, "invalid args `path` for command `read_text_file`: invalid type: integer `5`, expected a string"},
+      {Json{{"path", nullptr}}, "invalid args `path` for command `read_text_file`: invalid type: null, expected a string"},
+  };
+  for (const auto& c : cases) {
+    auto r = call(d, "read_text_file", c.args);
+    ASSERT_FALSE(r.ok()) << c.args.dump();
+    EXPECT_EQ(r.error(), c.error);
+  }
+}
+
+TEST(CommandLayer, OptionalArgumentsAbsentOrNullReadAsNone) {
+  PoolExecutor ex;
+  Dispatcher d(sample_table(), ex, nullptr);
+  EXPECT_EQ(*call(d, "backup_now", Json::object()), Json(nullptr));
+  EXPECT_EQ(*call(d, "backup_now", Json{{"reason", nullptr}}), Json(nullptr));
+  EXPECT_EQ(*call(d, "backup_now", Json{{"reason", "import"}}), Json("import"));
+}
+
+TEST(CommandLayer, ErrorsReachTheCallerAsTheBareSentence) {
+  PoolExecutor ex;
+  Dispatcher d(sample_table(), ex, nullptr);
+  auto r = call(d, "slow", Json::object());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Folder not found");
+}
+
+TEST(CommandLayer, ChannelFramesCarryConsecutiveIndexes) {
+  PoolExecutor ex;
+  Dispatcher d(sample_table(), ex, nullptr);
+  RecordingHost host;
+  std::promise<Result<Json>> p;
+  CommandContext ctx{"main", &host};
+  d.handle("streamed", Json{{"onEvent", "__CHANNEL__:7"}}, ctx, [&](Result<Json> r) { p.set_value(std::move(r)); });
+  ASSERT_TRUE(p.get_future().get().ok());
+  ASSERT_EQ(host.frames.size(), 2u);
+  EXPECT_EQ(host.frames[0].id, 7u);
+  EXPECT_EQ(host.frames[0].frame, (Json{{"index", 0}, {"message", {{"kind", "progress"}}}}));
+  EXPECT_EQ(host.frames[1].frame, (Json{{"index", 1}, {"end", true}}));
+}
+
+class EchoFacility : public Facility {
+ public:
+  void handle(std::string_view command, const Json&, const CommandContext&, Reply reply) override {
+    reply(Json(std::string(command)));
+  }
+};
+
+TEST(CommandLayer, FacilitiesAreCheckedByWindowLabel) {
+  PoolExecutor ex;
+  Dispatcher d(sample_table(), ex, [](std::string_view window, std::string_view, std::string_view) {
+    return window == "main" || window == "side";
+  });
+  d.add_facility("sql", std::make_shared<EchoFacility>());
+  EXPECT_EQ(*call(d, "plugin:sql|select", Json::object(), "side"), Json("select"));
+  auto refused = call(d, "plugin:sql|select", Json::object(), "third");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Command plugin:sql|select not allowed by ACL");
+  auto unknown = call(d, "plugin:nosuch|x", Json::object());
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error(), "plugin nosuch not found");
+}
+
+TEST(CommandLayer, FillRequestPermissionAnswersTrue) {
+  PoolExecutor ex;
+  Dispatcher d(program_commands(), ex, nullptr);
+  EXPECT_EQ(*call(d, "fill_request_permission", Json::object()), Json(true));
+}
+
+}  // namespace
+}  // namespace tw
