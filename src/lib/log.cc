@@ -1,10 +1,13 @@
 #include "lib/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iostream>
 #include <mutex>
 
 namespace tw::log {
@@ -32,6 +35,25 @@ std::string_view level_name(Level level) {
   return "INFO";
 }
 
+// Opens the log file for appending, creating it when missing. Close-on-exec, so programs
+// the host starts (file managers, the relaunched program) never hold the log open.
+int open_log(const std::filesystem::path& path, int extra_flags = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | extra_flags, 0644);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the log has nowhere to report its own failure
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
 void init(const std::filesystem::path& folder, bool to_stdout) {
@@ -41,7 +63,8 @@ void init(const std::filesystem::path& folder, bool to_stdout) {
   std::filesystem::create_directories(folder, ec);
   s.path = folder / "tunewell.log";
   s.to_stdout = to_stdout;
-  std::ofstream touch(s.path, std::ios::app);
+  int fd = open_log(s.path);
+  if (fd >= 0) ::close(fd);
 }
 
 void shutdown() {
@@ -90,13 +113,20 @@ void write(Level level, std::string_view target, std::string_view message) {
     std::fflush(stdout);
   }
   if (s.path.empty()) return;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(s.path, ec);
-  if (!ec && size > 0 && size + line.size() > kLogLimitBytes) {
-    std::filesystem::remove(s.path, ec);
+  // Opened per line, so a log file removed while the program runs is begun anew.
+  int fd = open_log(s.path);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 &&
+      static_cast<std::uintmax_t>(st.st_size) + line.size() > kLogLimitBytes) {
+    // Past the limit the file is deleted and begun anew with this line; no older file is kept.
+    ::close(fd);
+    ::unlink(s.path.c_str());
+    fd = open_log(s.path, O_TRUNC);
+    if (fd < 0) return;
   }
-  std::ofstream out(s.path, std::ios::app | std::ios::binary);
-  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  write_all(fd, line);
+  ::close(fd);
 }
 
 }  // namespace tw::log
