@@ -154,7 +154,9 @@ Result<std::shared_ptr<ConnectionPool>> ConnectionPool::open(const std::filesyst
     pool->connections_.push_back(std::move(*connection));
   }
   for (auto& connection : pool->connections_) {
-    pool->workers_.emplace_back([p = pool.get(), c = connection.get()] { p->work(c); });
+    pool->worker_states_.push_back(std::make_unique<Worker>());
+    pool->workers_.emplace_back(
+        [p = pool.get(), c = connection.get(), w = pool->worker_states_.back().get()] { p->work(c, w); });
   }
   return pool;
 }
@@ -162,12 +164,15 @@ Result<std::shared_ptr<ConnectionPool>> ConnectionPool::open(const std::filesyst
 ConnectionPool::~ConnectionPool() { shutdown(); }
 
 bool ConnectionPool::submit(Job&& job) {
-  {
-    std::lock_guard lock(mu_);
-    if (closing_) return false;
-    queue_.push_back(std::move(job));
+  std::lock_guard lock(mu_);
+  if (closing_) return false;
+  queue_.push_back(std::move(job));
+  if (!idle_.empty()) {
+    Worker* w = idle_.back();
+    idle_.pop_back();
+    w->idle = false;
+    w->wake.notify_one();
   }
-  cv_.notify_one();
   return true;
 }
 
@@ -176,19 +181,29 @@ void ConnectionPool::shutdown() {
   {
     std::lock_guard lock(mu_);
     closing_ = true;
+    for (auto& w : worker_states_) w->wake.notify_one();
   }
-  cv_.notify_all();
   for (auto& worker : workers_) worker.join();
   workers_.clear();
   connections_.clear();  // finalizes kept statements and closes each connection
 }
 
-void ConnectionPool::work(Connection* connection) {
+void ConnectionPool::work(Connection* connection, Worker* self) {
   for (;;) {
     Job job;
     {
       std::unique_lock lock(mu_);
-      cv_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+      while (!closing_ && queue_.empty()) {
+        if (!self->idle) {
+          self->idle = true;
+          idle_.push_back(self);
+        }
+        self->wake.wait(lock);
+      }
+      if (self->idle) {  // woken without being picked (a spurious wake-up): leave the list
+        idle_.erase(std::find(idle_.begin(), idle_.end(), self));
+        self->idle = false;
+      }
       if (queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();

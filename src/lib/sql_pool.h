@@ -2,6 +2,8 @@
 // A pool of SQLite connections to one catalogue file. Each connection belongs to a worker
 // thread of its own; statements wait in one queue and run on whichever worker is free, so
 // reads run side by side while writers take turns on SQLite's lock (WAL, busy timeout).
+// The worker that went idle last is woken first: calls made one after another stay on one
+// connection, whose page cache is then still current.
 
 #include <sqlite3.h>
 
@@ -77,12 +79,17 @@ class ConnectionPool {
 
  private:
   ConnectionPool() = default;
-  void work(Connection* connection);
+  struct Worker {
+    std::condition_variable wake;
+    bool idle = false;
+  };
+  void work(Connection* connection, Worker* self);
 
   std::mutex mu_;
-  std::condition_variable cv_;
   std::deque<Job> queue_;
+  std::vector<Worker*> idle_;  // idle workers, the one idle longest first
   bool closing_ = false;
+  std::vector<std::unique_ptr<Worker>> worker_states_;
   std::vector<std::unique_ptr<Connection>> connections_;
   std::vector<std::thread> workers_;
   std::mutex shutdown_mu_;
