@@ -12,7 +12,7 @@ packages=(
   libfreexl-dev libgtest-dev libgmock-dev
   xvfb xauth webkit2gtk-driver imagemagick dbus
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  clang libclang-rt-14-dev nodejs npm
+  clang libclang-rt-14-dev sqlite3 nodejs npm
 )
 missing=()
 for p in "${packages[@]}"; do
