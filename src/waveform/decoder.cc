@@ -16,6 +16,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
 }
@@ -181,7 +182,9 @@ struct FrameFree {
 // Collects frames into windows of a fixed length. Windows run on across packets.
 class WindowBuilder {
  public:
-  explicit WindowBuilder(std::uint64_t window_frames) : length_(window_frames) {}
+  // The window length is fixed before the first frame is added.
+  bool started() const { return length_ > 0; }
+  void start(std::uint64_t window_frames) { length_ = std::max<std::uint64_t>(window_frames, 1); }
 
   // Adds `frames` frames of `channels` samples; `sample(f, c)` gives one as a float.
   // Answers false once the file has made more windows than may be kept.
@@ -212,7 +215,7 @@ class WindowBuilder {
   }
 
  private:
-  std::uint64_t length_;
+  std::uint64_t length_ = 0;
   std::uint64_t frames_in_window_ = 0;
   PeakWindow current_;
   std::vector<PeakWindow> windows_;
@@ -265,11 +268,25 @@ bool add_frame(WindowBuilder& builder, const AVFrame& frame) {
   }
 }
 
+// The track's frame count as its container states it, or -1 when it does not.
+std::int64_t stated_frames(const AVStream& track, int sample_rate) {
+  if (track.duration == AV_NOPTS_VALUE || track.duration < 0 || sample_rate <= 0 ||
+      track.time_base.num <= 0 || track.time_base.den <= 0) {
+    return -1;
+  }
+  return av_rescale_q(track.duration, track.time_base, AVRational{1, sample_rate});
+}
+
 constexpr const char* kTooLong = "the file is too long for an overview";
 
 // Takes every frame the decoder has ready. Answers the failure to report, if any; sets
 // `ended` when the decoder says the stream is over.
-Status receive_frames(AVCodecContext* codec, AVFrame* frame, WindowBuilder& builder, bool& ended) {
+//
+// The decoders report damaged data with many codes, not only AVERROR_INVALIDDATA (AAC, for
+// one, answers feature and internal codes for garbage), so every decoding failure except
+// running out of memory counts as malformed data and skips what is left of the packet.
+Status receive_frames(AVCodecContext* codec, const AVStream& track, AVFrame* frame, WindowBuilder& builder,
+                      bool& ended) {
   for (;;) {
     int rc = avcodec_receive_frame(codec, frame);
     if (rc == AVERROR(EAGAIN)) return {};
@@ -277,8 +294,14 @@ Status receive_frames(AVCodecContext* codec, AVFrame* frame, WindowBuilder& buil
       ended = true;
       return {};
     }
-    if (rc == AVERROR_INVALIDDATA) return {};  // a malformed frame is skipped
-    if (rc < 0) return fail(describe(rc));
+    if (rc == AVERROR(ENOMEM)) return fail(describe(rc));
+    if (rc < 0) return {};  // malformed data: the rest of the packet is skipped
+    if (!builder.started()) {
+      // Some readers learn the sample rate only from the first decoded frame, and the
+      // stated length is in the track's own time units.
+      builder.start(window_frames(stated_frames(track, frame->sample_rate > 0 ? frame->sample_rate
+                                                                              : codec->sample_rate)));
+    }
     bool kept = add_frame(builder, *frame);
     av_frame_unref(frame);
     if (!kept) return fail(kTooLong);
@@ -309,7 +332,12 @@ Result<std::vector<PeakWindow>> decode(Source& source, const std::string& hint) 
   if (!raw) return fail(describe(AVERROR(ENOMEM)));
   raw->pb = io.get();
   raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-  rc = avformat_open_input(&raw, hint.c_str(), input, nullptr);  // frees `raw` on failure
+  // No gapless trimming: the overview covers every decoded sample, priming included, so
+  // the decoded length matches the length the container states.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "ignore_editlist", "1", 0);
+  rc = avformat_open_input(&raw, hint.c_str(), input, &options);  // frees `raw` on failure
+  av_dict_free(&options);
   if (rc < 0) return fail("unsupported: " + describe(rc));
   std::unique_ptr<AVFormatContext, FormatFree> container(raw);
 
@@ -334,17 +362,13 @@ Result<std::vector<PeakWindow>> decode(Source& source, const std::string& hint) 
   if (!decoder) return fail(std::string("unsupported: no decoder for ") + avcodec_get_name(params->codec_id));
   std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(decoder));
   if (!codec) return fail(describe(AVERROR(ENOMEM)));
+  codec->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
   if ((rc = avcodec_parameters_to_context(codec.get(), params)) < 0 ||
       (rc = avcodec_open2(codec.get(), decoder, nullptr)) < 0) {
     return fail("unsupported: " + describe(rc));
   }
 
-  std::int64_t stated = -1;
-  if (track->duration != AV_NOPTS_VALUE && track->duration >= 0 && params->sample_rate > 0 &&
-      track->time_base.num > 0 && track->time_base.den > 0) {
-    stated = av_rescale_q(track->duration, track->time_base, AVRational{1, params->sample_rate});
-  }
-  WindowBuilder builder(window_frames(stated));
+  WindowBuilder builder;
 
   std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
   std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
@@ -361,14 +385,14 @@ Result<std::vector<PeakWindow>> decode(Source& source, const std::string& hint) 
     }
     rc = avcodec_send_packet(codec.get(), packet.get());
     av_packet_unref(packet.get());
-    if (rc == AVERROR_INVALIDDATA) continue;  // a malformed packet is skipped
     if (rc == AVERROR_EOF) break;
-    if (rc < 0 && rc != AVERROR(EAGAIN)) return fail(describe(rc));
-    if (auto got = receive_frames(codec.get(), frame.get(), builder, ended); !got) return fail(got.error());
+    if (rc == AVERROR(ENOMEM)) return fail(describe(rc));
+    if (rc < 0 && rc != AVERROR(EAGAIN)) continue;  // a malformed packet is skipped
+    if (auto got = receive_frames(codec.get(), *track, frame.get(), builder, ended); !got) return fail(got.error());
   }
   // Whatever the decoder still holds belongs to the stream too.
   if (!ended && avcodec_send_packet(codec.get(), nullptr) >= 0) {
-    if (auto got = receive_frames(codec.get(), frame.get(), builder, ended); !got) return fail(got.error());
+    if (auto got = receive_frames(codec.get(), *track, frame.get(), builder, ended); !got) return fail(got.error());
   }
   return builder.finish();
 }
