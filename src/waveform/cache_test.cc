@@ -146,7 +146,7 @@ TEST(StorePeaks, ConcurrentWritersNeverShowAValidFileWithMissingData) {
   std::vector<std::thread> writers;
   for (int t = 0; t < 4; ++t) {
     writers.emplace_back([&] {
-      for (int i = 0; i < 300; ++i) store_peaks(dir.path(), "v", "p", expected, 52'428'800);
+      for (int i = 0; i < 1000; ++i) store_peaks(dir.path(), "v", "p", expected, 52'428'800);
     });
   }
   for (auto& w : writers) w.join();
