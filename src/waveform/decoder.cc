@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -186,19 +188,30 @@ class WindowBuilder {
   bool started() const { return length_ > 0; }
   void start(std::uint64_t window_frames) { length_ = std::max<std::uint64_t>(window_frames, 1); }
 
-  // Adds `frames` frames of `channels` samples; `sample(f, c)` gives one as a float.
-  // Answers false once the file has made more windows than may be kept.
+  // Adds `frames` frames of `channels` samples. `sample(f, c)` gives channel c of frame f
+  // as a float; samples are taken frame by frame, channel after channel. Answers false
+  // once the file has made more windows than may be kept.
   template <class Sample>
-  bool add(int frames, int channels, Sample sample) {
-    for (int f = 0; f < frames; ++f) {
-      for (int c = 0; c < channels; ++c) {
-        const float s = sample(f, c);
-        const float a = std::fabs(s);
-        if (a > current_.peak) current_.peak = a;  // a NaN never replaces the peak
-        current_.sum_squares += static_cast<double>(s) * static_cast<double>(s);
+  bool add(std::uint64_t frames, int channels, Sample sample) {
+    std::uint64_t f = 0;
+    while (f < frames) {
+      // The run of frames that stays inside the current window.
+      const std::uint64_t run = std::min(frames - f, length_ - frames_in_window_);
+      float peak = current_.peak;
+      double sum = current_.sum_squares;
+      for (const std::uint64_t end = f + run; f < end; ++f) {
+        for (int c = 0; c < channels; ++c) {
+          const float s = sample(f, c);
+          const float a = std::fabs(s);
+          peak = a > peak ? a : peak;  // a NaN never replaces the peak
+          sum += static_cast<double>(s) * static_cast<double>(s);
+        }
       }
-      current_.samples += static_cast<std::uint64_t>(channels);
-      if (++frames_in_window_ == length_) {
+      current_.peak = peak;
+      current_.sum_squares = sum;
+      current_.samples += run * static_cast<std::uint64_t>(channels);
+      frames_in_window_ += run;
+      if (frames_in_window_ == length_) {
         if (windows_.size() >= kMaxWindows) return false;
         windows_.push_back(current_);
         current_ = PeakWindow{};
@@ -224,14 +237,15 @@ class WindowBuilder {
 template <class T, class Convert>
 bool add_samples(WindowBuilder& builder, const AVFrame& frame, int channels, bool planar,
                  Convert convert) {
+  const auto frames = static_cast<std::uint64_t>(frame.nb_samples);
   if (planar) {
     auto planes = reinterpret_cast<const T* const*>(frame.extended_data);
-    return builder.add(frame.nb_samples, channels,
-                       [&](int f, int c) { return convert(planes[c][f]); });
+    return builder.add(frames, channels, [&](std::uint64_t f, int c) { return convert(planes[c][f]); });
   }
   auto data = reinterpret_cast<const T*>(frame.data[0]);
-  return builder.add(frame.nb_samples, channels,
-                     [&](int f, int c) { return convert(data[static_cast<std::size_t>(f) * channels + c]); });
+  const auto stride = static_cast<std::uint64_t>(channels);
+  return builder.add(frames, channels,
+                     [&](std::uint64_t f, int c) { return convert(data[f * stride + static_cast<std::uint64_t>(c)]); });
 }
 
 // Adds one decoded buffer, each sample converted to a 32-bit float where ±1.0 is full
@@ -363,6 +377,10 @@ Result<std::vector<PeakWindow>> decode(Source& source, const std::string& hint) 
   std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(decoder));
   if (!codec) return fail(describe(AVERROR(ENOMEM)));
   codec->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
+  // Decoders that can work on several frames at once (FLAC among them) take a few threads;
+  // the others ignore this. More threads mostly trade work for hand-over between them.
+  codec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
+  codec->thread_type = FF_THREAD_FRAME;
   if ((rc = avcodec_parameters_to_context(codec.get(), params)) < 0 ||
       (rc = avcodec_open2(codec.get(), decoder, nullptr)) < 0) {
     return fail("unsupported: " + describe(rc));
