@@ -184,6 +184,8 @@ struct FrameFree {
 // Collects frames into windows of a fixed length. Windows run on across packets.
 class WindowBuilder {
  public:
+  explicit WindowBuilder(std::size_t max_windows) : max_windows_(max_windows) {}
+
   // The window length is fixed before the first frame is added.
   bool started() const { return length_ > 0; }
   void start(std::uint64_t window_frames) { length_ = std::max<std::uint64_t>(window_frames, 1); }
@@ -212,7 +214,7 @@ class WindowBuilder {
       current_.samples += run * static_cast<std::uint64_t>(channels);
       frames_in_window_ += run;
       if (frames_in_window_ == length_) {
-        if (windows_.size() >= kMaxWindows) return false;
+        if (windows_.size() >= max_windows_) return false;
         windows_.push_back(current_);
         current_ = PeakWindow{};
         frames_in_window_ = 0;
@@ -222,12 +224,13 @@ class WindowBuilder {
   }
 
   std::vector<PeakWindow> finish() {
-    if (current_.samples > 0 && windows_.size() < kMaxWindows) windows_.push_back(current_);
+    if (current_.samples > 0 && windows_.size() < max_windows_) windows_.push_back(current_);
     current_ = PeakWindow{};
     return std::move(windows_);
   }
 
  private:
+  std::size_t max_windows_;
   std::uint64_t length_ = 0;
   std::uint64_t frames_in_window_ = 0;
   PeakWindow current_;
@@ -291,8 +294,6 @@ std::int64_t stated_frames(const AVStream& track, int sample_rate) {
   return av_rescale_q(track.duration, track.time_base, AVRational{1, sample_rate});
 }
 
-constexpr const char* kTooLong = "the file is too long for an overview";
-
 // Takes every frame the decoder has ready. Answers the failure to report, if any; sets
 // `ended` when the decoder says the stream is over.
 //
@@ -322,7 +323,7 @@ Status receive_frames(AVCodecContext* codec, const AVStream& track, AVFrame* fra
   }
 }
 
-Result<std::vector<PeakWindow>> decode(Source& source, const std::string& hint) {
+Result<std::vector<PeakWindow>> decode(Source& source, const std::string& hint, std::size_t max_windows) {
   quiet_library_log();
 
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(kReadBufferSize));
@@ -386,7 +387,7 @@ Result<std::vector<PeakWindow>> decode(Source& source, const std::string& hint) 
     return fail("unsupported: " + describe(rc));
   }
 
-  WindowBuilder builder;
+  WindowBuilder builder(max_windows);
 
   std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
   std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
@@ -426,12 +427,13 @@ Result<std::vector<PeakWindow>> decode_windows(const std::filesystem::path& path
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(std::system_category().message(errno));
   FileSource source(fd);
-  return decode(source, probe_hint(path.native()));
+  return decode(source, probe_hint(path.native()), kMaxWindows);
 }
 
-Result<std::vector<PeakWindow>> decode_windows_from_memory(std::string_view bytes, std::string_view name) {
+Result<std::vector<PeakWindow>> decode_windows_from_memory(std::string_view bytes, std::string_view name,
+                                                           std::size_t max_windows) {
   MemorySource source(bytes);
-  return decode(source, probe_hint(name));
+  return decode(source, probe_hint(name), max_windows);
 }
 
 }  // namespace tw::waveform

@@ -32,8 +32,12 @@ std::uint64_t window_frames(std::int64_t stated_frames);
 // its windows in file order; the list is empty when the stream held no samples.
 Result<std::vector<PeakWindow>> decode_windows(const std::filesystem::path& path);
 
+// The sentence for a file that makes more windows than may be kept.
+inline constexpr const char* kTooLong = "the file is too long for an overview";
+
 // The same over bytes held in memory; `name` plays the part of the path for the probe.
-Result<std::vector<PeakWindow>> decode_windows_from_memory(std::string_view bytes,
-                                                           std::string_view name);
+// `max_windows` lowers the bound on kept windows.
+Result<std::vector<PeakWindow>> decode_windows_from_memory(std::string_view bytes, std::string_view name,
+                                                           std::size_t max_windows = kMaxWindows);
 
 }  // namespace tw::waveform

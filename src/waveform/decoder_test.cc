@@ -99,6 +99,18 @@ TEST(Decoder, WindowLengthFollowsTheStatedFrameCount) {
   EXPECT_EQ(window_frames(7999), 1u);
 }
 
+TEST(Decoder, AFileThatOutrunsItsStatedLengthStopsAtTheWindowBound) {
+  // The header states one frame, so every frame becomes a window of its own.
+  std::string bytes = ta::aiff(ta::sine(10'000, 1, kRate, kHz, 0.5));
+  bytes.replace(22, 4, std::string("\0\0\0\1", 4));
+  auto within = decode_windows_from_memory(bytes, "a.aiff", 10'000);
+  ASSERT_TRUE(within.ok()) << within.error();
+  EXPECT_EQ(within->size(), 10'000u);
+  auto beyond = decode_windows_from_memory(bytes, "a.aiff", 5'000);
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_EQ(beyond.error(), kTooLong);
+}
+
 TEST(Decoder, HeaderOnlyFileHasNoWindows) {
   auto windows = decode_windows_from_memory(ta::wav_header_only(2, 44100), "a.wav");
   ASSERT_TRUE(windows.ok()) << windows.error();
