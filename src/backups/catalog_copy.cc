@@ -13,6 +13,24 @@ namespace {
 
 constexpr int kBusyMs = 5000;
 
+// Waits for a lock in steps of 1 ms up to kBusyMs. SQLite's own timeout backs off to
+// 100 ms steps, and a connection that writes in a quick loop can then win the lock every
+// time; short steps give a copy its turn.
+int wait_for_lock(void*, int attempts) {
+  if (attempts >= kBusyMs) return 0;
+  sqlite3_sleep(1);
+  return 1;
+}
+
+std::function<void()>& between_files_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void between_files() {
+  if (between_files_hook()) between_files_hook()();
+}
+
 bool is_busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 bool is_not_a_database(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
 
@@ -24,7 +42,7 @@ class Connection {
     rc_ = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc_ == SQLITE_OK) {
       sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      sqlite3_busy_timeout(db_, kBusyMs);
+      sqlite3_busy_handler(db_, wait_for_lock, nullptr);
     }
   }
   ~Connection() { sqlite3_close_v2(db_); }
@@ -92,6 +110,7 @@ Status copy_held(Connection& db, const std::filesystem::path& dest) {
   }
 
   if (auto s = copy_through_handle(main_file, dest); !s) return s;
+  between_files();
   if (journal_size > 0) {
     if (auto s = copy_through_handle(journal, dest_journal); !s) {
       (void)remove_file(dest);
@@ -110,6 +129,7 @@ Status copy_plain(const std::filesystem::path& catalog, const std::filesystem::p
   const std::filesystem::path journal = with_suffix(catalog, kJournalSuffix);
   const std::filesystem::path dest_journal = with_suffix(dest, kJournalSuffix);
   if (auto s = copy_file_replacing(catalog, dest); !s) return s;
+  between_files();
   auto facts = file_facts(journal);
   Status journal_copied = (facts && facts->size > 0) ? copy_file_replacing(journal, dest_journal)
                                                      : remove_file(dest_journal);
@@ -118,6 +138,8 @@ Status copy_plain(const std::filesystem::path& catalog, const std::filesystem::p
 }
 
 }  // namespace
+
+void set_between_files_hook_for_testing(std::function<void()> hook) { between_files_hook() = std::move(hook); }
 
 Status copy_catalog(const std::filesystem::path& catalog, const std::filesystem::path& dest) {
   Connection db(catalog);

@@ -2,6 +2,7 @@
 // Copies of the live catalogue that stay whole while the program writes to it.
 
 #include <filesystem>
+#include <functional>
 
 #include "lib/result.h"
 
@@ -17,6 +18,10 @@ namespace tw::backups {
 // database (nobody can be writing it) is copied as it is. Busy waits up to 5 s. On failure
 // nothing is left under `dest`'s name that could pass for a whole copy.
 Status copy_catalog(const std::filesystem::path& catalog, const std::filesystem::path& dest);
+
+// Test seam: runs after the catalogue file is copied and before its journal is, the moment
+// at which another connection's write or checkpoint would tear an unguarded copy.
+void set_between_files_hook_for_testing(std::function<void()> hook);
 
 // Writes the catalogue's current state as one self-contained database file at `dest`
 // (SQLite's online backup, in one read transaction), replacing a file there. A file that

@@ -12,6 +12,7 @@
 namespace tw::backups {
 namespace {
 
+using testing::add_titles;
 using testing::make_catalog;
 using testing::read_catalog;
 using testing::Writer;
@@ -31,7 +32,7 @@ TEST(CatalogCopy, CopiesTakenWhileAnotherConnectionWritesAreWhole) {
   std::size_t last_count = 0;
   {
     Writer writer(catalog);
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 60; ++i) {
       const auto copy = dir / ("copy-" + std::to_string(i) + ".db");
       ASSERT_TRUE(copy_catalog(catalog, copy));
       const auto state = read_catalog(copy);
@@ -44,6 +45,44 @@ TEST(CatalogCopy, CopiesTakenWhileAnotherConnectionWritesAreWhole) {
     EXPECT_EQ(writer.failure(), "");
   }
   EXPECT_GT(last_count, 1u);
+}
+
+TEST(CatalogCopy, AWriteAndCheckpointBetweenTheTwoFilesCannotTearTheCopy) {
+  TempDir dir;
+  const auto catalog = dir / "korlem-tracks.db";
+  make_catalog(catalog, {"a"});
+  // Rows of several pages each, left in the journal.
+  add_titles(catalog, {std::string(6000, 'b'), std::string(6000, 'c')});
+  ASSERT_GT(std::filesystem::file_size(with_suffix(catalog, "-wal")), 0u);
+
+  int refused = 0;
+  set_between_files_hook_for_testing([&] {
+    sqlite3* other = nullptr;
+    sqlite3_open(catalog.c_str(), &other);
+    // Reading goes on beside the copy (and makes this connection take up the journal).
+    if (sqlite3_exec(other, "SELECT count(*) FROM tracks", nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
+    // Fold the whole journal in and start it afresh, then write: an unguarded copy would
+    // pair the old catalogue file with a journal that holds only this last write.
+    if (sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+      ++refused;
+    }
+    if (sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO tracks (title) VALUES ('d'); UPDATE tally SET n = n + 1; COMMIT;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+      ++refused;
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(other);
+  });
+  const auto copy = dir / "copy.db";
+  const Status copied = copy_catalog(catalog, copy);
+  set_between_files_hook_for_testing(nullptr);
+  ASSERT_TRUE(copied) << copied.error();
+
+  const auto state = read_catalog(copy);
+  expect_whole(state, "copy");
+  EXPECT_EQ(state.titles, (std::vector<std::string>{"a", std::string(6000, 'b'), std::string(6000, 'c')}));
+  EXPECT_EQ(refused, 2);  // the copy held the catalogue still: no fold-in, no write
+  expect_whole(read_catalog(catalog), "catalogue");
 }
 
 TEST(CatalogCopy, ExportsTakenWhileAnotherConnectionWritesAreWholeSingleFiles) {

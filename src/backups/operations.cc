@@ -51,12 +51,16 @@ Status mirror_copy(const std::filesystem::path& local, const std::filesystem::pa
 
 // Old device names: copies tagged with the bare word "mac" take this computer's tag.
 void rename_mac_copies(const std::filesystem::path& folder, const std::string& tag) {
+  // The names are read first so the renaming can't change what the folder listing visits.
+  std::vector<std::string> names;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec), end;
   if (ec) return;
   for (; it != end; it.increment(ec)) {
-    if (ec) return;
-    const std::string name = it->path().filename().string();
+    if (ec) break;
+    names.push_back(it->path().filename().string());
+  }
+  for (const std::string& name : names) {
     if (name.size() <= 13 || !name.starts_with(kCopyPrefix) || !is_valid_utf8(name)) continue;
     const std::string_view rest = std::string_view(name).substr(kCopyPrefix.size());
     const auto dash = rest.find('-');
@@ -64,18 +68,16 @@ void rename_mac_copies(const std::filesystem::path& folder, const std::string& t
     const std::string_view number = rest.substr(0, dash);
     if (!parse_unsigned(number)) continue;
     const std::string_view tail = rest.substr(dash + 1);
+    const std::string head = std::string(kCopyPrefix) + std::string(number) + "-" + tag;
     std::string renamed;
     if (tail.starts_with("mac.db")) {
-      renamed = std::string(kCopyPrefix) + std::string(number) + "-" + tag + ".db" +
-                std::string(tail.substr(6));
+      renamed = head + ".db" + std::string(tail.substr(6));  // keeps a "-wal" ending
     } else if (tail.starts_with("mac-")) {
-      renamed = std::string(kCopyPrefix) + std::string(number) + "-" + tag + "-" +
-                std::string(tail.substr(4));
+      renamed = head + "-" + std::string(tail.substr(4));  // keeps the reason and ending
     } else {
       continue;
     }
-    std::filesystem::rename(it->path(), folder / renamed, ec);  // failures are ignored
-    ec.clear();
+    std::filesystem::rename(folder / name, folder / renamed, ec);  // failures are ignored
   }
 }
 
