@@ -449,7 +449,9 @@ TEST_F(BackupCommandsTest, LaunchBackupGivesMacCopiesThisComputersTag) {
   launch_backup();
   for (const auto& c : cases) {
     EXPECT_EQ(read_file(local() / c.after), c.before) << c.after;
-    if (c.after != c.before) EXPECT_FALSE(std::filesystem::exists(local() / c.before)) << c.before;
+    if (c.after != c.before) {
+      EXPECT_FALSE(std::filesystem::exists(local() / c.before)) << c.before;
+    }
   }
   EXPECT_TRUE(has_line("[app_lib::backups][INFO] launch backup: ok"));
 }
