@@ -2,6 +2,7 @@
 
 #include "lib/shell_commands.h"
 #include "waveform/commands.h"
+#include "backups/commands.h"
 
 namespace tw {
 
@@ -12,6 +13,7 @@ CommandTable program_commands() {
   // Each service registers its commands below.
   register_shell_commands(table);
   waveform::register_commands(table);
+  backups::register_commands(table);
   return table;
 }
 
