@@ -65,7 +65,7 @@ class FolderReader {
 };
 
 // Opens folders for reading. The system's one is used by the commands; tests wrap it to
-// make folders fail on purpose.
+// make folders fail on purpose. Must be safe to call from several threads at once.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

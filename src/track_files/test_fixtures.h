@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/time.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -65,7 +66,8 @@ inline void set_mtime(const std::filesystem::path& path, std::int64_t sec, long 
   utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-// The system's file system, with faults put in on purpose: a folder that refuses to open,
+// The system's file system (safe to share between threads, as the scan's readers do), with
+// faults put in on purpose: a folder that refuses to open,
 // a folder whose entries fail after the first few, and a moment from which the place itself
 // can no longer be opened (its drive was pulled out).
 class FaultyFileSystem : public FileSystem {
@@ -79,7 +81,7 @@ class FaultyFileSystem : public FileSystem {
   std::string gone_after_open;                   // once this folder is opened...
   std::string gone_root;                         // ...this one can no longer be opened
   int gone_error = ENODEV;
-  int failures_handed = 0;
+  std::atomic<int> failures_handed{0};
 
   std::unique_ptr<FolderReader> open_folder(const std::string& path, int& error) override {
     if (gone_ && (path == gone_root || path.rfind(gone_root + "/", 0) == 0)) {
@@ -102,7 +104,7 @@ class FaultyFileSystem : public FileSystem {
  private:
   class Broken : public FolderReader {
    public:
-    Broken(std::unique_ptr<FolderReader> inner, BrokenListing how, int& count)
+    Broken(std::unique_ptr<FolderReader> inner, BrokenListing how, std::atomic<int>& count)
         : inner_(std::move(inner)), how_(how), count_(count) {}
     Next next(Entry& out, int& error) override {
       if (handed_ < how_.good_entries) {
@@ -118,10 +120,10 @@ class FaultyFileSystem : public FileSystem {
    private:
     std::unique_ptr<FolderReader> inner_;
     BrokenListing how_;
-    int& count_;
+    std::atomic<int>& count_;
     int handed_ = 0;
   };
-  bool gone_ = false;
+  std::atomic<bool> gone_{false};
 };
 
 }  // namespace tw::track_files::fixtures
