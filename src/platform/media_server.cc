@@ -386,19 +386,21 @@ void MediaServer::allow_page_origin(std::string origin) {
 }
 
 Result<MediaServer*> shared_media_server() {
+  // Never destroyed: it serves until the process ends, and commands on worker threads may
+  // still admit paths while the process exits.
   static std::once_flag once;
-  static std::unique_ptr<MediaServer> server;
-  static std::string error;
+  static MediaServer* server = nullptr;
+  static std::string* error = nullptr;
   std::call_once(once, [] {
     auto started = MediaServer::start();
     if (started) {
-      server = std::move(*started);
+      server = started->release();
     } else {
-      error = started.error();
+      error = new std::string(started.error());
     }
   });
-  if (!server) return fail(error);
-  return server.get();
+  if (!server) return fail(*error);
+  return server;
 }
 
 }  // namespace tw::platform

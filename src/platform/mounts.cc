@@ -176,8 +176,9 @@ std::vector<MountEntry> volume_mounts(const std::vector<MountEntry>& table) {
 }
 
 MountTableSource& system_mount_table() {
-  static ProcMountTable table;
-  return table;
+  // Never destroyed: the drive watcher reads it until the very end of the process.
+  static auto* table = new ProcMountTable;
+  return *table;
 }
 
 VolumeIdentity identify_volume(const MountEntry& mount) {

@@ -140,8 +140,8 @@ std::vector<MediaCandidate> allow_media_body(const std::vector<std::string>& pat
 }
 
 MediaScope& process_media_scope() {
-  static ServerScope scope;
-  return scope;
+  static auto* scope = new ServerScope;  // never destroyed, like the server behind it
+  return *scope;
 }
 
 std::int64_t admit_media(const std::vector<MediaCandidate>& candidates, MediaScope& scope) {

@@ -8,7 +8,10 @@
 #include <future>
 #include <mutex>
 
+#include <libsoup/soup.h>
+
 #include "lib/command_set.h"
+#include "platform/media_server.h"
 #include "lib/thread_pool.h"
 #include "testing/testing.h"
 #include "track_files/path_checks.h"
@@ -165,6 +168,35 @@ TEST_F(TrackFileCommands, ReadAudioAndAllowMedia) {
   EXPECT_EQ(*call("allow_media", {{"paths", {at("music"), at("music")}}}), Json(2));
   EXPECT_EQ(*call("allow_media", {{"paths", {at("a.MP3")}}}), Json(1));
   EXPECT_EQ(*call("allow_media", {{"paths", {at("a.mp4"), at("b.wav")}}}), Json(0));
+}
+
+// Fetches an address with a real HTTP client; answers the status and the body.
+std::pair<unsigned, std::string> fetch(const std::string& address) {
+  SoupSession* session = soup_session_new();
+  SoupMessage* msg = soup_message_new("GET", address.c_str());
+  GBytes* body = soup_session_send_and_read(session, msg, nullptr, nullptr);
+  std::pair<unsigned, std::string> out{soup_message_get_status(msg), ""};
+  if (body) {
+    gsize n = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(body, &n));
+    out.second.assign(data ? data : "", n);
+    g_bytes_unref(body);
+  }
+  g_object_unref(msg);
+  g_object_unref(session);
+  return out;
+}
+
+TEST_F(TrackFileCommands, AnAdmittedFolderServesFilesAtAnyDepth) {
+  testing::write_file(dir / "place/one/two/deep.ogg", "ogg bytes");
+  testing::write_file(dir / "other/not.ogg", "other");
+  auto server = platform::shared_media_server();
+  ASSERT_TRUE(server.ok()) << server.error();
+  EXPECT_EQ(fetch((*server)->address_for(at("place/one/two/deep.ogg"))).first, 404u) << "before admission";
+  EXPECT_EQ(*call("allow_media", {{"paths", {at("place")}}}), Json(1));
+  EXPECT_EQ(fetch((*server)->address_for(at("place/one/two/deep.ogg"))),
+            (std::pair<unsigned, std::string>{200, "ogg bytes"}));
+  EXPECT_EQ(fetch((*server)->address_for(at("other/not.ogg"))).first, 404u);
 }
 
 TEST_F(TrackFileCommands, OpenPath) {

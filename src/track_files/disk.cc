@@ -198,8 +198,9 @@ std::string os_error_text(int error) {
 }
 
 FileSystem& system_file_system() {
-  static SystemFileSystem fs;
-  return fs;
+  // Never destroyed: scans on worker threads may still use it while the process exits.
+  static auto* fs = new SystemFileSystem;
+  return *fs;
 }
 
 std::optional<Metadata> lstat_path(const std::string& path, int& error) {

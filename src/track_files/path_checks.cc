@@ -10,8 +10,8 @@ namespace {
 
 std::mutex opener_mu;
 PathOpener& opener() {
-  static PathOpener current;
-  return current;
+  static auto* current = new PathOpener;  // never destroyed: pool threads may open at exit
+  return *current;
 }
 
 // The final name of a path and the folder text before it; none for an empty text, "/"
@@ -50,6 +50,7 @@ bool in_icloud_check(const std::string& path) {
 
 std::optional<std::uint64_t> file_mtime_secs(const std::string& path) {
   auto found = existing(path);
+  // A path vouched for only by its folder's listing has no time to tell.
   if (!found || found->from_listing || found->meta.kind == Kind::kFolder) return std::nullopt;
   if (found->meta.mtime_sec < 0) return std::nullopt;
   return static_cast<std::uint64_t>(found->meta.mtime_sec);
