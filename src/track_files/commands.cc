@@ -63,12 +63,19 @@ Handler per_path(std::string name, Answer answer, Json fallback) {
   };
 }
 
+// Tells every window how far a scan has got; a failure to send is not the scan's concern.
 void emit_index_progress(HostHandle* host, const std::string& root, std::uint64_t done) {
   if (!host) return;
   Json payload = Json::object();
   payload["done"] = done;
   payload["root"] = root;
   host->emit("place-index-progress", payload);
+}
+
+// The scan job of index_place, sending its progress under the root text as given.
+Json run_place_index(HostHandle* host, std::string root, const std::string& path) {
+  auto progress = [host, &root](std::uint64_t done) { emit_index_progress(host, root, done); };
+  return to_json(scan_place(path, progress));
 }
 
 }  // namespace
@@ -144,11 +151,7 @@ void register_commands(CommandTable& table) {
     if (!path) return Error{path.error()};
     Status readable = check_place_folder(*path);
     if (!readable) return fail(readable.error());
-    return or_reject([&]() -> Result<Json> {
-      const std::string root = *path;
-      auto progress = [host, &root](std::uint64_t done) { emit_index_progress(host, root, done); };
-      return to_json(scan_place(*path, progress));
-    });
+    return or_reject([&]() -> Result<Json> { return run_place_index(host, *path, *path); });
   });
 
   table.add("mounted_volumes", Mode::kBlocking, [](const Args&) -> Result<Json> {
@@ -163,7 +166,7 @@ void register_commands(CommandTable& table) {
     auto path = a.get<std::string>("path");
     if (!path) return Error{path.error()};
     return or_fallback("volume_of", [&] {
-      auto v = volume_of(*path, system_volume_sources());
+      auto v = volume_info(*path, system_volume_sources());
       return v ? to_json(*v) : Json(nullptr);
     }, Json(nullptr));
   });

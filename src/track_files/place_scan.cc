@@ -161,11 +161,17 @@ class PlaceWalk {
     }
   }
 
-  // After any failure: is the place itself still there? If not, the walk stops here and
-  // names the folder it was reading.
-  bool place_gone(const Pending& at) {
+  // Asked after any failure: can the place's folder still be opened? If not, its drive
+  // went away and the walk stops.
+  bool root_still_readable() {
     int error = 0;
-    if (fs_.open_folder(path_, error)) return false;
+    return fs_.open_folder(path_, error) != nullptr;
+  }
+
+  // After a failure while reading `at`: true (and the walk stopped, naming `at`) when the
+  // place itself is gone.
+  bool place_gone(const Pending& at) {
+    if (root_still_readable()) return false;
     index_.incomplete = at.text;
     return true;
   }

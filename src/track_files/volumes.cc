@@ -43,7 +43,7 @@ VolumeSources system_volume_sources() {
   return VolumeSources{&platform::system_mount_table(), platform::identify_volume};
 }
 
-VolumeInfo volume_info_of(const platform::MountEntry& mount, const platform::VolumeIdentifier& identify) {
+VolumeInfo describe_volume(const platform::MountEntry& mount, const platform::VolumeIdentifier& identify) {
   VolumeInfo v;
   v.root = path_text(mount.mount_point);
   // A network share carries no label or serial of its own here.
@@ -56,11 +56,11 @@ VolumeInfo volume_info_of(const platform::MountEntry& mount, const platform::Vol
 
 std::vector<VolumeInfo> mounted_volumes(const VolumeSources& sources) {
   std::vector<VolumeInfo> out;
-  for (const auto& m : read_volumes(*sources.table)) out.push_back(volume_info_of(m, sources.identify));
+  for (const auto& m : read_volumes(*sources.table)) out.push_back(describe_volume(m, sources.identify));
   return out;
 }
 
-std::optional<VolumeInfo> volume_of(const std::string& path, const VolumeSources& sources) {
+std::optional<VolumeInfo> volume_info(const std::string& path, const VolumeSources& sources) {
   if (!existing(path)) return std::nullopt;
   std::string where = path;
   if (char* real = realpath(path.c_str(), nullptr)) {
@@ -73,7 +73,7 @@ std::optional<VolumeInfo> volume_of(const std::string& path, const VolumeSources
     if (holds(m.mount_point, where) && (!best || m.mount_point.size() > best->mount_point.size())) best = &m;
   }
   if (!best) return std::nullopt;
-  return volume_info_of(*best, sources.identify);
+  return describe_volume(*best, sources.identify);
 }
 
 void watch_volumes(HostHandle& host, platform::MountTableSource& table, std::chrono::milliseconds every,

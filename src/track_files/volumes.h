@@ -34,14 +34,14 @@ struct VolumeSources {
 };
 VolumeSources system_volume_sources();
 
-VolumeInfo volume_info_of(const platform::MountEntry& mount, const platform::VolumeIdentifier& identify);
+VolumeInfo describe_volume(const platform::MountEntry& mount, const platform::VolumeIdentifier& identify);
 
 // Every mounted volume, ordered by root; empty when the mount table cannot be read.
 std::vector<VolumeInfo> mounted_volumes(const VolumeSources& sources);
 
 // The volume that holds an existing path (links followed), or none when the path does not
 // exist or no volume holds it.
-std::optional<VolumeInfo> volume_of(const std::string& path, const VolumeSources& sources);
+std::optional<VolumeInfo> volume_info(const std::string& path, const VolumeSources& sources);
 
 // The drive watcher's body: reads the mount table at start, then every `every` compares
 // the set of volume mount points with the last one and sends "volumes-changed" (payload

@@ -79,24 +79,24 @@ TEST(Volumes, VolumeOfTakesTheDeepestMountHoldingThePath) {
   table.set(line(20, "/", "ext4", "/dev/sda2") + line(21, drive, "vfat", "/dev/sdb1"));
   VolumeSources sources{&table, fake_identity};
 
-  auto on_drive = volume_of((dir / "drive/Music/Album").string(), sources);
+  auto on_drive = volume_info((dir / "drive/Music/Album").string(), sources);
   ASSERT_TRUE(on_drive);
   EXPECT_EQ(on_drive->root, drive);
   EXPECT_EQ(on_drive->uuid, std::optional<std::string>("04A10B2C"));
 
-  auto via_link = volume_of((dir / "elsewhere/shortcut").string(), sources);
+  auto via_link = volume_info((dir / "elsewhere/shortcut").string(), sources);
   ASSERT_TRUE(via_link);
   EXPECT_EQ(via_link->root, drive) << "links are followed to the volume that holds the target";
 
-  auto system = volume_of((dir / "elsewhere").string(), sources);
+  auto system = volume_info((dir / "elsewhere").string(), sources);
   ASSERT_TRUE(system);
   EXPECT_EQ(system->root, "/");
   // A sibling whose name only starts like the mount point is not on it.
   fs::create_directories(dir / "drive2");
-  EXPECT_EQ(volume_of((dir / "drive2").string(), sources)->root, "/");
+  EXPECT_EQ(volume_info((dir / "drive2").string(), sources)->root, "/");
 
-  EXPECT_FALSE(volume_of((dir / "missing").string(), sources));
-  EXPECT_FALSE(volume_of("", sources));
+  EXPECT_FALSE(volume_info((dir / "missing").string(), sources));
+  EXPECT_FALSE(volume_info("", sources));
 }
 
 TEST(Volumes, TheRealSystemHasAVolumeAtTheRoot) {
@@ -104,7 +104,7 @@ TEST(Volumes, TheRealSystemHasAVolumeAtTheRoot) {
   ASSERT_FALSE(volumes.empty());
   EXPECT_EQ(volumes.front().root, "/");
   testing::TempDir dir;
-  auto v = volume_of(dir.path().string(), system_volume_sources());
+  auto v = volume_info(dir.path().string(), system_volume_sources());
   ASSERT_TRUE(v);
   EXPECT_FALSE(v->root.empty());
 }
