@@ -27,11 +27,11 @@ ByteRange parse_byte_range(std::string_view header, std::uint64_t size) {
   header = trim(header);
   constexpr std::string_view kUnit = "bytes=";
   if (header.substr(0, kUnit.size()) != kUnit) return whole;
-  std::string_view spec = trim(header.substr(kUnit.size()));
-  if (spec.find(',') != std::string_view::npos) return whole;
-  auto dash = spec.find('-');
+  std::string_view ranges = trim(header.substr(kUnit.size()));
+  if (ranges.find(',') != std::string_view::npos) return whole;
+  auto dash = ranges.find('-');
   if (dash == std::string_view::npos) return whole;
-  std::string_view a = trim(spec.substr(0, dash)), b = trim(spec.substr(dash + 1));
+  std::string_view a = trim(ranges.substr(0, dash)), b = trim(ranges.substr(dash + 1));
 
   ByteRange r;
   r.kind = ByteRange::Kind::kPart;
