@@ -100,9 +100,12 @@ std::string udev_link_to(const char* folder, dev_t dev) {
   return found;
 }
 
-bool probe_device(const std::string& node, VolumeIdentity& out) {
-  blkid_probe pr = blkid_new_probe_from_filename(node.c_str());
-  if (!pr) return false;
+}  // namespace
+
+std::optional<VolumeIdentity> probe_volume_identity(const std::string& device) {
+  blkid_probe pr = blkid_new_probe_from_filename(device.c_str());
+  if (!pr) return std::nullopt;
+  VolumeIdentity out;
   blkid_probe_enable_superblocks(pr, 1);
   blkid_probe_set_superblocks_flags(pr, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
   bool ok = blkid_do_safeprobe(pr) == 0;
@@ -112,8 +115,11 @@ bool probe_device(const std::string& node, VolumeIdentity& out) {
     if (blkid_probe_lookup_value(pr, "UUID", &value, nullptr) == 0 && value) out.id = value;
   }
   blkid_free_probe(pr);
-  return ok;
+  if (!ok) return std::nullopt;
+  return out;
 }
+
+namespace {
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -186,7 +192,9 @@ VolumeIdentity identify_volume(const MountEntry& mount) {
   if (is_network_fs(mount.fs_type)) return id;
   auto dev = device_of(mount);
   if (!dev) return id;
-  if (auto node = device_node(mount, *dev); node && probe_device(*node, id)) return id;
+  if (auto node = device_node(mount, *dev)) {
+    if (auto probed = probe_volume_identity(*node)) return *probed;
+  }
   // Reading the device needs rights an ordinary user lacks; udev's links carry the same facts.
   id.id = udev_link_to("/dev/disk/by-uuid", *dev);
   id.label = unescape_udev_name(udev_link_to("/dev/disk/by-label", *dev));

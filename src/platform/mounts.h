@@ -52,6 +52,10 @@ struct VolumeIdentity {
 using VolumeIdentifier = std::function<VolumeIdentity(const MountEntry&)>;
 VolumeIdentity identify_volume(const MountEntry& mount);
 
+// The label and identifier of the file system on a device (or in an image file), read with
+// libblkid; nullopt when it cannot be read or holds no known file system.
+std::optional<VolumeIdentity> probe_volume_identity(const std::string& device);
+
 // The eight upper-case hexadecimal digits that stand for a volume's serial: a FAT or exFAT
 // serial ("ABCD-1234") without its dash, the last eight of an NTFS serial (16 digits), else
 // the first eight hexadecimal digits of the identifier; nullopt when it has fewer.

@@ -1,6 +1,14 @@
 #include "platform/mounts.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+
+#include "testing/testing.h"
+
+extern char** environ;
 
 namespace tw::platform {
 namespace {
@@ -73,6 +81,36 @@ TEST(VolumeIdentity, NetworkSharesHaveNone) {
   auto id = identify_volume(share);
   EXPECT_EQ(id.id, "");
   EXPECT_EQ(id.label, "");
+}
+
+// Runs a program (no shell); true when it exits with 0.
+bool run(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(VolumeIdentity, ProbesTheFileSystemOnADevice) {
+  testing::TempDir dir;
+  const std::string image = (dir / "volume.img").string();
+  testing::write_file(image, std::string(2 * 1024 * 1024, '\0'));
+  if (!run({"mke2fs", "-q", "-F", "-L", "My Music", "-U", "3f2504e0-4f89-11d3-9a0c-0305e82c3301", image})) {
+    GTEST_SKIP() << "mke2fs is not available to make a file system";
+  }
+  auto id = probe_volume_identity(image);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(id->label, "My Music");
+  EXPECT_EQ(id->id, "3f2504e0-4f89-11d3-9a0c-0305e82c3301");
+  EXPECT_EQ(serial_from_id(id->id), std::optional<std::string>("3F2504E0"));
+
+  testing::write_file(dir / "blank.img", std::string(64 * 1024, '\0'));
+  EXPECT_FALSE(probe_volume_identity((dir / "blank.img").string()));
+  EXPECT_FALSE(probe_volume_identity((dir / "missing.img").string()));
 }
 
 TEST(SystemMountTable, IsReadable) {
