@@ -1,0 +1,3 @@
+-- The track's musical key.
+
+ALTER TABLE tracks ADD COLUMN musical_key TEXT;
