@@ -1,3 +1,4 @@
+import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { onCatalogChange, resetCatalogStoreForTests } from "./catalogStore";
 import {
@@ -7,13 +8,15 @@ import {
   columnKeyOfList,
   defaultPlacementOrder,
   fieldLayout,
+  orderByLayout,
+  useFieldLayout,
   layoutOrder,
   layoutPositions,
   resetFieldOrder,
   saveFieldOrder,
   type FieldItem,
 } from "./fieldLayout";
-import { loadTrackFields, loadVocabLists, type TrackCheck, type TrackField, type VocabList } from "./fields";
+import { loadTrackFields, loadVocabLists, saveVocabLists, type TrackCheck, type TrackField, type VocabList } from "./fields";
 
 const lists = (extra: Partial<VocabList>[] = [], changes: Record<string, Partial<VocabList>> = {}): VocabList[] => [
   ...loadVocabLists().map((l) => ({ ...l, ...changes[l.id] })),
@@ -257,5 +260,27 @@ describe("keys and the stored order", () => {
     expect(localStorage.getItem("kt.fieldPlacement")).toBeNull();
     expect(fieldLayout()[0]).toMatchObject({ key: "platforms", zone: "distribution" });
     expect(JSON.parse(localStorage.getItem("kt.fieldPlacement")!).order).toEqual(defaultOrder);
+  });
+});
+
+describe("views of the layout", () => {
+  it("orders lists by their columns, then by their own order", () => {
+    const positions = { genresub: 3, mood: 1, "attr:era": 2 };
+    const items = [
+      { id: "era", order: 8 },
+      { id: "genre", order: 0 },
+      { id: "x", order: 1 },
+      { id: "mood", order: 2 },
+      { id: "y", order: 0 },
+      { id: "subgenre", order: 1 },
+    ];
+    expect(orderByLayout(items, columnKeyOfList, positions).map((i) => i.id)).toEqual(["mood", "era", "genre", "subgenre", "y", "x"]);
+  });
+
+  it("builds the layout again when the definitions change", () => {
+    const { result } = renderHook(() => useFieldLayout());
+    expect(result.current.find((i) => i.key === "attr:era")?.name).toBe("Era");
+    act(() => saveVocabLists(loadVocabLists().map((l) => (l.id === "era" ? { ...l, name: "Decade" } : l))));
+    expect(result.current.find((i) => i.key === "attr:era")?.name).toBe("Decade");
   });
 });

@@ -7,8 +7,9 @@
 // are fitted in by fractional positions next to their neighbours rather than written into
 // the stored order, so a user's arrangement is never rewritten behind their back.
 
+import { useEffect, useState } from "react";
 import { translate } from "../shell/texts";
-import { notifyCatalogChange, setSharedSetting } from "./catalogStore";
+import { notifyCatalogChange, onCatalogChange, setSharedSetting } from "./catalogStore";
 import {
   loadChecks,
   loadTrackFields,
@@ -347,6 +348,24 @@ export function layoutPositions(items: readonly FieldItem[] = fieldLayout()): Re
     out[item.key] = i;
   });
   return out;
+}
+
+// Lists, fields or checks in the order of their columns in the layout (one without a place
+// at 9999), then by their own order: how the settings tabs list them.
+export function orderByLayout<T extends { id: string; order: number }>(
+  items: readonly T[],
+  keyOf: (id: string) => string,
+  positions: Readonly<Record<string, number>> = layoutPositions(),
+): T[] {
+  const at = (item: T) => positions[keyOf(item.id)] ?? UNPOSITIONED;
+  return [...items].sort((a, b) => at(a) - at(b) || a.order - b.order);
+}
+
+// The layout for a view, built again whenever the catalogue's definitions change.
+export function useFieldLayout(): FieldItem[] {
+  const [items, setItems] = useState(fieldLayout);
+  useEffect(() => onCatalogChange(() => setItems(fieldLayout())), []);
+  return items;
 }
 
 // The layout as a placement: each zone's marker followed by the keys of its items.

@@ -71,6 +71,10 @@ export interface PlatformsSettingsProps {
   askConfirm: AskConfirm;
   // Grows when the tab should read the catalogue again.
   dataVersion?: number;
+  // Collapsed groups outlive the tab while the settings window stays open: the window may
+  // hold them. Without these the tab holds them itself.
+  collapsedGroups?: ReadonlySet<string>;
+  onCollapsedGroupsChange?: (collapsed: ReadonlySet<string>) => void;
 }
 
 function errorText(e: unknown): string {
@@ -96,10 +100,20 @@ const collisions: CollisionDetection = (args) => {
   return under.length ? under : closestCenter(scoped);
 };
 
-export function PlatformsSettings({ db, onChanged, onFlash, onScheduleUndo, askConfirm, dataVersion = 0 }: PlatformsSettingsProps) {
+export function PlatformsSettings({
+  db,
+  onChanged,
+  onFlash,
+  onScheduleUndo,
+  askConfirm,
+  dataVersion = 0,
+  collapsedGroups,
+  onCollapsedGroupsChange,
+}: PlatformsSettingsProps) {
   const [groups, setGroups] = useState<PlatformGroup[]>([]);
   const [platforms, setPlatforms] = useState<Platform[]>([]);
-  const [collapsed, setCollapsed] = useState<Set<string>>(() => new Set());
+  const [ownCollapsed, setOwnCollapsed] = useState<ReadonlySet<string>>(() => new Set());
+  const collapsed = collapsedGroups ?? ownCollapsed;
   // The arrangement while a drag is under way; null otherwise.
   const [dragArrangement, setDragArrangement] = useState<GroupArrangement[] | null>(null);
   const mounted = useRef(true);
@@ -288,12 +302,11 @@ export function PlatformsSettings({ db, onChanged, onFlash, onScheduleUndo, askC
 
   const toggleGroup = (groupId: string) => {
     if (dragging.current) return;
-    setCollapsed((prev) => {
-      const next = new Set(prev);
-      if (next.has(groupId)) next.delete(groupId);
-      else next.add(groupId);
-      return next;
-    });
+    const next = new Set(collapsed);
+    if (next.has(groupId)) next.delete(groupId);
+    else next.add(groupId);
+    setOwnCollapsed(next);
+    onCollapsedGroupsChange?.(next);
   };
 
   const onDragStart = (_: DragStartEvent) => {
