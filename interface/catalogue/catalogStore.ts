@@ -35,6 +35,11 @@ const pendingWrites = new Map<string, Promise<void>>();
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
+// Compaction is worth it only on a large file that is more than half empty.
+export function shouldVacuum(pageCount: number, freeCount: number): boolean {
+  return pageCount > 2000 && freeCount / pageCount > 0.5;
+}
+
 async function housekeeping(db: Database): Promise<void> {
   try {
     await db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -44,9 +49,7 @@ async function housekeeping(db: Database): Promise<void> {
   try {
     const [pages] = await db.select<{ page_count?: number }>("PRAGMA page_count");
     const [free] = await db.select<{ freelist_count?: number }>("PRAGMA freelist_count");
-    const pageCount = Number(pages?.page_count ?? 0);
-    const freeCount = Number(free?.freelist_count ?? 0);
-    if (pageCount > 2000 && freeCount / pageCount > 0.5) await db.execute("VACUUM");
+    if (shouldVacuum(Number(pages?.page_count ?? 0), Number(free?.freelist_count ?? 0))) await db.execute("VACUUM");
   } catch (e) {
     console.warn("launch housekeeping: vacuum skipped —", e);
   }

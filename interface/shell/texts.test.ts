@@ -108,7 +108,7 @@ describe("translate and plurals", () => {
   it("cuts texts into parts around element placeholders", () => {
     expect(translateParts("Plain {x}", {})).toBe("Plain {x}");
     expect(translateParts("Open {name} now {other}", { name: "N" })).toEqual(["Open ", "N", " now {other}"]);
-    expect(translateParts("{a}", { a: "" })).toEqual([""]);
+    expect(translateParts("{a}", { a: "" })).toBe("");
   });
 });
 
