@@ -3,11 +3,12 @@
 // (total, left, paused) and mounts one card per entry (keyed by the card's id, so a newer
 // card starts its bar afresh).
 
-import { useLayoutEffect, useRef, useState, type FocusEvent } from "react";
+import { useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from "react";
 import { isWindows } from "../shell/platform";
 import { reducedMotion as systemReducedMotion } from "../shell/motion";
 import { translate } from "../shell/texts";
 import { snapToDevicePixel } from "./helpers";
+import type { UndoScheduler, UndoState } from "./undoScheduler";
 import "./UndoToast.css";
 
 export interface UndoToastProps {
@@ -104,4 +105,9 @@ export function UndoToast({
       )}
     </div>
   );
+}
+
+// The scheduler's card and pause as React state, for the window that shows the card.
+export function useUndoState(scheduler: Pick<UndoScheduler, "subscribe" | "getState">): UndoState {
+  return useSyncExternalStore(scheduler.subscribe, scheduler.getState);
 }
