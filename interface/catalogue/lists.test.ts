@@ -27,7 +27,7 @@ import { failingDb, insertRow, useTestCatalog } from "./testCatalog";
 const cat = useTestCatalog();
 
 const count = async (db: Database, sql: string, values: (string | number | null)[] = []) =>
-  Number(((await db.select(`SELECT COUNT(*) AS n FROM ${sql}`, values)) as unknown as { n: number }[])[0].n);
+  Number((await db.select<{ n: number }>(`SELECT COUNT(*) AS n FROM ${sql}`, values))[0].n);
 
 describe("list colours", () => {
   const lists = (colors: (string | null)[]) => colors.map((color, i) => ({ id: `l${i}`, color }));
@@ -217,7 +217,7 @@ describe("deleteList", () => {
 
     await deleteList(db, demos);
     expect((await loadLists(db)).map((l) => l.id)).toEqual(["stocks"]);
-    expect((await db.select("SELECT id FROM tracks ORDER BY id")) as unknown).toEqual([{ id: "keep" }, { id: "loose" }]);
+    expect(await db.select("SELECT id FROM tracks ORDER BY id")).toEqual([{ id: "keep" }, { id: "loose" }]);
     expect(await listTrackIds(db, demos)).toEqual([]);
     expect(await loadListPlatformMap(db)).toEqual({ stocks: ["p1"] });
     expect(await count(db, "track_platform_status")).toBe(1);

@@ -5,7 +5,6 @@
 import type { Database } from "../shell/host/database";
 import { translate } from "../shell/texts";
 import { placeholders, sliced } from "./batches";
-import { selectRows } from "./selectRows";
 import type { Track } from "./tracks";
 import { deleteTracks } from "./trackChanges";
 
@@ -51,8 +50,7 @@ interface ListRow {
 // --- Reads ---
 
 export async function loadLists(db: Database): Promise<List[]> {
-  const rows = await selectRows<ListRow>(
-    db,
+  const rows = await db.select<ListRow>(
     "SELECT id, name, sort_order, archived, color FROM lists ORDER BY sort_order, name",
   );
   return rows.map((r) => ({
@@ -67,8 +65,7 @@ export async function loadLists(db: Database): Promise<List[]> {
 // List id → its platform ids in link order. The link order is stored but columns always
 // follow the global platform order (platformsOfList).
 export async function loadListPlatformMap(db: Database): Promise<Record<string, string[]>> {
-  const rows = await selectRows<{ list_id: string; platform_id: string }>(
-    db,
+  const rows = await db.select<{ list_id: string; platform_id: string }>(
     "SELECT list_id, platform_id FROM list_platforms ORDER BY list_id, sort_order, rowid",
   );
   const out: Record<string, string[]> = {};
@@ -77,8 +74,7 @@ export async function loadListPlatformMap(db: Database): Promise<Record<string, 
 }
 
 export async function listPlatformIds(db: Database, listId: string): Promise<string[]> {
-  const rows = await selectRows<{ platform_id: string }>(
-    db,
+  const rows = await db.select<{ platform_id: string }>(
     "SELECT platform_id FROM list_platforms WHERE list_id = ? ORDER BY sort_order, rowid",
     [listId],
   );
@@ -86,7 +82,7 @@ export async function listPlatformIds(db: Database, listId: string): Promise<str
 }
 
 export async function listTrackIds(db: Database, listId: string): Promise<string[]> {
-  const rows = await selectRows<{ id: string }>(db, "SELECT id FROM tracks WHERE list_id = ?", [listId]);
+  const rows = await db.select<{ id: string }>("SELECT id FROM tracks WHERE list_id = ?", [listId]);
   return rows.map((r) => r.id);
 }
 
@@ -152,7 +148,7 @@ export async function setListPlatforms(db: Database, listId: string, platformIds
       p,
     ]);
     const trackIds = (catalogTracks ??= (
-      await selectRows<{ id: string }>(db, "SELECT id FROM tracks WHERE list_id = ? AND stage = 'catalog'", [listId])
+      await db.select<{ id: string }>("SELECT id FROM tracks WHERE list_id = ? AND stage = 'catalog'", [listId])
     ).map((r) => r.id));
     for (const trackId of trackIds) {
       await db.execute(

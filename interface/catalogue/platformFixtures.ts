@@ -59,6 +59,6 @@ export async function linkPlatform(db: Database, listId: string, platformId: str
 // The rows of a table as a sorted set, for comparing a catalogue before and after (a
 // restore brings rows back with their ids, not their rowids).
 export async function tableSet(db: Database, table: string): Promise<string[]> {
-  const rows = (await db.select(`SELECT * FROM ${table}`)) as unknown as Record<string, unknown>[];
+  const rows = await db.select(`SELECT * FROM ${table}`);
   return rows.map((r) => JSON.stringify(Object.entries(r).sort(([a], [b]) => a.localeCompare(b)))).sort();
 }

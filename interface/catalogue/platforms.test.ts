@@ -24,7 +24,7 @@ beforeEach(() => cat.fresh());
 
 const names = (ps: { name: string }[]) => ps.map((p) => p.name);
 const count = async (sql: string, values: (string | number | null)[] = []) =>
-  Number(((await cat.db.select(`SELECT COUNT(*) AS n FROM ${sql}`, values)) as unknown as { n: number }[])[0].n);
+  Number((await cat.db.select<{ n: number }>(`SELECT COUNT(*) AS n FROM ${sql}`, values))[0].n);
 
 describe("platform reads", () => {
   it("orders by group, then platform; a platform without a group comes first; hidden ones only in all", async () => {

@@ -6,7 +6,6 @@
 import type { Database } from "../shell/host/database";
 import { translate } from "../shell/texts";
 import { placeholders, sliced } from "./batches";
-import { selectRows } from "./selectRows";
 
 export interface Platform {
   id: string;
@@ -191,18 +190,17 @@ function toPlatform(r: PlatformRow): Platform {
 }
 
 export async function listVisiblePlatforms(db: Database): Promise<Platform[]> {
-  const rows = await selectRows<PlatformRow>(db, PLATFORM_SELECT + " WHERE p.hidden = 0" + PLATFORM_ORDER);
+  const rows = await db.select<PlatformRow>(PLATFORM_SELECT + " WHERE p.hidden = 0" + PLATFORM_ORDER);
   return rows.map(toPlatform);
 }
 
 export async function listAllPlatforms(db: Database): Promise<Platform[]> {
-  const rows = await selectRows<PlatformRow>(db, PLATFORM_SELECT + PLATFORM_ORDER);
+  const rows = await db.select<PlatformRow>(PLATFORM_SELECT + PLATFORM_ORDER);
   return rows.map(toPlatform);
 }
 
 export async function listPlatformGroups(db: Database): Promise<PlatformGroup[]> {
-  const rows = await selectRows<{ id: string; name: string; sort_order: number; list_id: string | null }>(
-    db,
+  const rows = await db.select<{ id: string; name: string; sort_order: number; list_id: string | null }>(
     "SELECT id, name, sort_order, list_id FROM platform_groups ORDER BY sort_order, rowid",
   );
   return rows.map((r) => ({ id: r.id, name: r.name, sortOrder: Number(r.sort_order), listId: r.list_id }));
@@ -210,7 +208,7 @@ export async function listPlatformGroups(db: Database): Promise<PlatformGroup[]>
 
 // Ids of the releases that name the platform as their publisher.
 export async function releasesPublishedBy(db: Database, platformId: string): Promise<string[]> {
-  const rows = await selectRows<{ id: string }>(db, "SELECT id FROM releases WHERE released_by = ?", [platformId]);
+  const rows = await db.select<{ id: string }>("SELECT id FROM releases WHERE released_by = ?", [platformId]);
   return rows.map((r) => r.id);
 }
 
@@ -274,8 +272,7 @@ export async function renamePlatformGroup(db: Database, id: string, name: string
 }
 
 export async function groupPlatformIds(db: Database, groupId: string): Promise<string[]> {
-  const rows = await selectRows<{ id: string }>(
-    db,
+  const rows = await db.select<{ id: string }>(
     "SELECT id FROM platforms WHERE group_id = ? ORDER BY sort_order, rowid",
     [groupId],
   );
@@ -284,7 +281,7 @@ export async function groupPlatformIds(db: Database, groupId: string): Promise<s
 
 // Deletes the group with every platform in it. The last group is never deleted.
 export async function deletePlatformGroup(db: Database, id: string): Promise<void> {
-  const [count] = await selectRows<{ n: number }>(db, "SELECT COUNT(*) AS n FROM platform_groups");
+  const [count] = await db.select<{ n: number }>("SELECT COUNT(*) AS n FROM platform_groups");
   if (Number(count?.n ?? 0) <= 1) return;
   for (const platformId of await groupPlatformIds(db, id)) await deletePlatform(db, platformId);
   await db.execute("DELETE FROM platform_groups WHERE id = ?", [id]);
@@ -320,8 +317,7 @@ export interface CatalogPick {
 export async function addCatalogPlatforms(db: Database, items: readonly CatalogPick[], listId?: string | null): Promise<string[]> {
   if (items.length === 0) return [];
   const groups = await listPlatformGroups(db);
-  const perGroup = await selectRows<{ group_id: string | null; n: number }>(
-    db,
+  const perGroup = await db.select<{ group_id: string | null; n: number }>(
     "SELECT group_id, COUNT(*) AS n FROM platforms GROUP BY group_id",
   );
   const counts = new Map(perGroup.map((r) => [r.group_id, Number(r.n)]));
@@ -365,7 +361,7 @@ export async function addCatalogPlatforms(db: Database, items: readonly CatalogP
     resolved.set(name, id);
   }
 
-  const existing = await selectRows<{ id: string; name: string }>(db, "SELECT id, name FROM platforms");
+  const existing = await db.select<{ id: string; name: string }>("SELECT id, name FROM platforms");
   const byName = new Map(existing.map((p) => [p.name.toLowerCase(), p.id]));
   const addedTo = new Map<string, number>();
   const ids: string[] = [];
@@ -389,8 +385,7 @@ export async function addCatalogPlatforms(db: Database, items: readonly CatalogP
   }
 
   if (listId && ids.length) {
-    const [top] = await selectRows<{ next: number }>(
-      db,
+    const [top] = await db.select<{ next: number }>(
       "SELECT COALESCE(MAX(sort_order) + 1, 0) AS next FROM list_platforms WHERE list_id = ?",
       [listId],
     );

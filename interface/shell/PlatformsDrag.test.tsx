@@ -32,9 +32,9 @@ afterEach(() => {
 });
 
 async function arrangement(db: Database) {
-  const rows = (await db.select(
+  const rows = await db.select<{ g: string; p: string | null }>(
     "SELECT g.id AS g, p.id AS p FROM platform_groups g LEFT JOIN platforms p ON p.group_id = g.id ORDER BY g.sort_order, p.sort_order",
-  )) as unknown as { g: string; p: string | null }[];
+  );
   const out: Record<string, string[]> = {};
   for (const r of rows) {
     out[r.g] ??= [];

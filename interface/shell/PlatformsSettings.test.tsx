@@ -39,7 +39,7 @@ function renderTab(db: Database, answer = true) {
 
 const writes = (db: ReturnType<typeof recordingDb>) => db.statements.filter((s) => !/^\s*SELECT/i.test(s));
 const platformNames = async (db: Database) =>
-  ((await db.select("SELECT name FROM platforms ORDER BY name")) as unknown as { name: string }[]).map((r) => r.name);
+  (await db.select<{ name: string }>("SELECT name FROM platforms ORDER BY name")).map((r) => r.name);
 
 describe("PlatformsSettings", () => {
   it("shows groups with their counts and platforms, hidden ones marked, and no Delete group for the only group", async () => {
