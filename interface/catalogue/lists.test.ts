@@ -23,6 +23,8 @@ import {
 import { insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "./platformFixtures";
 import { restoreRows, snapshotListRows } from "./snapshots";
 import { failingDb, insertRow, useTestCatalog } from "./testCatalog";
+import { listDeletionEntry } from "./undoEntries";
+import { UndoStack } from "./undoStack";
 
 const cat = useTestCatalog();
 
@@ -224,6 +226,25 @@ describe("deleteList", () => {
     expect(await count(db, "platforms")).toBe(1);
 
     await restoreRows(db, snapshot);
+    expect(await wholeCatalogue(db)).toEqual(before);
+  });
+
+  it("undoes and redoes through the undo stack with the list deletion's entry", async () => {
+    const db = cat.db;
+    const demos = await twoLists(db);
+    const before = await wholeCatalogue(db);
+    const snapshot = await snapshotListRows(db, demos);
+    await deleteList(db, demos);
+    const after = await wholeCatalogue(db);
+    const push = listDeletionEntry(db, snapshot, "Demos", 2, () => deleteList(db, demos));
+    expect([push.msg, push.kind]).toEqual(['Deleted list "Demos" and its 2 tracks', "destructive"]);
+    const stack = new UndoStack();
+    stack.push({ msg: push.msg, undo: push.undo, redo: push.options.redo });
+    expect(await stack.undo()).not.toBeNull();
+    expect(await wholeCatalogue(db)).toEqual(before);
+    expect(await stack.redo()).not.toBeNull();
+    expect(await wholeCatalogue(db)).toEqual(after);
+    await stack.undo();
     expect(await wholeCatalogue(db)).toEqual(before);
   });
 

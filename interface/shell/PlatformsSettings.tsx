@@ -208,8 +208,10 @@ export function PlatformsSettings({
         { redo: afterward("remove that platform", () => deletePlatform(db, platform.id)) },
       );
     } catch (e) {
+      // The removal may have stopped part-way: show and reload what is stored now.
       failed("remove that platform", e);
       await read();
+      onChanged();
       return;
     }
     await read();
@@ -268,6 +270,7 @@ export function PlatformsSettings({
     } catch (e) {
       failed("delete that group", e);
       await read();
+      onChanged();
       return;
     }
     await read();
