@@ -16,7 +16,6 @@ import { UndoScheduler } from "./undoScheduler";
 import { makeWriteQueue } from "./writeQueue";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 afterEach(() => {
   localStorage.removeItem("kt.wipUntouched");
   localStorage.removeItem("kt.wipCardDetail");

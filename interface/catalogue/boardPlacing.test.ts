@@ -4,7 +4,6 @@ import { moveCards, placeCards, placeUnplacedCards, restorePlaces, stepCards } f
 import { addTrack, failingDb, insertRow, recordingDb, useTestCatalog } from "./testCatalog";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 
 const OLD = "2020-01-01 00:00:00";
 

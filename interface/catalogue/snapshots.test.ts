@@ -18,7 +18,6 @@ import { addList, addPlatform, addTrack, dumpTable, failingDb, insertRow, record
 import { deleteTracks } from "./trackChanges";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 afterEach(() => resetFolderMovesForTests());
 
 const TRACK_TABLES = [

@@ -6,7 +6,6 @@ import { addStage, deleteStage, renameStage, reorderStages, restoreStage, setSta
 import { addTrack, insertRow, useTestCatalog } from "./testCatalog";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 afterEach(() => {
   localStorage.removeItem("kt.lang");
   loadTexts();

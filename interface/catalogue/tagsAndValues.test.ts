@@ -14,7 +14,6 @@ import {
 } from "./tagsAndValues";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 
 describe("tags", () => {
   it("stores trimmed lower-case names once and reuses a tag stored in another case", async () => {

@@ -1,47 +1,29 @@
-// Test support: a real catalogue behind the stdio test host (real command layer, bridge,
-// schema steps and SQLite) on a fresh temporary data folder, plus small row builders.
+// Test support: each test gets a real catalogue behind the stdio test host (real command
+// layer, bridge, schema steps and SQLite) on a fresh data folder, plus small row builders
+// and handle wrappers that record statements or stop an operation part-way.
 
-import { Database } from "../shell/host/database";
-import { setTransport, transport, type Transport } from "../shell/host/transport";
-import { TestHost } from "../testing/testhost";
-import { CATALOG_URL } from "./catalogStore";
+import type { Database } from "../shell/host/database";
+import { freshCatalogue, type CatalogueFixture } from "../testing/catalogue";
 
-export interface TestCatalog {
-  readonly db: Database;
-  readonly host: TestHost;
-}
-
-// A test host per test file; `fresh()` replaces it, so the test that calls it gets an
-// empty catalogue of its own.
-export function useTestCatalog(): TestCatalog & { fresh(): Promise<void> } {
-  let host: TestHost | null = null;
-  let db: Database | null = null;
-  let previous: Transport | null = null;
-  const start = async () => {
-    host = new TestHost();
-    setTransport(host.transport());
-    db = await Database.load(CATALOG_URL);
-  };
-  beforeAll(async () => {
-    previous = transport();
-    await start();
+// Registers a fresh catalogue before each test of the file; read `db` inside the tests.
+export function useTestCatalog(): { readonly db: Database; readonly fixture: CatalogueFixture } {
+  let fixture: CatalogueFixture | null = null;
+  beforeEach(async () => {
+    await fixture?.stop();
+    fixture = await freshCatalogue();
   });
   afterAll(async () => {
-    if (previous) setTransport(previous);
-    await host?.stop();
+    await fixture?.stop();
+    fixture = null;
   });
   return {
     get db() {
-      if (!db) throw new Error("the test catalogue is not open");
-      return db;
+      if (!fixture) throw new Error("the test catalogue is not open");
+      return fixture.db;
     },
-    get host() {
-      if (!host) throw new Error("the test host is not running");
-      return host;
-    },
-    async fresh() {
-      await host?.stop();
-      await start();
+    get fixture() {
+      if (!fixture) throw new Error("the test catalogue is not open");
+      return fixture;
     },
   };
 }

@@ -16,7 +16,6 @@ import {
 import { saveTrackBasics, setCodes, setDescription, setDurations, setMetadata, setStems } from "./trackFieldWrites";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 
 const row = async (db: Database, id: string, columns: string) =>
   (await db.select<Record<string, unknown>>(`SELECT ${columns} FROM tracks WHERE id = ?`, [id]))[0];

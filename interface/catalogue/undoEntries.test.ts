@@ -19,7 +19,6 @@ import { UndoScheduler } from "./undoScheduler";
 import { makeWriteQueue } from "./writeQueue";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 // Usage events are the usage service's business; they stay out of these cases.
 beforeAll(() => setCachedUsageConsent(false));
 afterAll(() => setCachedUsageConsent(null));

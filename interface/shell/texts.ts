@@ -104,20 +104,17 @@ export function translateParts(key: string, values: Record<string, ReactNode>): 
   const text = translate(key);
   const parts: ReactNode[] = [];
   let last = 0;
-  let replaced = 0;
   const re = /\{(\w+)\}/g;
   let m: RegExpExecArray | null;
   while ((m = re.exec(text))) {
     if (!Object.prototype.hasOwnProperty.call(values, m[1])) continue;
     if (m.index > last) parts.push(text.slice(last, m.index));
     parts.push(values[m[1]]);
-    replaced += 1;
     last = m.index + m[0].length;
   }
-  // Only a text without any placed element is one plain text; a lone value stays an
-  // element of its own, even when it is a string.
-  if (replaced === 0) return text;
   if (last < text.length) parts.push(text.slice(last));
+  if (parts.length === 1 && typeof parts[0] === "string") return parts[0];
+  if (parts.length === 0) return "";
   return parts;
 }
 
