@@ -1,5 +1,5 @@
 // Platforms and groups against the real bridge and schema steps.
-import { beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { insertGroup, insertPlatform, insertStatus, insertTrack, linkPlatform } from "./platformFixtures";
 import { useTestCatalog } from "./testCatalog";
 import { listPlatformIds } from "./lists";
@@ -20,7 +20,6 @@ import {
 } from "./platforms";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 
 const names = (ps: { name: string }[]) => ps.map((p) => p.name);
 const count = async (sql: string, values: (string | number | null)[] = []) =>

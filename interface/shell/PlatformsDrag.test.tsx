@@ -9,7 +9,6 @@ import type { Database } from "./host/database";
 import { PlatformsSettings } from "./PlatformsSettings";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 
 const BAND = 30;
 const original = Element.prototype.getBoundingClientRect;

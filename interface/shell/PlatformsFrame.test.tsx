@@ -1,13 +1,12 @@
 // The frame around the Platforms tab: the real undo scheduler, its card and the notice.
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { insertPlatform, insertStatus, insertTrack } from "../catalogue/platformFixtures";
 import { useTestCatalog } from "../catalogue/testCatalog";
 import { PlatformsFrame } from "./PlatformsFrame";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 
 describe("PlatformsFrame", () => {
   it("undoes a removal from the countdown card and says so", async () => {

@@ -1,7 +1,7 @@
 // The Platforms tab driven as a user would, against the real bridge and schema steps.
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { insertGroup, insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "../catalogue/platformFixtures";
 import { insertRow, recordingDb, useTestCatalog } from "../catalogue/testCatalog";
 import type { UndoAction, UndoEntry } from "../catalogue/undoStack";
@@ -9,7 +9,6 @@ import type { Database } from "./host/database";
 import { PlatformsSettings, type ConfirmQuestion } from "./PlatformsSettings";
 
 const cat = useTestCatalog();
-beforeEach(() => cat.fresh());
 
 interface Pushed extends UndoEntry {
   kind?: string;
