@@ -1,7 +1,5 @@
-// Interface entry (the window frame and the main window replace this first form): the
-// Platforms tab in its plain frame.
-import { createRoot } from "react-dom/client";
-import { PlatformsFrame } from "./PlatformsFrame";
+// Interface entry: the style sheet, then the load order of the document (startApp.tsx).
+import "./app.css";
+import { loadInterface } from "./startApp";
 
-const root = document.getElementById("root");
-if (root) createRoot(root).render(<PlatformsFrame />);
+void loadInterface();

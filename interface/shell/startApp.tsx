@@ -1,0 +1,81 @@
+// What runs when the interface document loads, in both windows: the stored appearance, the
+// document-wide behaviours, the catalogue open, and the window's root view.
+
+import { createRoot } from "react-dom/client";
+import { mirrorAppState, openCatalog } from "../catalogue/catalogStore";
+import { SideWindow } from "../side/SideWindow";
+import type { SideMode } from "../side/sideData";
+import { addWindowsFonts, applyAppearance, setZoom, stepZoom } from "./appearance";
+import { installContextMenuBlock, installLinkStatus } from "./behaviours";
+import { ConfirmProvider } from "./confirm";
+import { invoke } from "./host/invoke";
+import { MainWindow } from "./MainWindow";
+import { installPixelSnapping } from "./pixelSnap";
+import { isWindows } from "./platform";
+import { installSideErrorStrip } from "./sideErrorStrip";
+import { matchShortcut, throttleCommand } from "./shortcuts";
+import { watchLanguage } from "./texts";
+import { installHoverTips } from "./tips";
+
+export interface WindowKind {
+  side: boolean;
+  mode: SideMode;
+}
+
+// The side window loads index.html?window=side&mode=<mode>; anything else is the main one.
+export function windowKind(search: string = location.search): WindowKind {
+  const params = new URLSearchParams(search);
+  return { side: params.get("window") === "side", mode: params.get("mode") === "fill" ? "fill" : "focus" };
+}
+
+export function installZoomKeys(): void {
+  window.addEventListener("keydown", (e) => {
+    const id = matchShortcut(e, ["zoom-in", "zoom-out", "zoom-reset"]);
+    if (!id) return;
+    e.preventDefault();
+    throttleCommand(id, () => {
+      if (id === "zoom-in") stepZoom(1);
+      else if (id === "zoom-out") stepZoom(-1);
+      else setZoom(100);
+    });
+  });
+}
+
+export async function startApp(): Promise<void> {
+  const kind = windowKind();
+  if (!kind.side) {
+    // Only the Mac form may be asked to move the program; elsewhere the answer changes
+    // nothing, and a failure counts as no answer.
+    await invoke("install_place").catch(() => null);
+  }
+  try {
+    await mirrorAppState(await openCatalog());
+  } catch {
+    // The main window reports an unopenable catalogue itself.
+  }
+  if (kind.side) {
+    document.body.classList.add("is-side-window");
+    installSideErrorStrip();
+  }
+  const root = document.getElementById("root");
+  if (!root) return;
+  createRoot(root).render(
+    <ConfirmProvider>{kind.side ? <SideWindow mode={kind.mode} /> : <MainWindow />}</ConfirmProvider>,
+  );
+}
+
+// The whole load order of the document.
+export async function loadInterface(): Promise<void> {
+  applyAppearance();
+  if (isWindows()) {
+    document.documentElement.classList.add("os-windows");
+    addWindowsFonts();
+  }
+  watchLanguage();
+  installZoomKeys();
+  installHoverTips();
+  installPixelSnapping();
+  installLinkStatus();
+  installContextMenuBlock();
+  await startApp();
+}
