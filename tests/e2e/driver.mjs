@@ -1,0 +1,157 @@
+// A small WebKitWebDriver client over plain HTTP, every call with a timeout, and the
+// start of one program run on its own data folder. Shared by the end-to-end checks of the
+// main window and the table benchmark.
+
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function freePort() {
+  return new Promise((ok, bad) => {
+    const server = createServer();
+    server.once("error", bad);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => ok(port));
+    });
+  });
+}
+
+export class Driver {
+  constructor(port, program) {
+    this.base = `http://127.0.0.1:${port}`;
+    this.program = program;
+  }
+  async call(method, path, body, timeoutMs = 30000) {
+    const res = await fetch(this.base + path, {
+      method,
+      headers: body ? { "Content-Type": "application/json" } : {},
+      body: body ? JSON.stringify(body) : undefined,
+      signal: AbortSignal.timeout(timeoutMs),
+    });
+    const json = await res.json().catch(() => ({}));
+    if (!res.ok) {
+      const v = json.value ?? {};
+      throw new Error(`${method} ${path}: ${v.error ?? res.status} ${v.message ?? ""}`);
+    }
+    return json.value;
+  }
+  async ready(timeoutMs = 15000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        const status = await this.call("GET", "/status", undefined, 2000);
+        if (status?.ready !== false) return;
+      } catch {
+        // not listening yet
+      }
+      if (Date.now() > end) throw new Error("WebKitWebDriver did not start");
+      await sleep(100);
+    }
+  }
+  async newSession() {
+    const caps = { capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: this.program, args: [] } } } };
+    const value = await this.call("POST", "/session", caps, 60000);
+    this.session = value.sessionId;
+    return value;
+  }
+  s(path) {
+    return `/session/${this.session}${path}`;
+  }
+  script(source, args = []) {
+    return this.call("POST", this.s("/execute/sync"), { script: source, args });
+  }
+  async(source, args = [], timeoutMs = 120000) {
+    return this.call("POST", this.s("/execute/async"), { script: source, args }, timeoutMs);
+  }
+  // A request through the host's message handler: {ok: value} or {error: sentence}.
+  request(cmd, args = {}) {
+    return this.async(
+      `const done = arguments[arguments.length - 1];
+        window.webkit.messageHandlers.host.postMessage(JSON.stringify({cmd: arguments[0], args: arguments[1]}))
+          .then((text) => done({ok: JSON.parse(text)}), (e) => done({error: String(e && e.message || e)}));`,
+      [cmd, args],
+    );
+  }
+  async sql(query, values = []) {
+    const answer = await this.request("plugin:sql|execute", { db: "sqlite:korlem-tracks.db", query, values });
+    if (answer.error) throw new Error(`${query}: ${answer.error}`);
+    return answer.ok;
+  }
+  async select(query, values = []) {
+    const answer = await this.request("plugin:sql|select", { db: "sqlite:korlem-tracks.db", query, values });
+    if (answer.error) throw new Error(`${query}: ${answer.error}`);
+    return answer.ok;
+  }
+  async find(css) {
+    const el = await this.call("POST", this.s("/element"), { using: "css selector", value: css });
+    return Object.values(el)[0];
+  }
+  async rect(id) {
+    return this.call("GET", this.s(`/element/${id}/rect`));
+  }
+  click(id) {
+    return this.call("POST", this.s(`/element/${id}/click`), {});
+  }
+  actions(actions) {
+    return this.call("POST", this.s("/actions"), { actions });
+  }
+  releaseActions() {
+    return this.call("DELETE", this.s("/actions"));
+  }
+  async screenshot() {
+    return Buffer.from(await this.call("GET", this.s("/screenshot")), "base64");
+  }
+  async waitFor(source, expected, timeoutMs = 20000) {
+    const end = Date.now() + timeoutMs;
+    let last;
+    for (;;) {
+      last = await this.script(source).catch((e) => `error: ${e.message}`);
+      if (expected instanceof Function ? expected(last) : last === expected) return last;
+      if (Date.now() > end) throw new Error(`waited for ${expected}, last saw ${JSON.stringify(last)}`);
+      await sleep(100);
+    }
+  }
+}
+
+// Runs `body(driver, {data, env})` against the program on a fresh data folder (or the
+// given one), with its own driver; removes the folder afterwards unless it was given.
+export async function withProgram(program, name, body, { root: given } = {}) {
+  const root = given ?? mkdtempSync(join(tmpdir(), `tunewell-${name}-`));
+  const env = {
+    ...process.env,
+    HOME: join(root, "home"),
+    XDG_DATA_HOME: join(root, "data"),
+    XDG_CONFIG_HOME: join(root, "config"),
+    XDG_CACHE_HOME: join(root, "cache"),
+    NO_AT_BRIDGE: "1",
+  };
+  mkdirSync(env.HOME, { recursive: true });
+  const port = await freePort();
+  const log = [];
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "pipe", "pipe"] });
+  driver.stdout.on("data", (d) => log.push(String(d)));
+  driver.stderr.on("data", (d) => log.push(String(d)));
+  const d = new Driver(port, program);
+  try {
+    await d.ready();
+    await d.newSession();
+    return await body(d, { data: join(env.XDG_DATA_HOME, "com.korlem.tunewell"), env, root });
+  } catch (e) {
+    e.message += log.length ? `\n  driver: ${log.join("").trim().slice(-2000)}` : "";
+    throw e;
+  } finally {
+    if (d.session) await d.call("DELETE", d.s(""), undefined, 5000).catch(() => {});
+    driver.kill("SIGTERM");
+    await sleep(200);
+    if (!given) rmSync(root, { recursive: true, force: true });
+  }
+}
+
+export function sqlite(file, query) {
+  return execFileSync("sqlite3", [file], { input: query, encoding: "utf8" }).trim();
+}
