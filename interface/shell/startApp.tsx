@@ -48,11 +48,16 @@ export async function startApp(): Promise<void> {
     // nothing, and a failure counts as no answer.
     await invoke("install_place").catch(() => null);
   }
+  let opened = false;
   try {
     await mirrorAppState(await openCatalog());
+    opened = true;
   } catch {
     // The main window reports an unopenable catalogue itself.
   }
+  // The main window marks the document once its view shows the catalogue; the side window
+  // has nothing more to wait for.
+  if (kind.side) document.documentElement.dataset.catalog = opened ? "open" : "failed";
   if (kind.side) {
     document.body.classList.add("is-side-window");
     installSideErrorStrip();
