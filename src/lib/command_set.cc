@@ -1,5 +1,7 @@
 #include "lib/command_set.h"
 
+#include "spreadsheet/commands.h"
+
 namespace tw {
 
 CommandTable program_commands() {
@@ -7,6 +9,7 @@ CommandTable program_commands() {
   // Answered by the layer itself: this system has no permission to ask for.
   table.add("fill_request_permission", Mode::kMain, [](const Args&) -> Result<Json> { return Json(true); });
   // Each service registers its commands below.
+  spreadsheet::register_commands(table);
   return table;
 }
 
