@@ -165,7 +165,13 @@ class SheetPass : public XmlHandler {
     has_value_ = false;
   }
 
-  void link(CellPosition p) { linked_.insert(std::uint64_t{p.row} << 32 | p.col); }
+  void link(CellPosition p) {
+    if (linked_.size() >= kMaxLinkedCells) {
+      ++large_;  // past the bound, counted without merging
+      return;
+    }
+    linked_.insert(std::uint64_t{p.row} << 32 | p.col);
+  }
 
   void add_hyperlink(const spreadsheet::XmlTag& tag) {
     const auto ref = tag.raw_attr("ref");

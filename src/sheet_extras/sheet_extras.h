@@ -28,6 +28,8 @@ inline constexpr std::uint64_t kMaxExpandedRange = 100'000;
 // Nor does the pass expand more than this many cells over all ranges of a sheet: past it,
 // ranges are counted by arithmetic too, so a sheet of many mid-sized ranges stays cheap.
 inline constexpr std::uint64_t kMaxExpandedTotal = 2'000'000;
+// Linked cells kept for merging; further ones are counted without it.
+inline constexpr std::uint64_t kMaxLinkedCells = 5'000'000;
 
 // Zero-based (row, column).
 struct CellPosition {

@@ -89,6 +89,7 @@ class TableHandler : public XmlHandler {
       in_p_ = true;
     } else if (in_p_ && name == "text:s") {
       text_.append(static_cast<std::size_t>(std::min<std::uint64_t>(repeat_count(tag, "text:c"), 1024)), ' ');
+      guard_text();
     } else if (in_p_ && name == "text:tab") {
       text_.push_back('\t');
     } else if (in_p_ && name == "text:line-break") {
@@ -121,9 +122,18 @@ class TableHandler : public XmlHandler {
 
   void text(std::string_view data, TextKind) override {
     if (in_p_ && skip_depth_ == 0) text_.append(data);
+    guard_text();
   }
 
  private:
+  // One cell's text can't outgrow what a whole sheet may hold (spaces repeat cheaply).
+  void guard_text() {
+    if (text_.size() <= kMaxSheetTextBytes || !status) return;
+    status = fail(too_much_text(sheet_));
+    text_.clear();
+    if (parser) parser->stop();
+  }
+
   struct PendingCell {
     std::uint64_t col, repeat;
     OdsType type;

@@ -11,6 +11,10 @@ std::string too_large_text(std::string_view sheet) {
   return "Sheet '" + std::string(sheet) + "' is too large to read: it spans more than 5,000,000 cells";
 }
 
+std::string too_much_text(std::string_view sheet) {
+  return "Sheet '" + std::string(sheet) + "' is too large to read: its texts pass 256 MiB";
+}
+
 std::string sheet_not_found_text(std::string_view name) {
   return "Worksheet '" + std::string(name) + "' not found";
 }
@@ -60,6 +64,12 @@ Status Range::Builder::push(StoredCell cell) {
   return {};
 }
 
+Status Range::Builder::count_text(std::size_t bytes) {
+  text_bytes_ += bytes;
+  if (text_bytes_ > kMaxSheetTextBytes) return fail(too_much_text(sheet_));
+  return {};
+}
+
 Status Range::Builder::add_number(std::uint32_t row, std::uint32_t col, double v, DateSort sort) {
   StoredCell c;
   c.row = row;
@@ -81,6 +91,7 @@ Status Range::Builder::add_integer(std::uint32_t row, std::uint32_t col, std::in
 
 Status Range::Builder::add_text(std::uint32_t row, std::uint32_t col, std::string text, CellKind kind) {
   if (range_.texts_.size() >= kSharedBit) return fail(too_large_text(sheet_));
+  if (auto st = count_text(text.size()); !st) return st;
   StoredCell c;
   c.row = row;
   c.col = col;
@@ -93,6 +104,7 @@ Status Range::Builder::add_text(std::uint32_t row, std::uint32_t col, std::strin
 
 Status Range::Builder::add_shared_text(std::uint32_t row, std::uint32_t col, std::uint32_t index) {
   if (!range_.shared_ || index >= range_.shared_->size() || index >= kSharedBit) return {};  // no such string
+  if (auto st = count_text((*range_.shared_)[index].size()); !st) return st;
   StoredCell c;
   c.row = row;
   c.col = col;

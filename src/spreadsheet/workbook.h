@@ -34,7 +34,11 @@ struct MergedRegion {
 // No real catalogue comes near this many cells; a sheet past it (say, one stray value at
 // XFD1048576) is refused instead of taking the program's memory.
 inline constexpr std::uint64_t kMaxSheetCells = 5'000'000;
+// The same for the texts of a sheet's cells, counted once per cell that shows them (a
+// long shared text on many cells counts many times, as it will in the grid).
+inline constexpr std::uint64_t kMaxSheetTextBytes = 256ull << 20;
 std::string too_large_text(std::string_view sheet);
+std::string too_much_text(std::string_view sheet);
 
 // A cell as a range stores it: 16 bytes, texts kept aside.
 struct StoredCell {
@@ -94,7 +98,9 @@ class Range::Builder {
 
  private:
   Status push(StoredCell cell);
+  Status count_text(std::size_t bytes);
   std::string sheet_;
+  std::uint64_t text_bytes_ = 0;
   Range range_;
 };
 

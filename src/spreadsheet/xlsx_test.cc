@@ -186,6 +186,18 @@ TEST_F(Xlsx, HugeUsedRangeIsRefused) {
   EXPECT_EQ(r.error(), "Sheet 'S' is too large to read: it spans more than 5,000,000 cells");
 }
 
+TEST_F(Xlsx, OneLongTextOnManyCellsIsRefused) {
+  XlsxBook book;
+  book.shared = {"<t>" + std::string(1 << 20, 'a') + "</t>"};
+  std::string row = "<row r=\"1\">";
+  for (int i = 0; i < 300; ++i) row += "<c t=\"s\"><v>0</v></c>";
+  book.sheets = {{"S", worksheet(row + "</row>")}};
+  auto wb = open(write(book));
+  auto r = wb->worksheet_range("S");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Sheet 'S' is too large to read: its texts pass 256 MiB");
+}
+
 TEST_F(Xlsx, ZipBombsStopWhileInflating) {
   XlsxBook book;
   // Ten megabytes of spaces inside the sheet: tiny packed, large unpacked.
