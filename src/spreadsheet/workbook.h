@@ -86,6 +86,8 @@ class Range {
 class Range::Builder {
  public:
   Builder(std::string sheet, DateSystem system, std::shared_ptr<const std::vector<std::string>> shared = nullptr);
+  // Room for this many cells, when the sheet says how many it holds.
+  void reserve(std::uint64_t cells) { range_.cells_.reserve(static_cast<std::size_t>(cells)); }
   // Each add fails once the sheet passes kMaxSheetCells cells.
   Status add_number(std::uint32_t row, std::uint32_t col, double v, DateSort sort);
   Status add_integer(std::uint32_t row, std::uint32_t col, std::int64_t v);

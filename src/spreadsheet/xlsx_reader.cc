@@ -139,6 +139,13 @@ class SheetHandler : public XmlHandler {
       const auto ra = tag.attr("r");
       row_ = ra && parse_u32(*ra, r) && r > 0 ? std::int64_t{r} - 1 : row_ + 1;
       col_ = -1;
+    } else if (local == "dimension") {
+      // The declared extent lets the cell list be sized once (within the sheet limit).
+      if (const auto region = parse_a1_range(tag.attr("ref").value_or(""))) {
+        const std::uint64_t cells = (std::uint64_t{region->last.row} - region->first.row + 1) *
+                                    (std::uint64_t{region->last.col} - region->first.col + 1);
+        builder_.reserve(std::min<std::uint64_t>(cells, kMaxSheetCells));
+      }
     } else if (local == "mergeCell") {
       if (const auto ref = tag.attr("ref")) {
         if (const auto region = parse_a1_range(*ref)) {
@@ -178,7 +185,7 @@ class SheetHandler : public XmlHandler {
     type_ = CellType::kNumber;
     style_ = 0;
     bool placed = false;
-    for (const auto& [name, value] : tag.attrs()) {
+    tag.each_attr([&](std::string_view name, std::string_view value) {
       if (name == "r") {
         if (const auto ref = parse_a1(value)) {
           cell_row_ = ref->row;
@@ -195,7 +202,7 @@ class SheetHandler : public XmlHandler {
         else if (value == "e") type_ = CellType::kError;
         else if (value == "d") type_ = CellType::kDate;
       }
-    }
+    });
     if (!placed) {
       cell_row_ = static_cast<std::uint32_t>(row_ < 0 ? 0 : std::min<std::int64_t>(row_, 1048575));
       cell_col_ = static_cast<std::uint32_t>(std::min<std::int64_t>(col_ + 1, 16383));

@@ -32,6 +32,11 @@ class XmlTag {
   std::optional<std::string_view> attr(std::string_view name) const;
   // Attributes in document order, unescaped.
   std::vector<std::pair<std::string_view, std::string_view>> attrs() const;
+  // Calls f(name, value) for each attribute in document order, unescaped, without copying.
+  template <class F>
+  void each_attr(F&& f) const {
+    for (const char** a = attrs_; a && a[0]; a += 2) f(std::string_view(a[0]), std::string_view(a[1]));
+  }
   // The value as written in the file (references left as they are), first occurrence.
   std::optional<std::string_view> raw_attr(std::string_view name) const;
 

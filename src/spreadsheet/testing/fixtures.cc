@@ -58,10 +58,20 @@ std::string styles_with_formats(const std::vector<std::uint32_t>& xf_formats,
 
 Entries xlsx_entries(const XlsxBook& book) {
   Entries e;
-  e.push_back({"[Content_Types].xml",
-               R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-               R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-               R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"});
+  // Content types name every part, as other readers find the parts by them.
+  std::string types = R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                      R"(<Default Extension="xml" ContentType="application/xml"/>)"
+                      R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)";
+  for (std::size_t i = 0; i < book.sheets.size(); ++i) {
+    const bool chart = book.sheets[i].rel_type == kRelChartsheet;
+    types += std::string(R"(<Override PartName="/xl/)") + (chart ? "chartsheets/sheet" : "worksheets/sheet") + std::to_string(i + 1) +
+             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml." + (chart ? "chartsheet" : "worksheet") + "+xml\"/>";
+  }
+  if (!book.shared.empty()) types += R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)";
+  if (!book.styles.empty()) types += R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)";
+  types += "</Types>";
+  e.push_back({"[Content_Types].xml", types});
   e.push_back({"_rels/.rels",
                R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
