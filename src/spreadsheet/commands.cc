@@ -42,34 +42,51 @@ Json to_json(const SpreadsheetProgress& p) {
   return out;
 }
 
+// The readers answer failures as values; what can still throw is the allocation of a
+// very large answer, which must not take the program down.
+template <class F>
+Result<Json> guarded(F&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return fail("There is not enough memory to read this workbook.");
+  } catch (const std::exception& e) {
+    return fail(std::string("The workbook could not be read: ") + e.what());
+  }
+}
+
+Result<Json> list_command(const Args& args) {
+  auto path = args.get<std::string>("path");
+  if (!path) return Error{path.error()};
+  auto list = list_spreadsheet_sheets(*path);
+  if (!list) return Error{list.error()};
+  return to_json(std::move(*list));
+}
+
+Result<Json> read_command(const Args& args) {
+  auto path = args.get<std::string>("path");
+  if (!path) return Error{path.error()};
+  auto sheet = args.get<std::string>("sheet");
+  if (!sheet) return Error{sheet.error()};
+  HostHandle* host = args.context().host;
+  const ProgressSink progress = [host](const SpreadsheetProgress& p) {
+    if (!host) return;
+    // A failure to send is no reason to stop the read.
+    try {
+      host->emit("spreadsheet-progress", to_json(p));
+    } catch (...) {
+    }
+  };
+  auto data = read_spreadsheet_sheet(*path, *sheet, progress);
+  if (!data) return Error{data.error()};
+  return to_json(std::move(*data));
+}
+
 }  // namespace
 
 void register_commands(CommandTable& table) {
-  table.add("list_spreadsheet_sheets", Mode::kMain, [](const Args& args) -> Result<Json> {
-    auto path = args.get<std::string>("path");
-    if (!path) return Error{path.error()};
-    auto list = list_spreadsheet_sheets(*path);
-    if (!list) return Error{list.error()};
-    return to_json(std::move(*list));
-  });
-  table.add("read_spreadsheet_sheet", Mode::kMain, [](const Args& args) -> Result<Json> {
-    auto path = args.get<std::string>("path");
-    if (!path) return Error{path.error()};
-    auto sheet = args.get<std::string>("sheet");
-    if (!sheet) return Error{sheet.error()};
-    HostHandle* host = args.context().host;
-    const ProgressSink progress = [host](const SpreadsheetProgress& p) {
-      if (!host) return;
-      // A failure to send is no reason to stop the read.
-      try {
-        host->emit("spreadsheet-progress", to_json(p));
-      } catch (...) {
-      }
-    };
-    auto data = read_spreadsheet_sheet(*path, *sheet, progress);
-    if (!data) return Error{data.error()};
-    return to_json(std::move(*data));
-  });
+  table.add("list_spreadsheet_sheets", Mode::kMain, [](const Args& args) { return guarded([&] { return list_command(args); }); });
+  table.add("read_spreadsheet_sheet", Mode::kMain, [](const Args& args) { return guarded([&] { return read_command(args); }); });
 }
 
 }  // namespace tw::spreadsheet

@@ -3,6 +3,7 @@
 #include "spreadsheet/package.h"
 #include "spreadsheet/testing/fixtures.h"
 #include "spreadsheet/workbook.h"
+#include "spreadsheet/xml_events.h"
 #include "testing/testing.h"
 
 namespace tw::spreadsheet {
@@ -81,6 +82,13 @@ TEST_F(Xlsx, ReadsEveryCellType) {
   // A formula without a cached value and a formatted empty cell hold nothing.
   EXPECT_EQ(r->at(2, 5).kind, CellKind::kEmpty);
   EXPECT_EQ(r->end_col(), 4u);
+}
+
+TEST(OoxmlEscapes, Decode) {
+  EXPECT_EQ(decode_ooxml_escapes("a_x000D_b"), "a\rb");
+  EXPECT_EQ(decode_ooxml_escapes("_xD83C__xDFB5_"), "\xF0\x9F\x8E\xB5");  // one character, two escapes
+  EXPECT_EQ(decode_ooxml_escapes("_xD800_!"), "\xEF\xBF\xBD!");            // half a pair can't be written as UTF-8
+  EXPECT_EQ(decode_ooxml_escapes("_x00G1_ _x12_"), "_x00G1_ _x12_");
 }
 
 TEST_F(Xlsx, Date1904System) {

@@ -146,35 +146,52 @@ std::string decode_ooxml_escapes(std::string_view s) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
   };
+  // The code unit of an escape at `i`, or -1.
+  auto escape_at = [&](std::size_t i) -> long {
+    if (s.size() - i < 7 || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return -1;
+    long v = 0;
+    for (std::size_t k = 2; k < 6; ++k) {
+      const int h = hex(s[i + k]);
+      if (h < 0) return -1;
+      v = v * 16 + h;
+    }
+    return v;
+  };
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == '_' && i + 6 < s.size() + 0 && s.size() - i >= 7 && s[i + 1] == 'x' && s[i + 6] == '_') {
-      int v = 0;
-      bool ok = true;
-      for (std::size_t k = 2; k < 6; ++k) {
-        const int h = hex(s[i + k]);
-        if (h < 0) { ok = false; break; }
-        v = v * 16 + h;
-      }
-      if (ok) {
-        const auto c = static_cast<char32_t>(v);
-        if (c < 0x80) {
-          out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-          out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-          out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-          out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-          out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-          out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+    long v = escape_at(i);
+    if (v < 0) {
+      out.push_back(s[i]);
+      ++i;
+      continue;
+    }
+    i += 7;
+    auto c = static_cast<char32_t>(v);
+    if (c >= 0xD800 && c <= 0xDBFF && i < s.size()) {
+      // A character beyond the first plane comes as a pair of escapes.
+      const long low = escape_at(i);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
         i += 7;
-        continue;
       }
     }
-    out.push_back(s[i]);
-    ++i;
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // half a pair: no character at all
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
   }
   return out;
 }
