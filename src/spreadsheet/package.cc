@@ -15,6 +15,31 @@ std::string mib(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " Mi
 
 }  // namespace
 
+std::string part_label(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
+    bool ok = n > 0 && i + n <= s.size();
+    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; ok && k < n; ++k) {
+      const auto cb = static_cast<unsigned char>(s[i + k]);
+      ok = (cb & 0xC0) == 0x80;
+      c = (c << 6) | (cb & 0x3F);
+    }
+    if (ok && ((n == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))) ok = false;
+    if (!ok || b < 0x20) {
+      out += b < 0x20 && ok ? "?" : "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    out.append(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
@@ -81,7 +106,7 @@ Status Package::read(const std::string& stored_name,
   for (std::size_t i = 0; i < names_.size(); ++i) {
     if (names_[i] == stored_name) { index = static_cast<zip_int64_t>(i); break; }
   }
-  if (index < 0) return fail("Zip error: no entry named " + stored_name);
+  if (index < 0) return fail("Zip error: no entry named " + part_label(stored_name));
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (!file) return fail(std::string("Zip error: ") + zip_strerror(archive_));
   std::string block(kPartBlockBytes, '\0');
@@ -97,7 +122,7 @@ Status Package::read(const std::string& stored_name,
     part_read += static_cast<std::uint64_t>(got);
     total_read_ += static_cast<std::uint64_t>(got);
     if (part_read > limits_.part_bytes) {
-      status = fail("Zip error: the part " + stored_name + " unpacks to more than " +
+      status = fail("Zip error: the part " + part_label(stored_name) + " unpacks to more than " +
                     mib(limits_.part_bytes) + ", more than a workbook can hold");
       break;
     }

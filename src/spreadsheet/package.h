@@ -58,6 +58,10 @@ class Package {
   std::uint64_t total_read_ = 0;
 };
 
+// A part name as it may stand in a sentence: entry names are raw bytes, and a sentence
+// must be valid UTF-8 (bad bytes become U+FFFD).
+std::string part_label(std::string_view name);
+
 // "Xl/Workbook.xml" → "xl/workbook.xml" (A–Z only).
 std::string ascii_lower(std::string_view s);
 bool ends_with_ascii_nocase(std::string_view s, std::string_view suffix);

@@ -145,8 +145,8 @@ class XlsbWorkbook : public Workbook {
       return true;
     });
     if (!st) return st;
-    if (!splitter.error.empty()) return fail(splitter.error + " in " + stored);
-    if (!stopped && splitter.leftover()) return fail("the part " + stored + " ends inside a record");
+    if (!splitter.error.empty()) return fail(splitter.error + " in " + part_label(stored));
+    if (!stopped && splitter.leftover()) return fail("the part " + part_label(stored) + " ends inside a record");
     return {};
   }
 

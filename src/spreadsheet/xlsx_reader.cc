@@ -387,7 +387,7 @@ class XlsxWorkbook : public Workbook {
     if (!st) return Error{st.error()};
     if (!handler.status) return Error{handler.status.error()};
     if (!parser.stopped()) parser.feed({}, true);
-    if (parser.failed()) return fail("XML error in " + *stored + ": " + parser.error());
+    if (parser.failed()) return fail("XML error in " + part_label(*stored) + ": " + parser.error());
     merged_ = std::move(handler.merged);
     merged_sheet_ = std::string(name);
     return cells.finish();

@@ -134,7 +134,7 @@ Status parse_part(Package& package, const std::string& stored_name, XmlHandler& 
   auto st = package.read(stored_name, [&parser](std::string_view block) { return parser.feed(block); });
   if (!st) return st;
   if (!parser.stopped() && !parser.failed()) parser.feed({}, true);
-  if (parser.failed()) return fail("XML error in " + stored_name + ": " + parser.error());
+  if (parser.failed()) return fail("XML error in " + part_label(stored_name) + ": " + parser.error());
   return {};
 }
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "sheet_extras/sheet_extras.h"
 #include "spreadsheet/workbook.h"
 
@@ -23,11 +25,17 @@ std::filesystem::path input_path() {
   return path;
 }
 
+// Every text must go out as JSON: the answer's serialiser throws on invalid UTF-8.
+void must_serialise(const std::string& text) { (void)nlohmann::json(text).dump(); }
+
 void read_all(tw::spreadsheet::Workbook& wb) {
   for (const auto& sheet : wb.sheets()) {
+    must_serialise(sheet.name);
     auto range = wb.worksheet_range(sheet.name);
     if (range) {
-      for (const auto& cell : range->cells()) (void)tw::spreadsheet::cell_to_text(range->value(cell));
+      for (const auto& cell : range->cells()) must_serialise(tw::spreadsheet::cell_to_text(range->value(cell)));
+    } else {
+      must_serialise(range.error());
     }
     (void)wb.merged_regions(sheet.name);
   }
