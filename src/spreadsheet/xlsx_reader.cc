@@ -113,6 +113,8 @@ class StylesHandler : public XmlHandler {
   bool in_cell_xfs_ = false;
 };
 
+constexpr std::uint64_t kReserveCellsAtMost = 1u << 20;
+
 enum class CellType { kNumber, kShared, kString, kInline, kBoolean, kError, kDate };
 
 class SheetHandler : public XmlHandler {
@@ -140,11 +142,13 @@ class SheetHandler : public XmlHandler {
       row_ = ra && parse_u32(*ra, r) && r > 0 ? std::int64_t{r} - 1 : row_ + 1;
       col_ = -1;
     } else if (local == "dimension") {
-      // The declared extent lets the cell list be sized once (within the sheet limit).
+      // The declared extent lets the cell list be sized once. It counts formatted empty
+      // cells too (whole formatted columns reach a million rows), so it is trusted only up
+      // to a size that costs little when it is wrong.
       if (const auto region = parse_a1_range(tag.attr("ref").value_or(""))) {
         const std::uint64_t cells = (std::uint64_t{region->last.row} - region->first.row + 1) *
                                     (std::uint64_t{region->last.col} - region->first.col + 1);
-        builder_.reserve(std::min<std::uint64_t>(cells, kMaxSheetCells));
+        builder_.reserve(std::min<std::uint64_t>(cells, kReserveCellsAtMost));
       }
     } else if (local == "mergeCell") {
       if (const auto ref = tag.attr("ref")) {
