@@ -262,6 +262,27 @@ TEST_F(Formats, XlsBigStreamAnd1904AndSplitStrings) {
   EXPECT_EQ(text(*r, 600, 0), "Beta Gamma");
 }
 
+TEST_F(Formats, Excel95WorkbookInItsCodePage) {
+  // BIFF5: a "Book" stream, byte strings in the workbook's code page (here windows-1252).
+  auto bof = [](std::uint16_t dt) { return biff(0x0809, le16(0x0500) + le16(dt) + le16(0) + le16(0)); };
+  const std::string name = "Bl\xE4tter";  // "Blätter"
+  const std::string head = bof(0x0005) + biff(0x0042, le16(1252)) + biff(0x00E0, le16(0) + le16(0) + std::string(12, '\0'));
+  const std::string sheet = bof(0x0010) + biff_cell(0x0204, 0, 0, 0, le16(4) + "Caf\xE9") + biff_cell(0x0203, 1, 0, 0, le64f(2.5)) + biff(0x000A, "");
+  const std::size_t bound_size = 4 + 4 + 2 + 1 + name.size();
+  const std::string tail = biff(0x000A, "");
+  const std::string bound = biff(0x0085, le32(static_cast<std::uint32_t>(head.size() + bound_size + tail.size())) + std::string("\0\0", 2) +
+                                             std::string(1, static_cast<char>(name.size())) + name);
+  write_bytes(dir_ / "old.xls", compound_file({{"Book", head + bound + tail + sheet}}));
+  auto wb = open(dir_ / "old.xls");
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->sheets().size(), 1u);
+  EXPECT_EQ(wb->sheets()[0].name, "Blätter");
+  auto r = wb->worksheet_range("Blätter");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(text(*r, 0, 0), "Café");
+  EXPECT_EQ(text(*r, 1, 0), "2.5");
+}
+
 TEST_F(Formats, XlsErrors) {
   XlsBook locked = xls_book();
   locked.password = true;
