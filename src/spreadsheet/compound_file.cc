@@ -36,9 +36,14 @@ Result<CompoundFile> CompoundFile::open(const std::filesystem::path& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) return fail("I/O error: " + ec.message());
-  if (size > kMaxCompoundFileBytes) return fail("the file is larger than 512 MiB");
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail(std::string("I/O error: ") + std::strerror(errno));
+  // Tell other files apart by their first bytes before reading anything more.
+  char head[8] = {};
+  in.read(head, sizeof head);
+  if (in.gcount() != sizeof head || !has_signature(std::string_view(head, sizeof head))) return fail("not an OLE compound file");
+  if (size > kMaxCompoundFileBytes) return fail("the file is larger than 512 MiB");
+  in.seekg(0);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(size));
   if (static_cast<std::uint64_t>(in.gcount()) != size) return fail("I/O error: the file could not be read whole");
