@@ -8,11 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libsqlite3-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsodium-dev libtag1-dev libavformat-dev libavcodec-dev libavutil-dev
-  libswresample-dev libzip-dev libexpat1-dev libx11-dev libxtst-dev libblkid-dev libbrotli-dev
+  libswresample-dev ffmpeg libzip-dev libexpat1-dev libx11-dev libxtst-dev libblkid-dev libbrotli-dev
   libfreexl-dev libgtest-dev libgmock-dev
   xvfb xauth webkit2gtk-driver imagemagick dbus
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  clang libclang-rt-14-dev nodejs npm
+  clang libclang-rt-14-dev sqlite3 nodejs npm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #include "lib/command_set.h"
 
 #include "lib/shell_commands.h"
+#include "waveform/commands.h"
+#include "backups/commands.h"
 
 namespace tw {
 
@@ -10,6 +12,8 @@ CommandTable program_commands() {
   table.add("fill_request_permission", Mode::kMain, [](const Args&) -> Result<Json> { return Json(true); });
   // Each service registers its commands below.
   register_shell_commands(table);
+  waveform::register_commands(table);
+  backups::register_commands(table);
   return table;
 }
 

@@ -66,12 +66,51 @@ Result<std::vector<std::string>> convert(const Json& v) {
   return out;
 }
 template <>
+Result<std::vector<Json>> convert(const Json& v) {
+  if (!v.is_array()) return fail(invalid_type(v, "a sequence"));
+  return std::vector<Json>(v.begin(), v.end());
+}
+template <>
 Result<Json> convert(const Json& v) {
   if (v.is_null()) return fail("invalid type: null, expected any valid JSON value");
   return v;
 }
 
+// Runs a command, turning an escaped library exception into the request's error: a command
+// must never take the main loop or a worker thread down with it.
+Result<Json> run_guarded(const Command& cmd, const Json& args, const CommandContext& ctx) {
+  Args a(cmd.name, args, ctx);
+  try {
+    return cmd.run(a);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}
+
+Reply text_reply(TextReply reply) {
+  return [reply = std::move(reply)](Result<Json> r) {
+    if (!r) {
+      reply(Error{r.error()});
+      return;
+    }
+    reply(to_json_text(*r));
+  };
+}
+
+constexpr std::string_view kPluginPrefix = "plugin:";
+
 }  // namespace
+
+std::string to_json_text(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// ---- Facility ----
+
+void Facility::handle_text(std::string_view command, const Json& args, const CommandContext& ctx,
+                           TextReply reply) {
+  handle(command, args, ctx, text_reply(std::move(reply)));
+}
 
 // ---- Channel ----
 
@@ -150,12 +189,14 @@ template Result<bool> Args::get(std::string_view) const;
 template Result<std::int64_t> Args::get(std::string_view) const;
 template Result<double> Args::get(std::string_view) const;
 template Result<std::vector<std::string>> Args::get(std::string_view) const;
+template Result<std::vector<Json>> Args::get(std::string_view) const;
 template Result<Json> Args::get(std::string_view) const;
 template Result<std::optional<std::string>> Args::optional(std::string_view) const;
 template Result<std::optional<bool>> Args::optional(std::string_view) const;
 template Result<std::optional<std::int64_t>> Args::optional(std::string_view) const;
 template Result<std::optional<double>> Args::optional(std::string_view) const;
 template Result<std::optional<std::vector<std::string>>> Args::optional(std::string_view) const;
+template Result<std::optional<std::vector<Json>>> Args::optional(std::string_view) const;
 template Result<std::optional<Json>> Args::optional(std::string_view) const;
 
 // ---- CommandTable ----
@@ -185,24 +226,31 @@ void Dispatcher::add_facility(std::string name, std::shared_ptr<Facility> facili
   facilities_.insert_or_assign(std::move(name), std::move(facility));
 }
 
+Facility* Dispatcher::route(std::string_view name, const CommandContext& ctx,
+                            std::string_view& command,
+                            const std::function<void(Error)>& refuse) const {
+  std::string_view rest = name.substr(kPluginPrefix.size());
+  auto bar = rest.find('|');
+  std::string_view facility = rest.substr(0, bar);
+  command = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  auto it = facilities_.find(facility);
+  if (it == facilities_.end()) {
+    refuse(fail("plugin " + std::string(facility) + " not found"));
+    return nullptr;
+  }
+  if (!permits_ || !permits_(ctx.window, facility, command)) {
+    refuse(fail("Command " + std::string(name) + " not allowed by ACL"));
+    return nullptr;
+  }
+  return it->second.get();
+}
+
 void Dispatcher::handle(std::string_view name, const Json& args, const CommandContext& ctx,
                         Reply reply) {
-  constexpr std::string_view kPlugin = "plugin:";
-  if (name.substr(0, kPlugin.size()) == kPlugin) {
-    std::string_view rest = name.substr(kPlugin.size());
-    auto bar = rest.find('|');
-    std::string_view facility = rest.substr(0, bar);
-    std::string_view command = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-    auto it = facilities_.find(facility);
-    if (it == facilities_.end()) {
-      reply(fail("plugin " + std::string(facility) + " not found"));
-      return;
-    }
-    if (!permits_ || !permits_(ctx.window, facility, command)) {
-      reply(fail("Command " + std::string(name) + " not allowed by ACL"));
-      return;
-    }
-    it->second->handle(command, args, ctx, std::move(reply));
+  if (name.substr(0, kPluginPrefix.size()) == kPluginPrefix) {
+    std::string_view command;
+    Facility* facility = route(name, ctx, command, [&](Error e) { reply(std::move(e)); });
+    if (facility) facility->handle(command, args, ctx, std::move(reply));
     return;
   }
 
@@ -212,26 +260,26 @@ void Dispatcher::handle(std::string_view name, const Json& args, const CommandCo
     return;
   }
   if (cmd->mode == Mode::kMain) {
-    Args a(cmd->name, args, ctx);
-    reply(cmd->run(a));
+    reply(run_guarded(*cmd, args, ctx));
     return;
   }
-  auto work = [cmd, args, ctx, reply = std::move(reply)]() {
-    Args a(cmd->name, args, ctx);
-    Result<Json> r = [&]() -> Result<Json> {
-      try {
-        return cmd->run(a);
-      } catch (const std::exception& e) {
-        return fail(e.what());
-      }
-    }();
-    reply(std::move(r));
-  };
+  auto work = [cmd, args, ctx, reply = std::move(reply)]() { reply(run_guarded(*cmd, args, ctx)); };
   if (cmd->mode == Mode::kTask) {
     executor_.run_task(std::move(work));
   } else {
     executor_.run_blocking(std::move(work));
   }
+}
+
+void Dispatcher::handle_text(std::string_view name, const Json& args, const CommandContext& ctx,
+                             TextReply reply) {
+  if (name.substr(0, kPluginPrefix.size()) == kPluginPrefix) {
+    std::string_view command;
+    Facility* facility = route(name, ctx, command, [&](Error e) { reply(std::move(e)); });
+    if (facility) facility->handle_text(command, args, ctx, std::move(reply));
+    return;
+  }
+  handle(name, args, ctx, text_reply(std::move(reply)));
 }
 
 }  // namespace tw

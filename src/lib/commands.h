@@ -68,7 +68,7 @@ class Args {
   Args(std::string_view command, const Json& object, const CommandContext& ctx);
 
   // A required argument. Types: std::string, bool, std::int64_t, double,
-  // std::vector<std::string>, Json (any value but null).
+  // std::vector<std::string>, std::vector<Json> (any array), Json (any value but null).
   template <class T>
   Result<T> get(std::string_view key) const;
   // An optional argument: absent or null reads as none.
@@ -109,6 +109,12 @@ class CommandTable {
 };
 
 using Reply = std::function<void(Result<Json>)>;
+// An answer already serialised as JSON text: what a host puts on the wire. Large answers
+// (select rows) are written straight to text without building a JSON tree first.
+using TextReply = std::function<void(Result<std::string>)>;
+
+// Serialises an answer for the wire; text that is not valid UTF-8 is replaced, never thrown on.
+std::string to_json_text(const Json& value);
 
 // A host facility reached as "plugin:{facility}|{command}".
 class Facility {
@@ -117,6 +123,10 @@ class Facility {
   // Runs `command` and answers through `reply` exactly once, on any thread.
   virtual void handle(std::string_view command, const Json& args, const CommandContext& ctx,
                       Reply reply) = 0;
+  // The same, answering JSON text. The default serialises what handle() answers; a facility
+  // with large answers overrides it to skip the tree.
+  virtual void handle_text(std::string_view command, const Json& args, const CommandContext& ctx,
+                           TextReply reply);
 };
 
 // Runs task and blocking commands off the main thread.
@@ -140,10 +150,18 @@ class Dispatcher {
   // Handles one request from `ctx.window`. Main-mode commands run before this returns;
   // `reply` is called exactly once, possibly on another thread.
   void handle(std::string_view name, const Json& args, const CommandContext& ctx, Reply reply);
+  // The same, answering JSON text: the form both hosts send to the interface.
+  void handle_text(std::string_view name, const Json& args, const CommandContext& ctx,
+                   TextReply reply);
 
   const CommandTable& table() const { return table_; }
 
  private:
+  // For a "plugin:" name: the facility and its command when it exists and the window is
+  // permitted; otherwise answers the refusal through `refuse` and gives null.
+  Facility* route(std::string_view name, const CommandContext& ctx, std::string_view& command,
+                  const std::function<void(Error)>& refuse) const;
+
   CommandTable table_;
   Executor& executor_;
   PermissionCheck permits_;

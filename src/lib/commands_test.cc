@@ -142,5 +142,62 @@ TEST(CommandLayer, FillRequestPermissionAnswersTrue) {
   EXPECT_EQ(*call(d, "fill_request_permission", Json::object()), Json(true));
 }
 
+Result<std::string> call_text(Dispatcher& d, std::string_view name, const Json& args,
+                              std::string window = "main") {
+  std::promise<Result<std::string>> p;
+  CommandContext ctx{window, nullptr};
+  d.handle_text(name, args, ctx, [&p](Result<std::string> r) { p.set_value(std::move(r)); });
+  return p.get_future().get();
+}
+
+TEST(CommandLayer, TextAnswersAreTheJsonOfTheValueOrTheBareSentence) {
+  PoolExecutor ex;
+  CommandTable t = sample_table();
+  t.add("ordered", Mode::kTask, [](const Args&) -> Result<Json> {
+    Json record;
+    record["should_move"] = false;
+    record["place"] = "applications";
+    record["text"] = std::string("caf\xC3\xA9 \xFF");  // the last byte is not UTF-8
+    return record;
+  });
+  Dispatcher d(std::move(t), ex, [](auto...) { return true; });
+  d.add_facility("echo", std::make_shared<EchoFacility>());
+  EXPECT_EQ(*call_text(d, "ordered", Json::object()),
+            "{\"should_move\":false,\"place\":\"applications\",\"text\":\"caf\xC3\xA9 \xEF\xBF\xBD\"}");
+  EXPECT_EQ(*call_text(d, "backup_now", Json::object()), "null");
+  EXPECT_EQ(*call_text(d, "plugin:echo|version", Json::object()), "\"version\"");
+  auto refused = call_text(d, "slow", Json::object());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Folder not found");
+  auto unknown = call_text(d, "plugin:nosuch|x", Json::object());
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error(), "plugin nosuch not found");
+}
+
+TEST(CommandLayer, AnExceptionInAMainModeCommandBecomesItsError) {
+  PoolExecutor ex;
+  CommandTable t;
+  t.add("throws", Mode::kMain, [](const Args&) -> Result<Json> { throw std::runtime_error("disk on fire"); });
+  Dispatcher d(std::move(t), ex, nullptr);
+  auto r = call(d, "throws", Json::object());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "disk on fire");
+}
+
+TEST(CommandLayer, ReadsASequenceOfAnyValues) {
+  PoolExecutor ex;
+  CommandTable t;
+  t.add("values", Mode::kMain, [](const Args& a) -> Result<Json> {
+    auto v = a.get<std::vector<Json>>("values");
+    if (!v) return Error{v.error()};
+    return Json(v->size());
+  });
+  Dispatcher d(std::move(t), ex, nullptr);
+  EXPECT_EQ(*call(d, "values", Json{{"values", Json::array({1, "a", nullptr})}}), Json(3));
+  auto r = call(d, "values", Json{{"values", Json{{"a", 1}}}});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "invalid args `values` for command `values`: invalid type: map, expected a sequence");
+}
+
 }  // namespace
 }  // namespace tw

@@ -1,8 +1,10 @@
 #pragma once
 // The database bridge: load, execute, select and close from the interface, by connection
-// string ("sqlite:korlem-tracks.db"). One pool per loaded string; each pooled connection
-// runs its statements on a worker thread of its own.
+// string ("sqlite:korlem-tracks.db", a file in the program data folder). One pool per loaded
+// string; each pooled connection runs its statements on a worker thread of its own. Every
+// statement commits on its own; the bridge adds no logic to what the interface sends.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,40 +26,63 @@ struct ExecuteResult {
   std::int64_t last_insert_id = 0;
 };
 
+namespace sql {
 class ConnectionPool;
+}
 
 class SqlBridge {
  public:
-  SqlBridge();
+  static constexpr std::size_t kPoolConnections = 4;
+
+  explicit SqlBridge(std::size_t connections = kPoolConnections);
+  // Closes every pool.
   ~SqlBridge();
+  SqlBridge(const SqlBridge&) = delete;
+  SqlBridge& operator=(const SqlBridge&) = delete;
 
   // Binds schema steps to a connection string; they run when that string is loaded.
   void bind_migrations(std::string url, std::vector<SchemaMigration> steps);
 
-  // Synchronous forms (run on the pool's worker threads; the caller waits).
+  // Opens the file named by `url` and a pool for it, running the bound steps on a new pool.
+  // Answers `url`. Loading a string that is already loaded answers at once.
   Result<std::string> load(const std::string& url);
+
+  // `values` is an array of null, strings and numbers bound to the `?` placeholders in
+  // order (null or an empty array when there are none).
   Result<ExecuteResult> execute(const std::string& url, const std::string& query, const Json& values);
   // Rows as a JSON array of objects whose keys keep the query's column order.
   Result<Json> select(const std::string& url, const std::string& query, const Json& values);
-  // Closes one pool, or every pool when `url` is empty.
-  void close(const std::string& url = {});
+  // The same rows as JSON text, written straight from the statement (what the interface gets).
+  Result<std::string> select_text(const std::string& url, const std::string& query, const Json& values);
 
-  // Asynchronous forms for the command layer: `done` runs on a worker thread.
+  // Closes one pool, or every pool when `url` is empty; returns once the files are closed
+  // (statements already queued finish first). Closing a string that is not loaded fails.
+  Status close(const std::string& url = {});
+
+  // Asynchronous forms for the command layer: `done` runs on a pool worker, or on the
+  // calling thread when the call fails before reaching one.
   void execute_async(std::string url, std::string query, Json values,
                      std::function<void(Result<ExecuteResult>)> done);
   void select_async(std::string url, std::string query, Json values,
                     std::function<void(Result<Json>)> done);
+  void select_text_async(std::string url, std::string query, Json values,
+                         std::function<void(Result<std::string>)> done);
 
  private:
-  std::mutex mu_;
+  std::shared_ptr<sql::ConnectionPool> pool_of(const std::string& url);
+
+  const std::size_t connections_;
+  std::mutex load_mu_;  // one load or close at a time, so a file is opened and migrated once
+  std::mutex mu_;       // guards the two tables
   std::map<std::string, std::vector<SchemaMigration>> migrations_;
-  std::map<std::string, std::shared_ptr<ConnectionPool>> pools_;
+  std::map<std::string, std::shared_ptr<sql::ConnectionPool>> pools_;
 };
 
 // The process-wide bridge the host registers (the backups close it before a restore).
 SqlBridge& sql_bridge();
 
-// The "sql" facility of the command layer over a bridge: plugin:sql|load, execute, select, close.
+// The "sql" facility of the command layer over a bridge: plugin:sql|load, execute, select,
+// close. Execute answers [rows affected, last insert id]; close answers null.
 std::shared_ptr<Facility> make_sql_facility(SqlBridge& bridge);
 
 }  // namespace tw

@@ -1,0 +1,26 @@
+// What the host says about the system it runs on. The host sets window.__TUNEWELL__
+// before any script runs; the interface never guesses the system from the user agent.
+
+export type HostPlatform = "windows" | "mac" | "linux";
+
+declare global {
+  interface Window {
+    __TUNEWELL__?: { platform?: HostPlatform; windowLabel?: string };
+  }
+}
+
+export function hostPlatform(): HostPlatform {
+  const p = typeof window !== "undefined" ? window.__TUNEWELL__?.platform : undefined;
+  return p === "windows" || p === "mac" ? p : "linux";
+}
+
+// The interface's Windows form (Ctrl as the command modifier, its own title bar, the
+// Windows key branches) serves every system but the Mac.
+export function isWindows(): boolean {
+  return hostPlatform() !== "mac";
+}
+
+// Paths follow the real system: "\" only on Windows itself.
+export function usesBackslashPaths(): boolean {
+  return hostPlatform() === "windows";
+}
