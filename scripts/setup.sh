@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libsodium-dev libtag1-dev libavformat-dev libavcodec-dev libavutil-dev
   libswresample-dev ffmpeg libzip-dev libexpat1-dev libx11-dev libxtst-dev libblkid-dev libbrotli-dev
   libfreexl-dev libgtest-dev libgmock-dev
-  xvfb xauth webkit2gtk-driver imagemagick dbus
+  xvfb xauth webkit2gtk-driver imagemagick dbus sqlite3
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   clang libclang-rt-14-dev sqlite3 nodejs npm
 )

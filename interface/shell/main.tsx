@@ -3,13 +3,10 @@
 // side window replace the view.
 import { useEffect } from "react";
 import { createRoot } from "react-dom/client";
-import { invoke } from "./entry-transport";
+import { Database } from "./host/database";
+import { uiLog } from "./host/uiLog";
 
 const CATALOG = "sqlite:korlem-tracks.db";
-
-function uiLog(level: string, message: string): void {
-  invoke("ui_log", { level, message }).catch(() => {});
-}
 
 function Entry({ error }: { error: string | null }) {
   // Marks the document once the view showing the opened catalogue is in place.
@@ -27,7 +24,7 @@ function Entry({ error }: { error: string | null }) {
 async function start(): Promise<void> {
   let error: string | null = null;
   try {
-    await invoke<string>("plugin:sql|load", { db: CATALOG });
+    await Database.load(CATALOG);
   } catch (e) {
     error = e instanceof Error ? e.message : String(e);
     uiLog("error", `catalog open failed: ${error}`);

@@ -1,14 +1,13 @@
 #include "app/services.h"
 
+#include "backups/operations.h"
 #include "lib/log.h"
 #include "platform/opener.h"
 #include "platform/process.h"
 
 namespace tw::app {
 
-void take_launch_backup() {
-  // Wired to the backups service (launch backup) when it lands in the program.
-}
+void take_launch_backup() { backups::launch_backup(); }
 
 void start_drive_watcher(HostHandle&) {
   // Wired to the track files' drive watcher when it lands in the program.
