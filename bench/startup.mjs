@@ -1,7 +1,9 @@
 // Measures, for each run, the time from starting the program to the moment its main
 // window has painted a frame with the catalogue open. The test build, started with
 // --report-first-paint, prints "first-paint" at that moment and ends. Every run gets an
-// empty data folder, so the catalogue is created and all schema steps run.
+// empty data folder, so the catalogue is created and all schema steps run. The runs share
+// one cache folder, as starts on a user's computer do (the graphics stack keeps compiled
+// shaders there); the very first start, with that folder empty, is reported on its own.
 //
 //   node bench/startup.mjs <tunewell-automation> [runs]
 
@@ -13,6 +15,8 @@ import { join } from "node:path";
 const program = process.argv[2];
 const runs = Number(process.argv[3] ?? 5);
 
+const cache = mkdtempSync(join(tmpdir(), "tunewell-bench-cache-"));
+
 function once() {
   const root = mkdtempSync(join(tmpdir(), "tunewell-bench-"));
   const env = {
@@ -20,7 +24,7 @@ function once() {
     HOME: join(root, "home"),
     XDG_DATA_HOME: join(root, "data"),
     XDG_CONFIG_HOME: join(root, "config"),
-    XDG_CACHE_HOME: join(root, "cache"),
+    XDG_CACHE_HOME: cache,
   };
   mkdirSync(env.HOME, { recursive: true });
   return new Promise((ok, bad) => {
@@ -44,6 +48,8 @@ function once() {
   });
 }
 
+const first = await once();
+console.log(`first start, empty caches: ${first.toFixed(0)} ms (not counted)`);
 const times = [];
 for (let i = 0; i < runs; i++) {
   const ms = await once();
