@@ -86,7 +86,9 @@ void setup_app(gtk::WebHost& host) {
   take_launch_backup();
   style_title_bar(host.find("main"));
   set_error_mode();
-  start_drive_watcher(host);
+  if (auto watching = start_drive_watcher(host); !watching) {
+    panic("the drive watcher could not be started: " + watching.error());
+  }
 }
 
 void on_page_load(gtk::Window& window) { style_title_bar(&window); }
@@ -170,8 +172,9 @@ void run(const TestHooks& test) {
   options.scheme = config->scheme;
   options.data_dir = *data;
   options.assets = find_asset;
-  options.content_policy = [policy = config->content_policy] {
-    return render_content_policy(policy, media_server_origin());
+  const std::string page_origin = config->scheme + "://" + options.authority;
+  options.content_policy = [policy = config->content_policy, page_origin] {
+    return render_content_policy(policy, media_server_origin(page_origin));
   };
   options.controlled_by_automation = test.views_controlled_by_automation;
   options.relaunch = relaunch_program;

@@ -9,8 +9,10 @@ namespace tw::app {
 
 void take_launch_backup() { backups::launch_backup(); }
 
-void start_drive_watcher(HostHandle&) {
-  // Wired to the track files' drive watcher when it lands in the program.
+Status start_drive_watcher(HostHandle&) {
+  // Wired to track_files::start_drive_watcher (track_files/volumes.h) when the track files
+  // land in the program.
+  return {};
 }
 
 void register_updater() {
@@ -24,8 +26,11 @@ void relaunch_program() {
   if (auto s = platform::relaunch_self(); !s) log::error(log::kApp, "relaunch failed: " + s.error());
 }
 
-std::string media_server_origin() {
-  // Wired to the local media server (platform/media_server.h) when it lands in the program.
+std::string media_server_origin(std::string_view) {
+  // Wired to the local media server (platform/media_server.h) when it lands in the
+  // program: platform::shared_media_server(), allow_page_origin(page_origin), origin().
+  // The page's policy is fixed when the page loads, so the server must be running (and its
+  // origin known) by the time the page is served.
   return {};
 }
 

@@ -4,6 +4,7 @@
 // of pretending to work.
 
 #include <string>
+#include <string_view>
 
 #include "lib/commands.h"
 #include "lib/result.h"
@@ -16,8 +17,9 @@ namespace tw::app {
 void take_launch_backup();
 
 // Starts the drive watcher on a detached thread of its own: it polls the mounted drives
-// every 2 s for the life of the process and emits "volumes-changed" through `host`.
-void start_drive_watcher(HostHandle& host);
+// every 2 s for the life of the process and emits "volumes-changed" through `host`. Fails
+// when its thread cannot be started (a fatal error of the setup).
+Status start_drive_watcher(HostHandle& host);
 
 // Registers the application updater with the endpoints and key of the configuration.
 void register_updater();
@@ -28,7 +30,8 @@ Status open_in_browser(const std::string& url);
 // Ends this process and starts the program anew.
 void relaunch_program();
 
-// The local media server's origin ("http://127.0.0.1:{port}"), or empty while none runs.
-std::string media_server_origin();
+// The local media server's origin ("http://127.0.0.1:{port}"), or empty when none runs.
+// `page_origin` is the program's own origin, whose pages the server answers.
+std::string media_server_origin(std::string_view page_origin);
 
 }  // namespace tw::app

@@ -218,6 +218,7 @@ void WebHost::serve(void* raw) {
   if (options_.content_policy) {
     soup_message_headers_append(headers, "Content-Security-Policy", options_.content_policy().c_str());
   }
+  // The header map replaces what set_content_type put there, so the type goes in again.
   soup_message_headers_append(headers, "Content-Type", file->content_type.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
