@@ -246,28 +246,42 @@ check("screenshot of the main window", async () => {
   });
 });
 
-check("the side window is refused what it is not permitted, and closes with the main window", async () => {
-  await withProgram("side", async (d, { data, log }) => {
-    await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
-    const [main] = await d.handles();
-    const created = await d.request("plugin:webview|create_webview_window", {
-      label: "side",
-      url: "index.html?window=side&mode=focus",
-      width: 360,
-      height: 640,
-      minWidth: 280,
-      minHeight: 280,
-      alwaysOnTop: true,
-      backgroundColor: "#0a0a09",
-    });
-    if (created.error) throw new Error(`side window: ${created.error}`);
-    let handles = [];
-    for (let i = 0; i < 100 && handles.length < 2; i++) {
-      handles = await d.handles();
-      if (handles.length < 2) await sleep(100);
-    }
-    if (handles.length !== 2) throw new Error(`expected 2 windows, driver sees ${handles.length}`);
-    const side = handles.find((h) => h !== main);
+const sideOptions = {
+  label: "side",
+  url: "index.html?window=side&mode=focus",
+  width: 360,
+  height: 640,
+  minWidth: 280,
+  minHeight: 280,
+  alwaysOnTop: true,
+  backgroundColor: "#0a0a09",
+};
+
+// Opens the side window from the main window's page; answers the two window handles.
+async function openSide(d) {
+  await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+  const [main] = await d.handles();
+  const created = await d.request("plugin:webview|create_webview_window", sideOptions);
+  if (created.error) throw new Error(`side window: ${created.error}`);
+  let handles = [];
+  for (let i = 0; i < 100 && handles.length < 2; i++) {
+    handles = await d.handles();
+    if (handles.length < 2) await sleep(100);
+  }
+  if (handles.length !== 2) throw new Error(`expected 2 windows, driver sees ${handles.length}`);
+  return { main, side: handles.find((h) => h !== main) };
+}
+
+// Records every message the host pushes into the current page.
+const recordPushes = `const seen = window.__seen = [];
+  const original = window.__TUNEWELL_HOST__.dispatch;
+  window.__TUNEWELL_HOST__.dispatch = (m) => { seen.push(m); original(m); };
+  return null;`;
+
+check("side window: refused what it is not permitted; events between the windows; closing it alone", async () => {
+  await withProgram("side", async (d, { log }) => {
+    const { main, side } = await openSide(d);
+    await d.script(recordPushes);
     await d.switchTo(side);
     await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
     const label = await d.script("return window.__TUNEWELL__.windowLabel");
@@ -281,8 +295,34 @@ check("the side window is refused what it is not permitted, and closes with the 
     if (allowed.error) throw new Error(`is_maximized from side: ${allowed.error}`);
     const unknown = await d.request("plugin:nothing|here");
     if (unknown.error !== "plugin nothing not found") throw new Error(`unknown facility: ${JSON.stringify(unknown)}`);
+    const badName = await d.request("plugin:event|emit", { event: "side hello" });
+    if (!badName.error) throw new Error("an event name with a blank was taken");
+    const sent = await d.request("plugin:event|emit_to", { target: "main", event: "side:hello", payload: { n: 1 } });
+    if (sent.error) throw new Error(`emit_to main: ${sent.error}`);
 
     await d.switchTo(main);
+    await d.waitFor(
+      "return JSON.stringify(window.__seen.filter((m) => m.kind === 'event' && m.event === 'side:hello'))",
+      JSON.stringify([{ kind: "event", event: "side:hello", payload: { n: 1 } }]),
+    );
+    const closed = await d.request("plugin:window|close", { label: "side" });
+    if (closed.error) throw new Error(`close side: ${closed.error}`);
+    await d.waitFor(
+      "return JSON.stringify(window.__seen.filter((m) => m.event === 'window-destroyed').map((m) => m.payload))",
+      JSON.stringify([{ label: "side" }]),
+    );
+    const text = await waitForLog(log, ["window side: close requested", "window side: closed"]);
+    if (text.includes("exit requested")) throw new Error("closing the side window ended the program");
+    const handles = await d.handles();
+    if (handles.length !== 1) throw new Error(`after closing the side window the driver sees ${handles.length}`);
+    const stillThere = await d.request("plugin:app|name");
+    if (stillThere.ok !== "Tunewell") throw new Error(`main window after side closed: ${JSON.stringify(stillThere)}`);
+  });
+});
+
+check("closing the main window closes the side window and ends the program", async () => {
+  await withProgram("close", async (d, { data, log }) => {
+    await openSide(d);
     // The answer may never reach the driver: the page that asked goes with its window.
     const closed = await d.request("plugin:window|close").catch(() => ({ ok: null }));
     if (closed.error) throw new Error(`close main: ${closed.error}`);
