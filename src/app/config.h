@@ -37,7 +37,7 @@ struct UpdaterSettings {
 
 struct AppConfig {
   Identity identity;
-  gtk::WindowSpec main_window;
+  gtk::WindowOptions main_window;
   std::string scheme;  // the program's own secure scheme ("tunewell://localhost/...")
   std::vector<PolicyDirective> content_policy;
   std::vector<std::string> opener_scope;  // patterns of the addresses the opener may open

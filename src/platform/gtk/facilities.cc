@@ -90,16 +90,16 @@ class WebviewFacility final : public Facility {
   void handle(std::string_view command, const Json& json, const CommandContext& ctx, Reply reply) override {
     if (command != "create_webview_window") return reply(unknown_command("webview", command));
     Args a(command, json, ctx);
-    auto spec = read_spec(a);
-    if (!spec) return reply(Error{spec.error()});
-    auto created = host_.create_window(*spec);
+    auto options = read_options(a);
+    if (!options) return reply(Error{options.error()});
+    auto created = host_.create_window(*options);
     if (!created) return reply(Error{created.error()});
     reply(Json(nullptr));
   }
 
  private:
-  Result<WindowSpec> read_spec(const Args& a) const {
-    WindowSpec spec;
+  Result<WindowOptions> read_options(const Args& a) const {
+    WindowOptions options;
     auto label = a.get<std::string>("label");
     if (!label) return Error{label.error()};
     auto url = a.get<std::string>("url");
@@ -108,16 +108,16 @@ class WebviewFacility final : public Facility {
     if (!title) return Error{title.error()};
     auto background = a.optional<std::string>("backgroundColor");
     if (!background) return Error{background.error()};
-    spec.label = *label;
-    spec.url = *url;
-    spec.title = title->value_or(app_.title);
-    spec.background = background->value_or("");
+    options.label = *label;
+    options.url = *url;
+    options.title = title->value_or(app_.title);
+    options.background = background->value_or("");
 
     struct {
       const char* key;
       int* out;
-    } sizes[] = {{"width", &spec.width}, {"height", &spec.height},
-                 {"minWidth", &spec.min_width}, {"minHeight", &spec.min_height}};
+    } sizes[] = {{"width", &options.width}, {"height", &options.height},
+                 {"minWidth", &options.min_width}, {"minHeight", &options.min_height}};
     for (auto& s : sizes) {
       auto v = pixels(a, s.key, *s.out);
       if (!v) return Error{v.error()};
@@ -126,15 +126,15 @@ class WebviewFacility final : public Facility {
     struct {
       const char* key;
       bool* out;
-    } flags[] = {{"alwaysOnTop", &spec.always_on_top}, {"visible", &spec.visible},
-                 {"focus", &spec.focus}, {"center", &spec.center},
-                 {"decorations", &spec.decorations}};
+    } flags[] = {{"alwaysOnTop", &options.always_on_top}, {"visible", &options.visible},
+                 {"focus", &options.focus}, {"center", &options.center},
+                 {"decorations", &options.decorations}};
     for (auto& f : flags) {
       auto v = flag(a, f.key, *f.out);
       if (!v) return Error{v.error()};
       *f.out = *v;
     }
-    return spec;
+    return options;
   }
 
   WebHost& host_;

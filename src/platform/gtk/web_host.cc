@@ -227,33 +227,33 @@ void WebHost::serve(void* raw) {
   g_bytes_unref(bytes);
 }
 
-Result<Window*> WebHost::create_window(const WindowSpec& spec) {
-  if (!valid_label(spec.label)) {
+Result<Window*> WebHost::create_window(const WindowOptions& options) {
+  if (!valid_label(options.label)) {
     return fail("Window labels may hold only letters, digits, `-`, `/`, `:` and `_`.");
   }
-  if (windows_.count(spec.label)) return fail("A window labelled " + spec.label + " already exists.");
-  auto url = page_url(spec.url);
+  if (windows_.count(options.label)) return fail("A window labelled " + options.label + " already exists.");
+  auto url = page_url(options.url);
   if (!url) return Error{url.error()};
 
-  auto owned = std::make_unique<Window>(*this, spec.label);
+  auto owned = std::make_unique<Window>(*this, options.label);
   Window* w = owned.get();
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   w->window_ = GTK_WINDOW(window);
-  gtk_window_set_title(w->window_, spec.title.c_str());
-  gtk_window_set_default_size(w->window_, spec.width, spec.height);
-  if (spec.min_width > 0 || spec.min_height > 0) {
+  gtk_window_set_title(w->window_, options.title.c_str());
+  gtk_window_set_default_size(w->window_, options.width, options.height);
+  if (options.min_width > 0 || options.min_height > 0) {
     GdkGeometry geometry{};
-    geometry.min_width = spec.min_width;
-    geometry.min_height = spec.min_height;
+    geometry.min_width = options.min_width;
+    geometry.min_height = options.min_height;
     gtk_window_set_geometry_hints(w->window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
-  if (spec.center) gtk_window_set_position(w->window_, GTK_WIN_POS_CENTER);
-  gtk_window_set_resizable(w->window_, spec.resizable);
-  if (spec.decorations) {
+  if (options.center) gtk_window_set_position(w->window_, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(w->window_, options.resizable);
+  if (options.decorations) {
     // A client-side title bar, so that the caption colours can be given through GTK CSS.
     GtkWidget* bar = gtk_header_bar_new();
-    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), spec.title.c_str());
+    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), options.title.c_str());
     gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
     gtk_widget_show(bar);
     gtk_window_set_titlebar(w->window_, bar);
@@ -262,12 +262,12 @@ Result<Window*> WebHost::create_window(const WindowSpec& spec) {
     // the frame itself, which keeps the resize edges and the shadow.
     gtk_window_set_titlebar(w->window_, gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
   }
-  w->set_always_on_top(spec.always_on_top);
+  w->set_always_on_top(options.always_on_top);
 
   w->ucm_ = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(w->ucm_, "host", nullptr);
   g_signal_connect(w->ucm_, "script-message-with-reply-received::host", G_CALLBACK(Handlers::message), w);
-  const std::string globals = page_globals(spec.label);
+  const std::string globals = page_globals(options.label);
   WebKitUserScript* script =
       webkit_user_script_new(globals.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -287,9 +287,9 @@ Result<Window*> WebHost::create_window(const WindowSpec& spec) {
   g_object_ref_sink(w->view_);
   g_object_unref(settings);
   g_object_unref(policies);
-  if (!spec.background.empty()) {
+  if (!options.background.empty()) {
     GdkRGBA colour;
-    if (gdk_rgba_parse(&colour, spec.background.c_str())) {
+    if (gdk_rgba_parse(&colour, options.background.c_str())) {
       webkit_web_view_set_background_color(w->view_, &colour);
     }
   }
@@ -304,13 +304,13 @@ Result<Window*> WebHost::create_window(const WindowSpec& spec) {
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view_));
   gtk_widget_show(GTK_WIDGET(w->view_));
-  windows_.emplace(spec.label, std::move(owned));
+  windows_.emplace(options.label, std::move(owned));
 
   if (hooks_.view_created) hooks_.view_created(*w);
   webkit_web_view_load_uri(w->view_, url->c_str());
-  if (spec.visible) {
+  if (options.visible) {
     gtk_widget_show(window);
-    if (spec.focus) gtk_window_present(w->window_);
+    if (options.focus) gtk_window_present(w->window_);
   }
   return w;
 }

@@ -33,7 +33,7 @@ typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace tw::gtk {
 
-struct WindowSpec {
+struct WindowOptions {
   std::string label;
   std::string url;  // relative to the program's origin ("index.html?window=side")
   std::string title;
@@ -137,7 +137,7 @@ class WebHost final : public HostHandle {
 
   // Creates a window and starts loading its page. Fails when the label is taken, is not
   // a valid label, or the address leaves the program's origin.
-  Result<Window*> create_window(const WindowSpec& spec);
+  Result<Window*> create_window(const WindowOptions& options);
   Window* find(std::string_view label);
   std::vector<std::string> labels() const;
 
