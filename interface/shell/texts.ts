@@ -69,6 +69,13 @@ export function translate(key: string, values?: Values): string {
   return fill(text, values);
 }
 
+// The Russian wording of a key whatever the current language (undefined when the
+// dictionary has none), so names stored in either language can be recognised.
+export function russianText(key: string): string | undefined {
+  const entry = dictionary.get(key);
+  return typeof entry === "string" ? entry : undefined;
+}
+
 // CLDR categories for Russian; numbers with a fraction are "other".
 export function russianPluralIndex(n: number): 0 | 1 | 2 {
   if (!Number.isInteger(n)) return 1;

@@ -3,6 +3,7 @@
 #include "lib/shell_commands.h"
 #include "waveform/commands.h"
 #include "backups/commands.h"
+#include "track_files/commands.h"
 
 namespace tw {
 
@@ -14,6 +15,7 @@ CommandTable program_commands() {
   register_shell_commands(table);
   waveform::register_commands(table);
   backups::register_commands(table);
+  track_files::register_commands(table);
   return table;
 }
 
