@@ -2,18 +2,16 @@
 
 #include "backups/operations.h"
 #include "lib/log.h"
+#include "platform/media_server.h"
 #include "platform/opener.h"
 #include "platform/process.h"
+#include "track_files/volumes.h"
 
 namespace tw::app {
 
 void take_launch_backup() { backups::launch_backup(); }
 
-Status start_drive_watcher(HostHandle&) {
-  // Wired to track_files::start_drive_watcher (track_files/volumes.h) when the track files
-  // land in the program.
-  return {};
-}
+Status start_drive_watcher(HostHandle& host) { return track_files::start_drive_watcher(host); }
 
 void register_updater() {
   // Wired to the updates service when it lands; its settings are in the configuration.
@@ -26,12 +24,19 @@ void relaunch_program() {
   if (auto s = platform::relaunch_self(); !s) log::error(log::kApp, "relaunch failed: " + s.error());
 }
 
-std::string media_server_origin(std::string_view) {
-  // Wired to the local media server (platform/media_server.h) when it lands in the
-  // program: platform::shared_media_server(), allow_page_origin(page_origin), origin().
-  // The page's policy is fixed when the page loads, so the server must be running (and its
-  // origin known) by the time the page is served.
-  return {};
+std::string media_server_origin(std::string_view page_origin) {
+  // A page's policy is fixed when the page loads, so the server starts with the first file
+  // served, not with the first track played.
+  static const std::string origin = [page_origin] {
+    auto server = platform::shared_media_server();
+    if (!server) {
+      log::error(log::kApp, server.error());
+      return std::string();
+    }
+    (*server)->allow_page_origin(std::string(page_origin));
+    return (*server)->origin();
+  }();
+  return origin;
 }
 
 }  // namespace tw::app

@@ -1,7 +1,6 @@
 #pragma once
-// The program's calls into services that other modules provide. Each is the one place its
-// service is called from; a call whose service is not part of this build says so instead
-// of pretending to work.
+// The program's calls into services that other modules provide: each is the one place the
+// start-up and the host call its service from.
 
 #include <string>
 #include <string_view>

@@ -215,6 +215,10 @@ check("embedded files: served with their types, unknown paths not found, other o
     const page = await probe("/index.html");
     if (page.status !== 200 || page.type !== "text/html") throw new Error(`index.html: ${JSON.stringify(page)}`);
     if (!String(page.policy).includes("script-src 'self'")) throw new Error(`no content policy: ${JSON.stringify(page)}`);
+    // Audio may come from the program's own local server and nowhere else.
+    if (!/media-src 'self' http:\/\/127\.0\.0\.1:\d+;/.test(page.policy)) {
+      throw new Error(`media-src does not name the local audio server: ${page.policy}`);
+    }
     const script = await d.script("return document.querySelector('script[src]').getAttribute('src')");
     const js = await probe(script);
     if (js.status !== 200 || js.type !== "text/javascript") throw new Error(`${script}: ${JSON.stringify(js)}`);
