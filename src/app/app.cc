@@ -163,7 +163,8 @@ void run(const TestHooks& test) {
   }
 
   // 10. The host from the builder and the configuration; its loop runs on this thread.
-  gtk_init(nullptr, nullptr);  // the program reads no command line
+  // The program reads no command line.
+  if (!gtk_init_check(nullptr, nullptr)) panic("the display could not be opened");
   auto data = platform::data_dir();
   if (!data) panic(data.error());
 
