@@ -41,7 +41,11 @@ function once() {
     });
     child.on("exit", () => {
       clearTimeout(timer);
-      rmSync(root, { recursive: true, force: true });
+      try {
+        rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+      } catch {
+        // left for the system's temporary-file cleanup
+      }
       if (painted === null) bad(new Error("the program ended without reporting its first paint"));
       else ok(painted);
     });

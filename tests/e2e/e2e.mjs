@@ -136,8 +136,13 @@ async function withProgram(name, body) {
   } finally {
     if (d.session) await d.call("DELETE", d.s(""), undefined, 5000).catch(() => {});
     driver.kill("SIGTERM");
-    await sleep(200);
-    rmSync(root, { recursive: true, force: true });
+    // The program may still be writing its caches while it ends; cleaning up never fails a check.
+    await waitUntilGone(program, data).catch(() => {});
+    try {
+      rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    } catch {
+      // left for the system's temporary-file cleanup
+    }
   }
 }
 
