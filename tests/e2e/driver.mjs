@@ -3,7 +3,7 @@
 // main window and the table benchmark.
 
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -147,8 +147,35 @@ export async function withProgram(program, name, body, { root: given } = {}) {
   } finally {
     if (d.session) await d.call("DELETE", d.s(""), undefined, 5000).catch(() => {});
     driver.kill("SIGTERM");
-    await sleep(200);
-    if (!given) rmSync(root, { recursive: true, force: true });
+    // The program may still be writing while it ends; cleaning up never fails a check.
+    await waitUntilGone(program, env.XDG_DATA_HOME).catch(() => {});
+    if (!given) {
+      try {
+        rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      } catch {
+        // left for the system's temporary-file cleanup
+      }
+    }
+  }
+}
+
+// Waits until no copy of `binary` runs with XDG_DATA_HOME = `dataHome` any more.
+export async function waitUntilGone(binary, dataHome, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  const running = () =>
+    readdirSync("/proc").filter((pid) => {
+      if (!/^\d+$/.test(pid)) return false;
+      try {
+        const exe = readlinkSync(`/proc/${pid}/exe`);
+        const env = readFileSync(`/proc/${pid}/environ`, "latin1");
+        return exe === binary && env.includes(`XDG_DATA_HOME=${dataHome}\0`);
+      } catch {
+        return false;
+      }
+    });
+  while (running().length) {
+    if (Date.now() > end) throw new Error(`the program still runs: ${running().join(", ")}`);
+    await sleep(100);
   }
 }
 
