@@ -5,7 +5,7 @@
 
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type PointerEvent } from "react";
 import type { Status } from "./statuses";
-import { hideTip, holdTips, releaseTips } from "./tipControl";
+import { hideTip, holdTips, releaseTips } from "../shell/tips";
 import { clearPickerMarks, markPickerItem, openPickerElement, pickerItemAt } from "./statusPickerGeometry";
 import "./StatusDot.css";
 

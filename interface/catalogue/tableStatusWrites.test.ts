@@ -1,7 +1,7 @@
 // The matrix's writes against a real catalogue: a click, a pick and a paint stroke, with the
 // patches they report, the undo entries they push, and what undo and redo put back.
 import { setCachedUsageConsent } from "../services/usage";
-import type { StatusPatch } from "./statusPatch";
+import type { StatusPatch } from "../shell/statusPatch";
 import type { Status } from "./statuses";
 import { PaintStroke } from "./paintStroke";
 import { pickCellStatus, quickToggleCell, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";

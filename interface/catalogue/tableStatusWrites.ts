@@ -5,11 +5,17 @@
 
 import type { Database } from "../shell/host/database";
 import { translate } from "../shell/texts";
-import { cellPatch, type StatusPatch } from "./statusPatch";
+import type { StatusPatch } from "../shell/statusPatch";
 import { readStatuses, toggleStatus, type Status } from "./statuses";
 import type { ScheduleUndo } from "./undoScheduler";
 import { paintChange, pushUndo, statusCellChange, type StatusCell } from "./undoEntries";
 import { errorText } from "./undoScheduler";
+
+export function cellPatch(trackId: string, platformId: string, status: Status, preview?: boolean): StatusPatch {
+  const patch: StatusPatch = { trackIds: [trackId], platformIds: [platformId], status };
+  if (preview) patch.preview = true;
+  return patch;
+}
 
 export interface StatusWriteContext {
   db: Database;
