@@ -109,7 +109,12 @@ function passesValues(values: readonly string[], chosen: readonly string[]): boo
 }
 
 export function trackPasses(track: Track, rawQuery: string, state: FilterState, duplicateIds: ReadonlySet<string>): boolean {
-  const query = normalizeQuery(rawQuery);
+  return passesNormalized(track, normalizeQuery(rawQuery), state, duplicateIds);
+}
+
+// The same test with the query already normalised (views filtering thousands of tracks
+// normalise once per keystroke, not once per track).
+export function passesNormalized(track: Track, query: string, state: FilterState, duplicateIds: ReadonlySet<string>): boolean {
   if (query && !trackMatches(track, query)) return false;
 
   const years = state.listVals.year;
