@@ -2,12 +2,9 @@
 // states, the per-list memory, and the keys. Writes from the dots are in the writes file.
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
-import type { Database } from "../shell/host/database";
 import { resetThrottleForTests } from "../shell/shortcuts";
 import { CatalogTable, type CatalogTableProps } from "./CatalogTable";
-import type { List } from "./lists";
-import type { Platform } from "./platforms";
-import { fakeTrack } from "./tableFixtures";
+import { fakeTrack, tableProps } from "./tableFixtures";
 import type { Track } from "./tracks";
 
 // The table measures its own width to decide which columns fit.
@@ -27,68 +24,6 @@ afterEach(() => {
   delete window.__TUNEWELL__;
   document.body.className = "";
 });
-
-export const platform = (id: string, name: string, groupId = "g"): Platform => ({
-  id,
-  name,
-  code: name.slice(0, 3).toUpperCase(),
-  sortOrder: 0,
-  groupId,
-  listId: null,
-  hidden: false,
-});
-const lists: List[] = [
-  { id: "l1", name: "Stocks", sortOrder: 1, archived: false, color: null },
-  { id: "l2", name: "Empty", sortOrder: 2, archived: false, color: null },
-];
-
-export function tableProps(over: Partial<CatalogTableProps> = {}): CatalogTableProps {
-  const tracks = over.tracks ?? [];
-  return {
-    db: null as unknown as Database,
-    listId: "l1",
-    lists,
-    tracks,
-    allTrackIds: tracks.map((t) => t.id),
-    platforms: [platform("p1", "Pond5"), platform("p2", "Envato")],
-    nameEntries: [],
-    keptDupIds: [],
-    selectedTrackId: null,
-    releases: [],
-    briefOf: () => undefined,
-    sideMode: null,
-    draggingIds: null,
-    pendingFacet: null,
-    hydrated: true,
-    catalogEmpty: tracks.length === 0,
-    hasPlatforms: true,
-    onSelectTrack: vi.fn(),
-    onBulkApplied: vi.fn(),
-    onChecksPatched: vi.fn(),
-    onTouchedChanged: vi.fn(),
-    onScheduleUndo: vi.fn(),
-    onMoveTracks: vi.fn(),
-    onAddToRelease: vi.fn(),
-    onDeleteTracks: vi.fn(),
-    onDuplicateTracks: vi.fn(),
-    onSetStage: vi.fn(),
-    onShowDuplicates: vi.fn(),
-    onSearchChange: vi.fn(),
-    onActiveChecksChange: vi.fn(),
-    onPendingFacetConsumed: vi.fn(),
-    onAddTrack: vi.fn(),
-    onStartWriting: vi.fn(),
-    onImportFile: vi.fn(),
-    onScanFolder: vi.fn(),
-    onRunSetup: vi.fn(),
-    onOpenSettings: vi.fn(),
-    onEditList: vi.fn(),
-    onToggleSide: vi.fn(),
-    onExportTracks: vi.fn(),
-    onToast: vi.fn(),
-    ...over,
-  };
-}
 
 const rowTitles = () => [...document.querySelectorAll(".track-row .track-title-text")].map((e) => e.textContent);
 const three = () => [
