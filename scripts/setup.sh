@@ -9,7 +9,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libsqlite3-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsodium-dev libtag1-dev libavformat-dev libavcodec-dev libavutil-dev
   libswresample-dev ffmpeg libzip-dev libexpat1-dev libx11-dev libxtst-dev libblkid-dev libbrotli-dev
-  libfreexl-dev libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev
+  python3-openpyxl xlsx2csv
   xvfb xauth webkit2gtk-driver imagemagick dbus
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   clang libclang-rt-14-dev sqlite3 nodejs npm

@@ -4,6 +4,7 @@
 #include "waveform/commands.h"
 #include "backups/commands.h"
 #include "track_files/commands.h"
+#include "spreadsheet/commands.h"
 
 namespace tw {
 
@@ -16,6 +17,7 @@ CommandTable program_commands() {
   waveform::register_commands(table);
   backups::register_commands(table);
   track_files::register_commands(table);
+  spreadsheet::register_commands(table);
   return table;
 }
 

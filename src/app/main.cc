@@ -1,0 +1,31 @@
+// The process entry: hands over to run.
+//
+// The test build (tunewell-automation, compiled with TW_ALLOW_AUTOMATION) lets
+// WebKitWebDriver drive the program, or, given --report-first-paint, reports the
+// interface's first paint for the start-up benchmark. The shipped program reads no command
+// line and never allows automation.
+
+#include "app/app.h"
+
+#ifdef TW_ALLOW_AUTOMATION
+#include <cstring>
+
+#include "lib/version.h"
+#include "platform/gtk/automation.h"
+
+int main(int argc, char** argv) {
+  tw::app::TestHooks test;
+  const bool probe = argc > 1 && std::strcmp(argv[1], "--report-first-paint") == 0;
+  if (probe) {
+    test.main_view_created = tw::gtk::install_first_paint_probe;
+  } else {
+    test.views_controlled_by_automation = true;
+    test.host_built = [](tw::gtk::WebHost& host) {
+      tw::gtk::allow_automation(host, tw::kProductName, tw::kVersion);
+    };
+  }
+  tw::app::run(test);
+}
+#else
+int main() { tw::app::run(); }
+#endif

@@ -1,0 +1,42 @@
+#include "app/services.h"
+
+#include "backups/operations.h"
+#include "lib/log.h"
+#include "platform/media_server.h"
+#include "platform/opener.h"
+#include "platform/process.h"
+#include "track_files/volumes.h"
+
+namespace tw::app {
+
+void take_launch_backup() { backups::launch_backup(); }
+
+Status start_drive_watcher(HostHandle& host) { return track_files::start_drive_watcher(host); }
+
+void register_updater() {
+  // Wired to the updates service when it lands; its settings are in the configuration.
+}
+
+Status open_in_browser(const std::string& url) { return platform::open_url(url); }
+
+void relaunch_program() {
+  // Returns only when the new copy could not be started.
+  if (auto s = platform::relaunch_self(); !s) log::error(log::kApp, "relaunch failed: " + s.error());
+}
+
+std::string media_server_origin(std::string_view page_origin) {
+  // A page's policy is fixed when the page loads, so the server starts with the first file
+  // served, not with the first track played.
+  static const std::string origin = [page_origin] {
+    auto server = platform::shared_media_server();
+    if (!server) {
+      log::error(log::kApp, server.error());
+      return std::string();
+    }
+    (*server)->allow_page_origin(std::string(page_origin));
+    return (*server)->origin();
+  }();
+  return origin;
+}
+
+}  // namespace tw::app
