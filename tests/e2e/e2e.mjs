@@ -10,6 +10,7 @@ import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, existsSync, rmSync
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
+import { tableChecks } from "./table.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -349,6 +350,8 @@ check("closing the main window closes the side window and ends the program", asy
     await waitUntilGone(program, data);
   });
 });
+
+tableChecks({ check, withProgram, sql, outDir });
 
 let passed = 0;
 let failed = 0;
