@@ -1,6 +1,6 @@
 import type { Track } from "../catalogue/tracks";
 import { packSideData, unpackSideData, type SideData } from "../side/sideData";
-import { makeBriefOf, nameLookup, shownTracks, tablePlatforms, viewCount, viewTitle } from "./catalogData";
+import { nameLookup, shownTracks, tablePlatforms, viewCount, viewTitle } from "./catalogData";
 
 const track = (over: Partial<Track>): Track =>
   ({
@@ -67,14 +67,6 @@ describe("what the main window derives", () => {
     expect(lookup.get("alpha")).toEqual([{ id: "a", title: "Alpha", stage: "catalog" }]);
     expect(lookup.get("beta")?.map((e) => e.id)).toEqual(["b", "a"]);
     expect(lookup.has("")).toBe(false);
-  });
-
-  it("briefs a track with its list, or Unfiled", () => {
-    const briefOf = makeBriefOf(tracks, lists);
-    expect(briefOf("a")).toMatchObject({ listName: "Stock", listColor: "#3987e5", inProgress: false });
-    expect(briefOf("b")).toMatchObject({ listName: "Unfiled", listColor: null, catalogNo: null });
-    expect(briefOf("c")?.inProgress).toBe(true);
-    expect(briefOf("x")).toBeUndefined();
   });
 });
 

@@ -128,33 +128,3 @@ export function nameLookup(tracks: readonly Track[], index: readonly NameIndexEn
   }
   return out;
 }
-
-export interface TrackBriefOf {
-  id: string;
-  title: string;
-  listName: string;
-  listColor: string | null;
-  catalogNo: string | null;
-  year: number | null;
-  inProgress: boolean;
-}
-
-export function makeBriefOf(tracks: readonly Track[], lists: readonly List[]): (id: string) => TrackBriefOf | undefined {
-  const byId = new Map(tracks.map((t) => [t.id, t]));
-  const listById = new Map(lists.map((l) => [l.id, l]));
-  return (id) => {
-    const t = byId.get(id);
-    if (!t) return undefined;
-    const list = t.listId ? listById.get(t.listId) : undefined;
-    const no = t.catalogNo?.trim();
-    return {
-      id: t.id,
-      title: t.title,
-      listName: list ? list.name : translate("Unfiled"),
-      listColor: list ? list.color : null,
-      catalogNo: no ? no : null,
-      year: t.year,
-      inProgress: t.stage === "in_progress",
-    };
-  };
-}

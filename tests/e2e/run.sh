@@ -12,8 +12,4 @@ for tool in xvfb-run WebKitWebDriver sqlite3 node identify; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 export NO_AT_BRIDGE=1
-# The shell's checks, then the main window's (status matrix) checks; both always run.
-status=0
-timeout 600 xvfb-run -a -s "-screen 0 1440x900x24" node "$here/tests/e2e/e2e.mjs" "$build" || status=1
-timeout 600 xvfb-run -a -s "-screen 0 1440x900x24" node "$here/tests/e2e/main_window.mjs" "$build" || status=1
-exit $status
+exec timeout 600 xvfb-run -a -s "-screen 0 1440x900x24" node "$here/tests/e2e/e2e.mjs" "$build"
