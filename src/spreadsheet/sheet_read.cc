@@ -203,7 +203,9 @@ std::uint64_t append_grid(std::string& out, const Range& range, const std::vecto
 }  // namespace
 
 void append_json_text(std::string& out, std::string_view text) {
-  if (tw::text::is_valid_utf8(text)) {
+  // Most cell texts are ASCII, which needs no UTF-8 check.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || tw::text::is_valid_utf8(text)) {
     sql::append_json_string(out, text);
     return;
   }
