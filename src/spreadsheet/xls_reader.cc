@@ -252,10 +252,7 @@ class XlsWorkbook : public Workbook {
       }
     }
   globals_done:
-    for (std::uint16_t id : xf_formats) {
-      const auto it = codes.find(id);
-      sorts_.push_back(it != codes.end() ? format_code_sort(it->second) : builtin_format_sort(id));
-    }
+    sorts_ = cell_format_sorts(codes, xf_formats);
     return {};
   }
 
@@ -318,13 +315,9 @@ class XlsWorkbook : public Workbook {
     Status st;
     // A formula whose text result follows in a STRING record.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> pending_string;
-    auto sort_of = [this](std::uint16_t xf) { return xf < sorts_.size() ? sorts_[xf] : DateSort::kNone; };
+    auto sort_of = [this](std::uint16_t xf) { return sort_of_cell_format(sorts_, xf); };
     auto add_rk = [&](std::uint16_t row, std::uint16_t col, std::uint16_t xf, std::uint32_t rk) {
-      bool integer;
-      const double v = rk_value(rk, integer);
-      const DateSort sort = sort_of(xf);
-      return integer && sort == DateSort::kNone ? builder.add_integer(row, col, static_cast<std::int64_t>(v))
-                                                : builder.add_number(row, col, v, sort);
+      return add_rk_cell(builder, row, col, rk, sort_of(xf));
     };
     while (st && depth > 0 && walker.next(r)) {
       Cursor c(r.data);

@@ -118,13 +118,9 @@ class XlsbWorkbook : public Workbook {
       return true;
     });
     if (!st) return st;
-    const std::string folder = part_folder(*part);
-    for (const auto& [id, rel] : *rels) {
-      if (ends_with_ascii_nocase(rel.type, "/sharedStrings")) shared_part_ = rel.target;
-      else if (ends_with_ascii_nocase(rel.type, "/styles")) styles_part_ = rel.target;
-    }
-    if (shared_part_.empty()) shared_part_ = folder + "sharedStrings.bin";
-    if (styles_part_.empty()) styles_part_ = folder + "styles.bin";
+    auto parts = workbook_parts(*rels, *part, ".bin");
+    shared_part_ = std::move(parts.shared_strings);
+    styles_part_ = std::move(parts.styles);
     return {};
   }
 
@@ -186,10 +182,7 @@ class XlsbWorkbook : public Workbook {
         return true;
       });
       if (!st) return st;
-      for (std::uint32_t id : xf_formats) {
-        const auto it = codes.find(id);
-        sorts_.push_back(it != codes.end() ? format_code_sort(it->second) : builtin_format_sort(id));
-      }
+      sorts_ = cell_format_sorts(codes, xf_formats);
     }
     shared_ = std::move(strings);
     return {};
@@ -219,15 +212,12 @@ class XlsbWorkbook : public Workbook {
       const std::uint32_t col = c.u32();
       const std::uint32_t style = c.u32() & 0xFFFFFF;
       if (!c.ok() || row > 1048575 || col > 16383) return true;
-      const DateSort sort = style < sorts_.size() ? sorts_[style] : DateSort::kNone;
+      const DateSort sort = sort_of_cell_format(sorts_, style);
       Status added;
       switch (type) {
         case kCellRk: {
-          bool integer;
-          const double v = rk_value(c.u32(), integer);
-          if (!c.ok()) break;
-          added = integer && sort == DateSort::kNone ? builder.add_integer(row, col, static_cast<std::int64_t>(v))
-                                                     : builder.add_number(row, col, v, sort);
+          const std::uint32_t rk = c.u32();
+          if (c.ok()) added = add_rk_cell(builder, row, col, rk, sort);
           break;
         }
         case kCellReal:

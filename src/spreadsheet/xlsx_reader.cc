@@ -250,7 +250,7 @@ class SheetHandler : public XmlHandler {
           if (res.ec != std::errc() || res.ptr != v.data() + v.size()) {
             st = builder_.add_text(r, c, value_);  // not a number after all: keep what is written
           } else {
-            const DateSort sort = style_ < sorts_.size() ? sorts_[style_] : DateSort::kNone;
+            const DateSort sort = sort_of_cell_format(sorts_, style_);
             st = builder_.add_number(r, c, d, sort);
           }
           break;
@@ -294,7 +294,6 @@ class XlsxWorkbook : public Workbook {
     system_ = wb.date1904 ? DateSystem::k1904 : DateSystem::k1900;
     auto rels = read_relationships(*pkg_, rels_part_of(*part));
     if (!rels) return Error{rels.error()};
-    const std::string folder = part_folder(*part);
     for (auto& e : wb.entries) {
       SheetInfo info;
       info.name = std::move(e.name);
@@ -309,12 +308,9 @@ class XlsxWorkbook : public Workbook {
       sheets_.push_back(std::move(info));
       sheet_parts_.push_back(std::move(target));
     }
-    for (const auto& [id, rel] : *rels) {
-      if (ends_with_ascii_nocase(rel.type, "/sharedStrings")) shared_part_ = rel.target;
-      else if (ends_with_ascii_nocase(rel.type, "/styles")) styles_part_ = rel.target;
-    }
-    if (shared_part_.empty()) shared_part_ = folder + "sharedStrings.xml";
-    if (styles_part_.empty()) styles_part_ = folder + "styles.xml";
+    auto parts = workbook_parts(*rels, *part, ".xml");
+    shared_part_ = std::move(parts.shared_strings);
+    styles_part_ = std::move(parts.styles);
     return {};
   }
 
@@ -357,11 +353,7 @@ class XlsxWorkbook : public Workbook {
       StylesHandler handler;
       auto st = parse_part(*pkg_, *stored, handler);
       if (!st) return st;
-      sorts_.reserve(handler.xf_formats.size());
-      for (std::uint32_t id : handler.xf_formats) {
-        const auto it = handler.codes.find(id);
-        sorts_.push_back(it != handler.codes.end() ? format_code_sort(it->second) : builtin_format_sort(id));
-      }
+      sorts_ = cell_format_sorts(handler.codes, handler.xf_formats);
     }
     shared_ = std::move(strings);
     return {};
