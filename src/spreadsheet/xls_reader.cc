@@ -12,6 +12,7 @@
 #include "spreadsheet/binary.h"
 #include "spreadsheet/compound_file.h"
 #include "spreadsheet/number_format.h"
+#include "spreadsheet/listed_workbook.h"
 #include "spreadsheet/workbook.h"
 
 namespace tw::spreadsheet {
@@ -183,9 +184,9 @@ class Segments {
   std::string pending_;
 };
 
-class XlsWorkbook : public Workbook {
+class XlsWorkbook : public ListedWorkbook {
  public:
-  XlsWorkbook(std::string prefix, std::string stream) : prefix_(std::move(prefix)), stream_(std::move(stream)) {}
+  XlsWorkbook(std::string prefix, std::string stream) : ListedWorkbook(std::move(prefix)), stream_(std::move(stream)) {}
 
   Status load() {
     RecordWalker walker(stream_, 0);
@@ -256,14 +257,6 @@ class XlsWorkbook : public Workbook {
     return {};
   }
 
-  const std::vector<SheetInfo>& sheets() const override { return sheets_; }
-
-  Result<Range> worksheet_range(std::string_view name) override {
-    auto r = read_sheet(name);
-    if (!r) return fail(prefix_ + r.error());
-    return r;
-  }
-
  private:
   // Characters of a BIFF8 string whose header was read: one byte each (the low bytes of
   // UTF-16) or two.
@@ -300,11 +293,8 @@ class XlsWorkbook : public Workbook {
     return codepage_.decode(c.bytes(cch));
   }
 
-  Result<Range> read_sheet(std::string_view name) {
-    std::optional<std::size_t> index;
-    for (std::size_t i = 0; i < sheets_.size() && !index; ++i) {
-      if (sheets_[i].name == name) index = i;
-    }
+  Result<Range> read_sheet(std::string_view name) override {
+    const auto index = find_sheet(name);
     if (!index) return fail(sheet_not_found_text(name));
     Range::Builder builder(std::string(name), system_, shared_);
     if (sheets_[*index].kind != SheetKind::kWorksheet) return builder.finish();
@@ -404,12 +394,10 @@ class XlsWorkbook : public Workbook {
     return builder.finish();
   }
 
-  std::string prefix_;
   std::string stream_;
   bool biff8_ = true;
   CodePage codepage_;
   DateSystem system_ = DateSystem::k1900;
-  std::vector<SheetInfo> sheets_;
   std::vector<std::uint32_t> offsets_;
   std::vector<DateSort> sorts_;
   std::shared_ptr<const std::vector<std::string>> shared_ = std::make_shared<std::vector<std::string>>();

@@ -6,6 +6,7 @@
 #include "spreadsheet/binary.h"
 #include "spreadsheet/number_format.h"
 #include "spreadsheet/ooxml.h"
+#include "spreadsheet/listed_workbook.h"
 #include "spreadsheet/workbook.h"
 
 namespace tw::spreadsheet {
@@ -80,9 +81,9 @@ bool wide_string(Cursor& c, std::string& out) {
   return c.ok();
 }
 
-class XlsbWorkbook : public Workbook {
+class XlsbWorkbook : public ListedWorkbook {
  public:
-  XlsbWorkbook(std::string prefix, std::unique_ptr<Package> pkg) : prefix_(std::move(prefix)), pkg_(std::move(pkg)) {}
+  XlsbWorkbook(std::string prefix, std::unique_ptr<Package> pkg) : ListedWorkbook(std::move(prefix)), pkg_(std::move(pkg)) {}
 
   Status load() {
     const auto part = find_workbook_part(*pkg_, "xl/workbook.bin");
@@ -122,14 +123,6 @@ class XlsbWorkbook : public Workbook {
     shared_part_ = std::move(parts.shared_strings);
     styles_part_ = std::move(parts.styles);
     return {};
-  }
-
-  const std::vector<SheetInfo>& sheets() const override { return sheets_; }
-
-  Result<Range> worksheet_range(std::string_view name) override {
-    auto r = read_sheet(name);
-    if (!r) return fail(prefix_ + r.error());
-    return r;
   }
 
  private:
@@ -188,11 +181,8 @@ class XlsbWorkbook : public Workbook {
     return {};
   }
 
-  Result<Range> read_sheet(std::string_view name) {
-    std::optional<std::size_t> index;
-    for (std::size_t i = 0; i < sheets_.size() && !index; ++i) {
-      if (sheets_[i].name == name) index = i;
-    }
+  Result<Range> read_sheet(std::string_view name) override {
+    const auto index = find_sheet(name);
     if (!index) return fail(sheet_not_found_text(name));
     if (sheets_[*index].kind != SheetKind::kWorksheet) return Range::Builder(std::string(name), system_).finish();
     auto st = load_shared_parts();
@@ -262,9 +252,7 @@ class XlsbWorkbook : public Workbook {
     return builder.finish();
   }
 
-  std::string prefix_;
   std::unique_ptr<Package> pkg_;
-  std::vector<SheetInfo> sheets_;
   std::vector<std::string> sheet_parts_;
   std::string shared_part_, styles_part_;
   DateSystem system_ = DateSystem::k1900;

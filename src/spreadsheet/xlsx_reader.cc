@@ -7,6 +7,7 @@
 #include "spreadsheet/cell_ref.h"
 #include "spreadsheet/number_format.h"
 #include "spreadsheet/ooxml.h"
+#include "spreadsheet/listed_workbook.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/xml_events.h"
 
@@ -279,9 +280,9 @@ class SheetHandler : public XmlHandler {
   std::string value_, inline_;
 };
 
-class XlsxWorkbook : public Workbook {
+class XlsxWorkbook : public ListedWorkbook {
  public:
-  XlsxWorkbook(std::string prefix, std::unique_ptr<Package> pkg) : prefix_(std::move(prefix)), pkg_(std::move(pkg)) {}
+  XlsxWorkbook(std::string prefix, std::unique_ptr<Package> pkg) : ListedWorkbook(std::move(prefix)), pkg_(std::move(pkg)) {}
 
   Status load() {
     const auto part = find_workbook_part(*pkg_, "xl/workbook.xml");
@@ -314,14 +315,6 @@ class XlsxWorkbook : public Workbook {
     return {};
   }
 
-  const std::vector<SheetInfo>& sheets() const override { return sheets_; }
-
-  Result<Range> worksheet_range(std::string_view name) override {
-    auto r = read_sheet(name);
-    if (!r) return fail(prefix_ + r.error());
-    return r;
-  }
-
   Result<std::optional<std::vector<MergedRegion>>> merged_regions(std::string_view name) override {
     if (!merged_sheet_ || *merged_sheet_ != name) {
       const auto index = find_sheet(name);
@@ -333,13 +326,6 @@ class XlsxWorkbook : public Workbook {
   }
 
  private:
-  std::optional<std::size_t> find_sheet(std::string_view name) const {
-    for (std::size_t i = 0; i < sheets_.size(); ++i) {
-      if (sheets_[i].name == name) return i;
-    }
-    return std::nullopt;
-  }
-
   Status load_shared_parts() {
     if (shared_) return {};
     auto strings = std::make_shared<std::vector<std::string>>();
@@ -359,7 +345,7 @@ class XlsxWorkbook : public Workbook {
     return {};
   }
 
-  Result<Range> read_sheet(std::string_view name) {
+  Result<Range> read_sheet(std::string_view name) override {
     const auto index = find_sheet(name);
     if (!index) return fail(sheet_not_found_text(name));
     merged_.clear();
@@ -389,9 +375,7 @@ class XlsxWorkbook : public Workbook {
     return cells.finish();
   }
 
-  std::string prefix_;
   std::unique_ptr<Package> pkg_;
-  std::vector<SheetInfo> sheets_;
   std::vector<std::string> sheet_parts_;
   std::string shared_part_, styles_part_;
   DateSystem system_ = DateSystem::k1900;
