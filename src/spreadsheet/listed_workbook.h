@@ -1,7 +1,9 @@
 #pragma once
-// What the .xlsx, .xlsb and .xls readers share: the sheet list read when the workbook opens,
-// and a sheet read whose errors get the format's prefix.
+// What the workbook readers share: loading a workbook once it is made, and (the .xlsx, .xlsb
+// and .xls readers) the sheet list read when the workbook opens and a sheet read whose
+// errors get the format's prefix.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,5 +41,13 @@ class ListedWorkbook : public Workbook {
   std::string prefix_;             // "Xlsx error: " and the like
   std::vector<SheetInfo> sheets_;  // filled when the workbook opens
 };
+
+// Runs the `load()` of a workbook just made, its error behind `prefix`.
+template <class Reader>
+Result<std::unique_ptr<Workbook>> load_workbook(std::unique_ptr<Reader> wb, const std::string& prefix) {
+  auto st = wb->load();
+  if (!st) return fail(prefix + st.error());
+  return std::unique_ptr<Workbook>(std::move(wb));
+}
 
 }  // namespace tw::spreadsheet

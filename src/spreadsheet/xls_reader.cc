@@ -414,10 +414,7 @@ Result<std::unique_ptr<Workbook>> open_xls_workbook(const std::filesystem::path&
   if (!entry) return fail(prefix + "the file holds no workbook stream");
   auto stream = cf->read_stream(*entry);
   if (!stream) return fail(prefix + stream.error());
-  auto wb = std::make_unique<XlsWorkbook>(prefix, std::move(*stream));
-  auto st = wb->load();
-  if (!st) return fail(prefix + st.error());
-  return std::unique_ptr<Workbook>(std::move(wb));
+  return load_workbook(std::make_unique<XlsWorkbook>(prefix, std::move(*stream)), prefix);
 }
 
 }  // namespace tw::spreadsheet

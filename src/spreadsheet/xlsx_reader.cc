@@ -390,10 +390,7 @@ class XlsxWorkbook : public ListedWorkbook {
 Result<std::unique_ptr<Workbook>> open_xlsx_workbook(const std::filesystem::path& path, std::string prefix) {
   auto pkg = open_ooxml_package(path);
   if (!pkg) return fail(prefix + pkg.error());
-  auto wb = std::make_unique<XlsxWorkbook>(prefix, std::move(*pkg));
-  auto st = wb->load();
-  if (!st) return fail(prefix + st.error());
-  return std::unique_ptr<Workbook>(std::move(wb));
+  return load_workbook(std::make_unique<XlsxWorkbook>(prefix, std::move(*pkg)), prefix);
 }
 
 }  // namespace tw::spreadsheet
