@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <future>
 
 #include "backups/files.h"
 #include "lib/command_set.h"
 #include "lib/log.h"
+#include "testing/commands.h"
 
 namespace tw::backups::testing {
 namespace {
@@ -183,10 +183,7 @@ std::filesystem::path BackupsTest::data() const {
 }
 
 Result<Json> BackupsTest::call(std::string_view command, const Json& args) {
-  std::promise<Result<Json>> answer;
-  CommandContext ctx{"main", nullptr};
-  dispatcher_->handle(command, args, ctx, [&answer](Result<Json> r) { answer.set_value(std::move(r)); });
-  return answer.get_future().get();
+  return tw::testing::call_command(*dispatcher_, command, args, CommandContext{"main", nullptr});
 }
 
 Json BackupsTest::ok(std::string_view command, const Json& args) {

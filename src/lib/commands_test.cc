@@ -2,34 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include "lib/command_set.h"
 #include "lib/thread_pool.h"
+#include "testing/commands.h"
 
 namespace tw {
 namespace {
 
-class RecordingHost : public HostHandle {
- public:
-  void emit(std::string_view, const Json&) override {}
-  void send_channel(std::string_view window, std::uint32_t id, const Json& frame) override {
-    frames.push_back({std::string(window), id, frame});
-  }
-  void relaunch() override {}
-  struct Frame {
-    std::string window;
-    std::uint32_t id;
-    Json frame;
-  };
-  std::vector<Frame> frames;
-};
+using testing::RecordingHost;
 
 Result<Json> call(Dispatcher& d, std::string_view name, const Json& args, std::string window = "main") {
-  std::promise<Result<Json>> p;
-  CommandContext ctx{window, nullptr};
-  d.handle(name, args, ctx, [&p](Result<Json> r) { p.set_value(std::move(r)); });
-  return p.get_future().get();
+  return testing::call_command(d, name, args, CommandContext{window, nullptr});
 }
 
 CommandTable sample_table() {
@@ -104,10 +87,7 @@ TEST(CommandLayer, ChannelFramesCarryConsecutiveIndexes) {
   PoolExecutor ex;
   Dispatcher d(sample_table(), ex, nullptr);
   RecordingHost host;
-  std::promise<Result<Json>> p;
-  CommandContext ctx{"main", &host};
-  d.handle("streamed", Json{{"onEvent", "__CHANNEL__:7"}}, ctx, [&](Result<Json> r) { p.set_value(std::move(r)); });
-  ASSERT_TRUE(p.get_future().get().ok());
+  ASSERT_TRUE(testing::call_command(d, "streamed", Json{{"onEvent", "__CHANNEL__:7"}}, CommandContext{"main", &host}).ok());
   ASSERT_EQ(host.frames.size(), 2u);
   EXPECT_EQ(host.frames[0].id, 7u);
   EXPECT_EQ(host.frames[0].frame, (Json{{"index", 0}, {"message", {{"kind", "progress"}}}}));
@@ -144,10 +124,7 @@ TEST(CommandLayer, FillRequestPermissionAnswersTrue) {
 
 Result<std::string> call_text(Dispatcher& d, std::string_view name, const Json& args,
                               std::string window = "main") {
-  std::promise<Result<std::string>> p;
-  CommandContext ctx{window, nullptr};
-  d.handle_text(name, args, ctx, [&p](Result<std::string> r) { p.set_value(std::move(r)); });
-  return p.get_future().get();
+  return testing::call_command_text(d, name, args, CommandContext{window, nullptr});
 }
 
 TEST(CommandLayer, TextAnswersAreTheJsonOfTheValueOrTheBareSentence) {

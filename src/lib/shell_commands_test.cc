@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include "lib/command_set.h"
 #include "lib/log.h"
 #include "lib/thread_pool.h"
 #include "lib/version.h"
 #include "platform/opener.h"
+#include "testing/commands.h"
 #include "testing/testing.h"
 
 namespace tw {
@@ -18,10 +17,7 @@ namespace {
 class ShellCommands : public ::testing::Test {
  protected:
   Result<Json> call(std::string_view name, const Json& args, HostHandle* host = nullptr) {
-    std::promise<Result<Json>> answer;
-    CommandContext ctx{"main", host};
-    dispatcher_.handle(name, args, ctx, [&](Result<Json> r) { answer.set_value(std::move(r)); });
-    return answer.get_future().get();
+    return testing::call_command(dispatcher_, name, args, CommandContext{"main", host});
   }
 
   PoolExecutor executor_;

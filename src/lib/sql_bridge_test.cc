@@ -12,6 +12,7 @@
 #include "lib/permissions.h"
 #include "lib/thread_pool.h"
 #include "platform/paths.h"
+#include "testing/commands.h"
 #include "testing/testing.h"
 
 namespace tw {
@@ -361,16 +362,10 @@ class SqlFacilityTest : public ::testing::Test {
   }
 
   Result<std::string> call(std::string_view name, const Json& args, std::string window = "main") {
-    std::promise<Result<std::string>> answer;
-    CommandContext ctx{window, nullptr};
-    dispatcher.handle_text(name, args, ctx, [&](Result<std::string> r) { answer.set_value(std::move(r)); });
-    return answer.get_future().get();
+    return testing::call_command_text(dispatcher, name, args, CommandContext{window, nullptr});
   }
   Result<Json> call_tree(std::string_view name, const Json& args) {
-    std::promise<Result<Json>> answer;
-    CommandContext ctx{"side", nullptr};
-    dispatcher.handle(name, args, ctx, [&](Result<Json> r) { answer.set_value(std::move(r)); });
-    return answer.get_future().get();
+    return testing::call_command(dispatcher, name, args, CommandContext{"side", nullptr});
   }
   static Json q(std::string query, Json values = Json::array()) {
     return Json{{"db", kUrl}, {"query", std::move(query)}, {"values", std::move(values)}};

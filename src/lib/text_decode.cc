@@ -3,30 +3,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "lib/utf8.h"
+
 namespace tw::text {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
 enum class Encoding { kUtf8, kUtf16Le, kUtf16Be };
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Reads one UTF-8 character at `i`. On a malformed sequence answers nothing and moves `i`
 // past its maximal valid prefix (at least one byte), so each such prefix stands for one
@@ -72,25 +56,8 @@ void decode_utf8(std::string_view s, std::string& out) {
 }
 
 void decode_utf16(std::string_view s, bool little_endian, std::string& out) {
-  const auto unit = [&](std::size_t k) -> char16_t {
-    const auto a = static_cast<unsigned char>(s[k]);
-    const auto b = static_cast<unsigned char>(s[k + 1]);
-    return static_cast<char16_t>(little_endian ? (a | (b << 8)) : ((a << 8) | b));
-  };
-  std::size_t i = 0;
-  while (i + 1 < s.size()) {
-    const char16_t u = unit(i);
-    i += 2;
-    if (u < 0xD800 || u > 0xDFFF) {
-      append_utf8(out, u);
-    } else if (u <= 0xDBFF && i + 1 < s.size() && unit(i) >= 0xDC00 && unit(i) <= 0xDFFF) {
-      append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (unit(i) - 0xDC00));
-      i += 2;
-    } else {
-      append_utf8(out, kReplacement);  // a surrogate without its partner
-    }
-  }
-  if (i < s.size()) append_utf8(out, kReplacement);  // odd last byte
+  append_utf16(out, s, little_endian);
+  if (s.size() % 2 != 0) append_utf8(out, kReplacement);  // odd last byte
 }
 
 // windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined (81, 8D, 8F,

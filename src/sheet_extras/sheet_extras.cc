@@ -218,41 +218,8 @@ class SheetPass : public XmlHandler {
 
 }  // namespace
 
-PartIndex index_part_names(const Package& package) {
-  PartIndex index;
-  for (const auto& name : package.names()) index[spreadsheet::ascii_lower(name)] = name;
-  return index;
-}
-
-std::optional<std::string> open_package_part(const PartIndex& index, std::string_view part_name) {
-  while (!part_name.empty() && part_name.front() == '/') part_name.remove_prefix(1);
-  const auto it = index.find(spreadsheet::ascii_lower(part_name));
-  if (it == index.end()) return std::nullopt;
-  return it->second;
-}
-
 std::string resolve_part_path(std::string_view base_folder, std::string_view target) {
-  const std::string text = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
-                                                                    : std::string(base_folder) + std::string(target);
-  std::vector<std::string_view> kept;
-  std::string_view rest = text;
-  for (;;) {
-    const auto slash = rest.find('/');
-    const std::string_view seg = rest.substr(0, slash);
-    if (seg == "..") {
-      if (!kept.empty()) kept.pop_back();
-    } else if (!seg.empty() && seg != ".") {
-      kept.push_back(seg);
-    }
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
-  }
-  std::string out;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (i) out += '/';
-    out += kept[i];
-  }
-  return out;
+  return spreadsheet::resolve_target(base_folder, target);
 }
 
 std::optional<CellPosition> parse_cell_ref(std::string_view s) {
@@ -340,11 +307,10 @@ std::optional<SheetExtras> read_sheet_extras(const std::string& path, const std:
   auto opened = Package::open(path);
   if (!opened) return std::nullopt;
   Package& pkg = **opened;
-  const PartIndex index = index_part_names(pkg);
 
   // The workbook part, from the package's office-document relationship.
   std::string workbook_part = "xl/workbook.xml";
-  if (const auto rels = open_package_part(index, "_rels/.rels")) {
+  if (const auto rels = pkg.find("_rels/.rels")) {
     std::optional<std::string> target;
     const bool found = find_tag(pkg, *rels, "Relationship", [&target](const spreadsheet::XmlTag& tag) {
       const auto type = tag.raw_attr("Type");
@@ -359,7 +325,7 @@ std::optional<SheetExtras> read_sheet_extras(const std::string& path, const std:
   const std::string file = workbook_part.substr(folder.size());
 
   // The sheet's relationship id in the workbook part.
-  const auto workbook = open_package_part(index, workbook_part);
+  const auto workbook = pkg.find(workbook_part);
   if (!workbook) return std::nullopt;
   std::optional<std::string> rel_id;
   const bool sheet_found = find_tag(pkg, *workbook, "sheet", [&](const spreadsheet::XmlTag& tag) {
@@ -378,7 +344,7 @@ std::optional<SheetExtras> read_sheet_extras(const std::string& path, const std:
   if (!sheet_found || !rel_id) return std::nullopt;
 
   // The sheet part, through the workbook's relationships.
-  const auto workbook_rels = open_package_part(index, folder + "_rels/" + file + ".rels");
+  const auto workbook_rels = pkg.find(folder + "_rels/" + file + ".rels");
   if (!workbook_rels) return std::nullopt;
   std::optional<std::string> sheet_target;
   const bool rel_found = find_tag(pkg, *workbook_rels, "Relationship", [&](const spreadsheet::XmlTag& tag) {
@@ -390,9 +356,9 @@ std::optional<SheetExtras> read_sheet_extras(const std::string& path, const std:
   if (!rel_found || !sheet_target) return std::nullopt;
   const std::string sheet_part = resolve_part_path(folder, *sheet_target);
 
-  const ColoredStyles styles = read_fill_styles(&pkg, open_package_part(index, folder + "styles.xml"));
+  const ColoredStyles styles = read_fill_styles(&pkg, pkg.find(folder + "styles.xml"));
 
-  const auto stored = open_package_part(index, sheet_part);
+  const auto stored = pkg.find(sheet_part);
   if (!stored) return std::nullopt;
   SheetPass pass(styles);
   XmlParser parser(pass);

@@ -39,11 +39,6 @@ struct CellPosition {
 
 std::optional<SheetExtras> read_sheet_extras(const std::string& path, const std::string& sheet);
 
-// Entry names lower-cased in ASCII → the names as stored (later ones win).
-using PartIndex = std::unordered_map<std::string, std::string>;
-PartIndex index_part_names(const spreadsheet::Package& package);
-// The stored name of a part, leading "/" dropped and found without regard to ASCII case.
-std::optional<std::string> open_package_part(const PartIndex& index, std::string_view part_name);
 std::string resolve_part_path(std::string_view base_folder, std::string_view target);
 
 std::optional<CellPosition> parse_cell_ref(std::string_view bytes);

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "lib/utf8.h"
+#include "spreadsheet/workbook.h"
+
 namespace tw::spreadsheet {
 
 class Cursor {
@@ -49,37 +52,7 @@ class Cursor {
 };
 
 // UTF-16LE code units to UTF-8; lone surrogates become U+FFFD.
-inline void append_utf16le(std::string& out, std::string_view units) {
-  for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
-    char32_t c = static_cast<unsigned char>(units[i]) | static_cast<unsigned char>(units[i + 1]) << 8;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < units.size()) {
-      const char32_t lo = static_cast<unsigned char>(units[i + 2]) | static_cast<unsigned char>(units[i + 3]) << 8;
-      if (lo >= 0xDC00 && lo <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-        i += 2;
-      } else {
-        c = 0xFFFD;
-      }
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-}
+inline void append_utf16le(std::string& out, std::string_view units) { text::append_utf16(out, units, true); }
 
 // The double an RK number stands for (a 30-bit integer or the top of a double, either
 // possibly hundredths). Sets `integer` when it is a whole 30-bit integer.
@@ -96,6 +69,15 @@ inline double rk_value(std::uint32_t rk, bool& integer) {
   }
   if (rk & 1) v /= 100.0;
   return v;
+}
+
+// Adds the cell of an RK number: a whole number without a date format as an integer,
+// anything else as a number of its format's sort.
+inline Status add_rk_cell(Range::Builder& builder, std::uint32_t row, std::uint32_t col, std::uint32_t rk, DateSort sort) {
+  bool integer;
+  const double v = rk_value(rk, integer);
+  return integer && sort == DateSort::kNone ? builder.add_integer(row, col, static_cast<std::int64_t>(v))
+                                            : builder.add_number(row, col, v, sort);
 }
 
 }  // namespace tw::spreadsheet

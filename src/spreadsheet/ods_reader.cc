@@ -4,6 +4,7 @@
 #include <charconv>
 #include <set>
 
+#include "spreadsheet/listed_workbook.h"
 #include "spreadsheet/package.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/xml_events.h"
@@ -295,10 +296,7 @@ class OdsWorkbook : public Workbook {
 Result<std::unique_ptr<Workbook>> open_ods_workbook(const std::filesystem::path& path, std::string prefix) {
   auto pkg = Package::open(path);
   if (!pkg) return fail(prefix + pkg.error());
-  auto wb = std::make_unique<OdsWorkbook>(prefix, std::move(*pkg));
-  auto st = wb->load();
-  if (!st) return fail(prefix + st.error());
-  return std::unique_ptr<Workbook>(std::move(wb));
+  return load_workbook(std::make_unique<OdsWorkbook>(prefix, std::move(*pkg)), prefix);
 }
 
 }  // namespace tw::spreadsheet

@@ -1,7 +1,5 @@
 #include "spreadsheet/ooxml.h"
 
-#include <vector>
-
 #include "spreadsheet/xml_events.h"
 
 namespace tw::spreadsheet {
@@ -11,28 +9,17 @@ std::string part_folder(std::string_view part) {
   return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash + 1));
 }
 
-std::string resolve_target(std::string_view folder, std::string_view target) {
-  std::string text = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
-                                                              : std::string(folder) + std::string(target);
-  std::vector<std::string_view> kept;
-  std::string_view rest = text;
-  while (true) {
-    const auto slash = rest.find('/');
-    const std::string_view seg = rest.substr(0, slash);
-    if (seg == "..") {
-      if (!kept.empty()) kept.pop_back();
-    } else if (!seg.empty() && seg != ".") {
-      kept.push_back(seg);
-    }
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
+WorkbookParts workbook_parts(const std::map<std::string, Relationship>& rels, std::string_view workbook_part,
+                             std::string_view extension) {
+  WorkbookParts parts;
+  for (const auto& [id, rel] : rels) {
+    if (ends_with_ascii_nocase(rel.type, "/sharedStrings")) parts.shared_strings = rel.target;
+    else if (ends_with_ascii_nocase(rel.type, "/styles")) parts.styles = rel.target;
   }
-  std::string out;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (i) out += '/';
-    out += kept[i];
-  }
-  return out;
+  const std::string folder = part_folder(workbook_part);
+  if (parts.shared_strings.empty()) parts.shared_strings = folder + "sharedStrings" + std::string(extension);
+  if (parts.styles.empty()) parts.styles = folder + "styles" + std::string(extension);
+  return parts;
 }
 
 std::string rels_part_of(std::string_view part) {

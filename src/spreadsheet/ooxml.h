@@ -18,14 +18,21 @@ struct Relationship {
 
 // The folder part of a part name, with its trailing "/" ("xl/" for "xl/workbook.xml").
 std::string part_folder(std::string_view part);
-// Resolves a relationship target against a folder: "/x" from the root, "." and ".."
-// segments folded, empty segments dropped.
-std::string resolve_target(std::string_view folder, std::string_view target);
 // The relationship part of a part: "xl/_rels/workbook.xml.rels".
 std::string rels_part_of(std::string_view part);
 
 // Relationships by id; a missing relationship part gives none.
 Result<std::map<std::string, Relationship>> read_relationships(Package& pkg, std::string_view rels_part);
+
+// The shared-strings and styles parts that a workbook part's relationships name (the last
+// of each kind wins); where none does, "sharedStrings" and "styles" with `extension` in the
+// workbook part's folder.
+struct WorkbookParts {
+  std::string shared_strings;
+  std::string styles;
+};
+WorkbookParts workbook_parts(const std::map<std::string, Relationship>& rels, std::string_view workbook_part,
+                             std::string_view extension);
 
 // The workbook part named by the package's office-document relationship, or `fallback`.
 // Answers the stored name, or nothing when the package has no such part.

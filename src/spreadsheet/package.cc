@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "lib/utf8.h"
 #include "spreadsheet/compound_file.h"
 
 namespace tw::spreadsheet {
@@ -20,22 +22,38 @@ std::string part_label(std::string_view s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-    bool ok = n > 0 && i + n <= s.size();
-    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; ok && k < n; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      ok = (cb & 0xC0) == 0x80;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    if (ok && ((n == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))) ok = false;
-    if (!ok || b < 0x20) {
-      out += b < 0x20 && ok ? "?" : "\xEF\xBF\xBD";
+    const std::size_t n = text::utf8_char_length(s, i);
+    if (n == 0 || b < 0x20) {
+      out += n != 0 ? "?" : "\xEF\xBF\xBD";
       ++i;
       continue;
     }
     out.append(s.substr(i, n));
     i += n;
+  }
+  return out;
+}
+
+std::string resolve_target(std::string_view folder, std::string_view target) {
+  std::string text = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
+                                                              : std::string(folder) + std::string(target);
+  std::vector<std::string_view> kept;
+  std::string_view rest = text;
+  while (true) {
+    const auto slash = rest.find('/');
+    const std::string_view seg = rest.substr(0, slash);
+    if (seg == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      kept.push_back(seg);
+    }
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i) out += '/';
+    out += kept[i];
   }
   return out;
 }

@@ -62,6 +62,10 @@ class Package {
 // must be valid UTF-8 (bad bytes become U+FFFD).
 std::string part_label(std::string_view name);
 
+// Resolves a relationship target (or any part path) against a folder: "/x" from the root, "." and ".."
+// segments folded, empty segments dropped.
+std::string resolve_target(std::string_view folder, std::string_view target);
+
 // "Xl/Workbook.xml" → "xl/workbook.xml" (A–Z only).
 std::string ascii_lower(std::string_view s);
 bool ends_with_ascii_nocase(std::string_view s, std::string_view suffix);

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "lib/command_set.h"
 #include "lib/commands.h"
 #include "spreadsheet/sheet_read.h"
 #include "spreadsheet/testing/fixtures.h"
+#include "testing/commands.h"
 #include "testing/testing.h"
 
 namespace tw::spreadsheet {
@@ -14,17 +13,7 @@ namespace {
 using fixtures::worksheet;
 using fixtures::XlsxBook;
 
-class RecordingHost : public HostHandle {
- public:
-  void emit(std::string_view event, const Json& payload) override {
-    std::lock_guard lock(mu);
-    events.push_back({std::string(event), payload});
-  }
-  void send_channel(std::string_view, std::uint32_t, const Json&) override {}
-  void relaunch() override {}
-  std::mutex mu;
-  std::vector<std::pair<std::string, Json>> events;
-};
+using tw::testing::RecordingHost;
 
 // Runs a program command the way the command layer does.
 Result<Json> run(const std::string& name, const Json& args, HostHandle* host = nullptr) {

@@ -12,6 +12,7 @@
 #include "spreadsheet/binary.h"
 #include "spreadsheet/compound_file.h"
 #include "spreadsheet/number_format.h"
+#include "spreadsheet/listed_workbook.h"
 #include "spreadsheet/workbook.h"
 
 namespace tw::spreadsheet {
@@ -183,9 +184,9 @@ class Segments {
   std::string pending_;
 };
 
-class XlsWorkbook : public Workbook {
+class XlsWorkbook : public ListedWorkbook {
  public:
-  XlsWorkbook(std::string prefix, std::string stream) : prefix_(std::move(prefix)), stream_(std::move(stream)) {}
+  XlsWorkbook(std::string prefix, std::string stream) : ListedWorkbook(std::move(prefix)), stream_(std::move(stream)) {}
 
   Status load() {
     RecordWalker walker(stream_, 0);
@@ -252,19 +253,8 @@ class XlsWorkbook : public Workbook {
       }
     }
   globals_done:
-    for (std::uint16_t id : xf_formats) {
-      const auto it = codes.find(id);
-      sorts_.push_back(it != codes.end() ? format_code_sort(it->second) : builtin_format_sort(id));
-    }
+    sorts_ = cell_format_sorts(codes, xf_formats);
     return {};
-  }
-
-  const std::vector<SheetInfo>& sheets() const override { return sheets_; }
-
-  Result<Range> worksheet_range(std::string_view name) override {
-    auto r = read_sheet(name);
-    if (!r) return fail(prefix_ + r.error());
-    return r;
   }
 
  private:
@@ -303,11 +293,8 @@ class XlsWorkbook : public Workbook {
     return codepage_.decode(c.bytes(cch));
   }
 
-  Result<Range> read_sheet(std::string_view name) {
-    std::optional<std::size_t> index;
-    for (std::size_t i = 0; i < sheets_.size() && !index; ++i) {
-      if (sheets_[i].name == name) index = i;
-    }
+  Result<Range> read_sheet(std::string_view name) override {
+    const auto index = find_sheet(name);
     if (!index) return fail(sheet_not_found_text(name));
     Range::Builder builder(std::string(name), system_, shared_);
     if (sheets_[*index].kind != SheetKind::kWorksheet) return builder.finish();
@@ -318,13 +305,9 @@ class XlsWorkbook : public Workbook {
     Status st;
     // A formula whose text result follows in a STRING record.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> pending_string;
-    auto sort_of = [this](std::uint16_t xf) { return xf < sorts_.size() ? sorts_[xf] : DateSort::kNone; };
+    auto sort_of = [this](std::uint16_t xf) { return sort_of_cell_format(sorts_, xf); };
     auto add_rk = [&](std::uint16_t row, std::uint16_t col, std::uint16_t xf, std::uint32_t rk) {
-      bool integer;
-      const double v = rk_value(rk, integer);
-      const DateSort sort = sort_of(xf);
-      return integer && sort == DateSort::kNone ? builder.add_integer(row, col, static_cast<std::int64_t>(v))
-                                                : builder.add_number(row, col, v, sort);
+      return add_rk_cell(builder, row, col, rk, sort_of(xf));
     };
     while (st && depth > 0 && walker.next(r)) {
       Cursor c(r.data);
@@ -411,12 +394,10 @@ class XlsWorkbook : public Workbook {
     return builder.finish();
   }
 
-  std::string prefix_;
   std::string stream_;
   bool biff8_ = true;
   CodePage codepage_;
   DateSystem system_ = DateSystem::k1900;
-  std::vector<SheetInfo> sheets_;
   std::vector<std::uint32_t> offsets_;
   std::vector<DateSort> sorts_;
   std::shared_ptr<const std::vector<std::string>> shared_ = std::make_shared<std::vector<std::string>>();
@@ -433,10 +414,7 @@ Result<std::unique_ptr<Workbook>> open_xls_workbook(const std::filesystem::path&
   if (!entry) return fail(prefix + "the file holds no workbook stream");
   auto stream = cf->read_stream(*entry);
   if (!stream) return fail(prefix + stream.error());
-  auto wb = std::make_unique<XlsWorkbook>(prefix, std::move(*stream));
-  auto st = wb->load();
-  if (!st) return fail(prefix + st.error());
-  return std::unique_ptr<Workbook>(std::move(wb));
+  return load_workbook(std::make_unique<XlsWorkbook>(prefix, std::move(*stream)), prefix);
 }
 
 }  // namespace tw::spreadsheet

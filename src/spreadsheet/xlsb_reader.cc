@@ -6,6 +6,7 @@
 #include "spreadsheet/binary.h"
 #include "spreadsheet/number_format.h"
 #include "spreadsheet/ooxml.h"
+#include "spreadsheet/listed_workbook.h"
 #include "spreadsheet/workbook.h"
 
 namespace tw::spreadsheet {
@@ -80,9 +81,9 @@ bool wide_string(Cursor& c, std::string& out) {
   return c.ok();
 }
 
-class XlsbWorkbook : public Workbook {
+class XlsbWorkbook : public ListedWorkbook {
  public:
-  XlsbWorkbook(std::string prefix, std::unique_ptr<Package> pkg) : prefix_(std::move(prefix)), pkg_(std::move(pkg)) {}
+  XlsbWorkbook(std::string prefix, std::unique_ptr<Package> pkg) : ListedWorkbook(std::move(prefix)), pkg_(std::move(pkg)) {}
 
   Status load() {
     const auto part = find_workbook_part(*pkg_, "xl/workbook.bin");
@@ -118,22 +119,10 @@ class XlsbWorkbook : public Workbook {
       return true;
     });
     if (!st) return st;
-    const std::string folder = part_folder(*part);
-    for (const auto& [id, rel] : *rels) {
-      if (ends_with_ascii_nocase(rel.type, "/sharedStrings")) shared_part_ = rel.target;
-      else if (ends_with_ascii_nocase(rel.type, "/styles")) styles_part_ = rel.target;
-    }
-    if (shared_part_.empty()) shared_part_ = folder + "sharedStrings.bin";
-    if (styles_part_.empty()) styles_part_ = folder + "styles.bin";
+    auto parts = workbook_parts(*rels, *part, ".bin");
+    shared_part_ = std::move(parts.shared_strings);
+    styles_part_ = std::move(parts.styles);
     return {};
-  }
-
-  const std::vector<SheetInfo>& sheets() const override { return sheets_; }
-
-  Result<Range> worksheet_range(std::string_view name) override {
-    auto r = read_sheet(name);
-    if (!r) return fail(prefix_ + r.error());
-    return r;
   }
 
  private:
@@ -186,20 +175,14 @@ class XlsbWorkbook : public Workbook {
         return true;
       });
       if (!st) return st;
-      for (std::uint32_t id : xf_formats) {
-        const auto it = codes.find(id);
-        sorts_.push_back(it != codes.end() ? format_code_sort(it->second) : builtin_format_sort(id));
-      }
+      sorts_ = cell_format_sorts(codes, xf_formats);
     }
     shared_ = std::move(strings);
     return {};
   }
 
-  Result<Range> read_sheet(std::string_view name) {
-    std::optional<std::size_t> index;
-    for (std::size_t i = 0; i < sheets_.size() && !index; ++i) {
-      if (sheets_[i].name == name) index = i;
-    }
+  Result<Range> read_sheet(std::string_view name) override {
+    const auto index = find_sheet(name);
     if (!index) return fail(sheet_not_found_text(name));
     if (sheets_[*index].kind != SheetKind::kWorksheet) return Range::Builder(std::string(name), system_).finish();
     auto st = load_shared_parts();
@@ -219,15 +202,12 @@ class XlsbWorkbook : public Workbook {
       const std::uint32_t col = c.u32();
       const std::uint32_t style = c.u32() & 0xFFFFFF;
       if (!c.ok() || row > 1048575 || col > 16383) return true;
-      const DateSort sort = style < sorts_.size() ? sorts_[style] : DateSort::kNone;
+      const DateSort sort = sort_of_cell_format(sorts_, style);
       Status added;
       switch (type) {
         case kCellRk: {
-          bool integer;
-          const double v = rk_value(c.u32(), integer);
-          if (!c.ok()) break;
-          added = integer && sort == DateSort::kNone ? builder.add_integer(row, col, static_cast<std::int64_t>(v))
-                                                     : builder.add_number(row, col, v, sort);
+          const std::uint32_t rk = c.u32();
+          if (c.ok()) added = add_rk_cell(builder, row, col, rk, sort);
           break;
         }
         case kCellReal:
@@ -272,9 +252,7 @@ class XlsbWorkbook : public Workbook {
     return builder.finish();
   }
 
-  std::string prefix_;
   std::unique_ptr<Package> pkg_;
-  std::vector<SheetInfo> sheets_;
   std::vector<std::string> sheet_parts_;
   std::string shared_part_, styles_part_;
   DateSystem system_ = DateSystem::k1900;
@@ -287,10 +265,7 @@ class XlsbWorkbook : public Workbook {
 Result<std::unique_ptr<Workbook>> open_xlsb_workbook(const std::filesystem::path& path, std::string prefix) {
   auto pkg = open_ooxml_package(path);
   if (!pkg) return fail(prefix + pkg.error());
-  auto wb = std::make_unique<XlsbWorkbook>(prefix, std::move(*pkg));
-  auto st = wb->load();
-  if (!st) return fail(prefix + st.error());
-  return std::unique_ptr<Workbook>(std::move(wb));
+  return load_workbook(std::make_unique<XlsbWorkbook>(prefix, std::move(*pkg)), prefix);
 }
 
 }  // namespace tw::spreadsheet

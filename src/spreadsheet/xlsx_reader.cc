@@ -7,6 +7,7 @@
 #include "spreadsheet/cell_ref.h"
 #include "spreadsheet/number_format.h"
 #include "spreadsheet/ooxml.h"
+#include "spreadsheet/listed_workbook.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/xml_events.h"
 
@@ -250,7 +251,7 @@ class SheetHandler : public XmlHandler {
           if (res.ec != std::errc() || res.ptr != v.data() + v.size()) {
             st = builder_.add_text(r, c, value_);  // not a number after all: keep what is written
           } else {
-            const DateSort sort = style_ < sorts_.size() ? sorts_[style_] : DateSort::kNone;
+            const DateSort sort = sort_of_cell_format(sorts_, style_);
             st = builder_.add_number(r, c, d, sort);
           }
           break;
@@ -279,9 +280,9 @@ class SheetHandler : public XmlHandler {
   std::string value_, inline_;
 };
 
-class XlsxWorkbook : public Workbook {
+class XlsxWorkbook : public ListedWorkbook {
  public:
-  XlsxWorkbook(std::string prefix, std::unique_ptr<Package> pkg) : prefix_(std::move(prefix)), pkg_(std::move(pkg)) {}
+  XlsxWorkbook(std::string prefix, std::unique_ptr<Package> pkg) : ListedWorkbook(std::move(prefix)), pkg_(std::move(pkg)) {}
 
   Status load() {
     const auto part = find_workbook_part(*pkg_, "xl/workbook.xml");
@@ -294,7 +295,6 @@ class XlsxWorkbook : public Workbook {
     system_ = wb.date1904 ? DateSystem::k1904 : DateSystem::k1900;
     auto rels = read_relationships(*pkg_, rels_part_of(*part));
     if (!rels) return Error{rels.error()};
-    const std::string folder = part_folder(*part);
     for (auto& e : wb.entries) {
       SheetInfo info;
       info.name = std::move(e.name);
@@ -309,21 +309,10 @@ class XlsxWorkbook : public Workbook {
       sheets_.push_back(std::move(info));
       sheet_parts_.push_back(std::move(target));
     }
-    for (const auto& [id, rel] : *rels) {
-      if (ends_with_ascii_nocase(rel.type, "/sharedStrings")) shared_part_ = rel.target;
-      else if (ends_with_ascii_nocase(rel.type, "/styles")) styles_part_ = rel.target;
-    }
-    if (shared_part_.empty()) shared_part_ = folder + "sharedStrings.xml";
-    if (styles_part_.empty()) styles_part_ = folder + "styles.xml";
+    auto parts = workbook_parts(*rels, *part, ".xml");
+    shared_part_ = std::move(parts.shared_strings);
+    styles_part_ = std::move(parts.styles);
     return {};
-  }
-
-  const std::vector<SheetInfo>& sheets() const override { return sheets_; }
-
-  Result<Range> worksheet_range(std::string_view name) override {
-    auto r = read_sheet(name);
-    if (!r) return fail(prefix_ + r.error());
-    return r;
   }
 
   Result<std::optional<std::vector<MergedRegion>>> merged_regions(std::string_view name) override {
@@ -337,13 +326,6 @@ class XlsxWorkbook : public Workbook {
   }
 
  private:
-  std::optional<std::size_t> find_sheet(std::string_view name) const {
-    for (std::size_t i = 0; i < sheets_.size(); ++i) {
-      if (sheets_[i].name == name) return i;
-    }
-    return std::nullopt;
-  }
-
   Status load_shared_parts() {
     if (shared_) return {};
     auto strings = std::make_shared<std::vector<std::string>>();
@@ -357,17 +339,13 @@ class XlsxWorkbook : public Workbook {
       StylesHandler handler;
       auto st = parse_part(*pkg_, *stored, handler);
       if (!st) return st;
-      sorts_.reserve(handler.xf_formats.size());
-      for (std::uint32_t id : handler.xf_formats) {
-        const auto it = handler.codes.find(id);
-        sorts_.push_back(it != handler.codes.end() ? format_code_sort(it->second) : builtin_format_sort(id));
-      }
+      sorts_ = cell_format_sorts(handler.codes, handler.xf_formats);
     }
     shared_ = std::move(strings);
     return {};
   }
 
-  Result<Range> read_sheet(std::string_view name) {
+  Result<Range> read_sheet(std::string_view name) override {
     const auto index = find_sheet(name);
     if (!index) return fail(sheet_not_found_text(name));
     merged_.clear();
@@ -397,9 +375,7 @@ class XlsxWorkbook : public Workbook {
     return cells.finish();
   }
 
-  std::string prefix_;
   std::unique_ptr<Package> pkg_;
-  std::vector<SheetInfo> sheets_;
   std::vector<std::string> sheet_parts_;
   std::string shared_part_, styles_part_;
   DateSystem system_ = DateSystem::k1900;
@@ -414,10 +390,7 @@ class XlsxWorkbook : public Workbook {
 Result<std::unique_ptr<Workbook>> open_xlsx_workbook(const std::filesystem::path& path, std::string prefix) {
   auto pkg = open_ooxml_package(path);
   if (!pkg) return fail(prefix + pkg.error());
-  auto wb = std::make_unique<XlsxWorkbook>(prefix, std::move(*pkg));
-  auto st = wb->load();
-  if (!st) return fail(prefix + st.error());
-  return std::unique_ptr<Workbook>(std::move(wb));
+  return load_workbook(std::make_unique<XlsxWorkbook>(prefix, std::move(*pkg)), prefix);
 }
 
 }  // namespace tw::spreadsheet

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "lib/utf8.h"
 #include "spreadsheet/package.h"
 
 namespace tw::spreadsheet {
@@ -177,21 +178,7 @@ std::string decode_ooxml_escapes(std::string_view s) {
       }
     }
     if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // half a pair: no character at all
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    text::append_utf8(out, c);
   }
   return out;
 }

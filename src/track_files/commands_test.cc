@@ -13,6 +13,7 @@
 #include "lib/command_set.h"
 #include "platform/media_server.h"
 #include "lib/thread_pool.h"
+#include "testing/commands.h"
 #include "testing/testing.h"
 #include "track_files/path_checks.h"
 #include "track_files/test_fixtures.h"
@@ -22,25 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingHost : public HostHandle {
- public:
-  void emit(std::string_view event, const Json& payload) override {
-    std::lock_guard lock(mu);
-    events.push_back({std::string(event), payload});
-  }
-  void send_channel(std::string_view, std::uint32_t, const Json&) override {}
-  void relaunch() override {}
-  std::mutex mu;
-  std::vector<std::pair<std::string, Json>> events;
-};
+using tw::testing::RecordingHost;
 
 class TrackFileCommands : public ::testing::Test {
  protected:
   Result<Json> call(std::string_view name, const Json& args) {
-    std::promise<Result<Json>> p;
-    CommandContext ctx{"main", &host};
-    dispatcher.handle(name, args, ctx, [&p](Result<Json> r) { p.set_value(std::move(r)); });
-    return p.get_future().get();
+    return tw::testing::call_command(dispatcher, name, args, CommandContext{"main", &host});
   }
   std::string at(const std::string& rel) const { return (dir / rel).string(); }
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "lib/command_set.h"
+#include "lib/thread_pool.h"
 #include "platform/paths.h"
+#include "testing/commands.h"
 #include "testing/testing.h"
 #include "waveform/cache.h"
 #include "waveform/test_audio.h"
@@ -39,11 +41,9 @@ std::string cache_name(const fs::path& audio) {
 
 // Calls the program's `waveform_peaks` command as the interface would.
 Result<Json> invoke_peaks(const Json& args) {
-  static const CommandTable table = program_commands();
-  const Command* cmd = table.find("waveform_peaks");
-  if (!cmd) return fail("not registered");
-  CommandContext ctx;
-  return cmd->run(Args(cmd->name, args, ctx));
+  PoolExecutor executor;
+  Dispatcher dispatcher(program_commands(), executor, nullptr);
+  return testing::call_command(dispatcher, "waveform_peaks", args);
 }
 
 TEST(WaveformCommand, RunsOnTheBlockingPool) {
