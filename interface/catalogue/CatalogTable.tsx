@@ -328,9 +328,11 @@ export function CatalogTable(props: CatalogTableProps) {
 
   // ---- row metadata, computed for drawn rows and kept while its inputs stand ----
   const colorOf = useMemo(() => listColors(lists), [lists]);
-  const metaCache = useMemo(() => new Map<string, RowMeta>(), [normalized, scope, listId, lists, dupIds, keptIds, dupNotes, tracks]);
+  // Keyed by the track record: a status patch replaces only the records it changes, so the
+  // other rows keep their meta and stay memoised.
+  const metaCache = useMemo(() => new WeakMap<Track, RowMeta>(), [normalized, scope, listId, lists, dupIds, keptIds, dupNotes]);
   const metaOf = (t: Track): RowMeta => {
-    let m = metaCache.get(t.id);
+    let m = metaCache.get(t);
     if (m) return m;
     let listName: string | undefined;
     let listColor: string | undefined;
@@ -345,7 +347,7 @@ export function CatalogTable(props: CatalogTableProps) {
       dup = { title: keptIds.has(t.id) ? translate("Kept duplicate. {note}", { note }) : note };
     }
     m = { listName, listColor, hit: normalized ? searchSnippet(t, normalized, scope) : null, dup };
-    metaCache.set(t.id, m);
+    metaCache.set(t, m);
     return m;
   };
 

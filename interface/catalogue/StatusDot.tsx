@@ -26,11 +26,6 @@ export interface StatusDotProps {
   onQuickToggle: () => void;
   onOpenPicker: (rect: DOMRect) => void;
   onDragPick: (status: Status | null) => void;
-  // Extra attributes for the hover highlights of the matrix.
-  onPointerEnter?: () => void;
-  onPointerLeave?: () => void;
-  onFocus?: () => void;
-  onBlur?: () => void;
 }
 
 export function StatusDot({
@@ -44,10 +39,6 @@ export function StatusDot({
   onQuickToggle,
   onOpenPicker,
   onDragPick,
-  onPointerEnter,
-  onPointerLeave,
-  onFocus,
-  onBlur,
 }: StatusDotProps) {
   const shown: Status = status ?? "not_marked";
   const button = useRef<HTMLButtonElement>(null);
@@ -197,10 +188,6 @@ export function StatusDot({
       onContextMenu={onContextMenu}
       onKeyDown={onKeyDown}
       onClick={onClick}
-      onPointerEnter={onPointerEnter}
-      onPointerLeave={onPointerLeave}
-      onFocus={onFocus}
-      onBlur={onBlur}
     >
       <DotFace status={shown} />
     </button>
