@@ -345,3 +345,37 @@ describe("the player's track", () => {
     expect(list.scrollTop).toBeGreaterThan(0);
   });
 });
+
+describe("columns hidden by width", () => {
+  it("a narrower window hides Codes after 140 ms; 5 px more does not bring it back, 6 px does", () => {
+    vi.useFakeTimers();
+    render(<CatalogTable {...tableProps({ tracks: three() })} />);
+    const codesShown = () => document.querySelector('.track-row [data-key="codes"]') !== null;
+    const resizeTo = (w: number) => {
+      tableWidth = w + 8;
+      fireEvent(window, new Event("resize"));
+    };
+    expect(codesShown()).toBe(true);
+    // Everything fits at 490 px: the fixed parts, two dots with their margin, and Codes.
+    resizeTo(489);
+    act(() => {
+      vi.advanceTimersByTime(139);
+    });
+    expect(codesShown()).toBe(true);
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
+    expect(codesShown()).toBe(false);
+    resizeTo(495);
+    act(() => {
+      vi.advanceTimersByTime(140);
+    });
+    expect(codesShown()).toBe(false);
+    resizeTo(496);
+    act(() => {
+      vi.advanceTimersByTime(140);
+    });
+    expect(codesShown()).toBe(true);
+    expect(document.querySelector('.track-row [data-key="codes"]')!.className).toContain("cell-enter");
+  });
+});
