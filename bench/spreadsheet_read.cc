@@ -1,6 +1,11 @@
 // Times read_spreadsheet_sheet on a 50,000-row × 20-column workbook (numbers, dates and
 // shared strings) and measures its peak memory, beside python3-openpyxl in read-only mode
-// and xlsx2csv on the same file.
+// and xlsx2csv on the same file. The command runs as the hosts run it: through the
+// dispatcher's text path, answering the JSON text the interface receives.
+//
+// "peak" is the reading process's peak resident size, libraries included (the process
+// links every service of the program); "own" is that peak less the process's size just
+// before the command ran, which is the memory the read itself took.
 //
 //   bench_spreadsheet_read [ROWS]      (TW_BENCH_KEEP=1 keeps the workbook)
 //
@@ -15,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -71,6 +78,12 @@ std::pair<double, long> in_child(Work work) {
   return {seconds, usage.ru_maxrss * 1024L};
 }
 
+long max_rss() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024L;
+}
+
 void report(const char* what, std::pair<double, long> r) {
   if (r.first < 0) {
     std::printf("%-34s not available\n", what);
@@ -81,19 +94,29 @@ void report(const char* what, std::pair<double, long> r) {
 
 }  // namespace
 
-// The read alone, in a process of its own so that its peak memory is its own.
+// The read alone, in a process of its own so that its peak memory is its own. Prints its
+// peak resident size before the command, after it, and the answer's size.
 int read_only(const char* path) {
-  const tw::CommandTable table = tw::program_commands();
+  struct Inline : tw::Executor {
+    void run_task(std::function<void()> work) override { work(); }
+    void run_blocking(std::function<void()> work) override { work(); }
+  } executor;
+  tw::Dispatcher dispatcher(tw::program_commands(), executor, nullptr);
   tw::CommandContext ctx;
   const tw::Json args = {{"path", path}, {"sheet", "Catalog"}};
-  auto r = table.find("read_spreadsheet_sheet")->run(tw::Args("read_spreadsheet_sheet", args, ctx));
-  if (!r) {
-    std::fprintf(stderr, "read failed: %s\n", r.error().c_str());
-    return 1;
-  }
-  // The answer as the command layer sends it.
-  const std::string text = r->dump();
-  return text.empty() ? 1 : 0;
+  const long before = max_rss();
+  std::size_t answer = 0;
+  bool ok = false;
+  dispatcher.handle_text("read_spreadsheet_sheet", args, ctx, [&](tw::Result<std::string> r) {
+    if (!r) {
+      std::fprintf(stderr, "read failed: %s\n", r.error().c_str());
+      return;
+    }
+    answer = r->size();
+    ok = !r->empty();
+  });
+  std::printf("%ld %ld %zu\n", before, max_rss(), answer);
+  return ok ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
@@ -105,11 +128,21 @@ int main(int argc, char** argv) {
   const auto size = std::filesystem::file_size(path);
   std::printf("workbook: %d rows x 20 columns, %.1f MiB\n", rows, static_cast<double>(size) / (1 << 20));
 
+  const auto figures = dir / "read.txt";
   const auto ours = in_child([&] {
-    const std::string cmd = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --read '" + path.string() + "'";
+    const std::string cmd = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --read '" +
+                            path.string() + "' > '" + figures.string() + "'";
     return std::system(cmd.c_str()) == 0;
   });
   report("read_spreadsheet_sheet", ours);
+  long before = 0, after = 0;
+  std::size_t answer = 0;
+  std::ifstream(figures) >> before >> after >> answer;
+  const double own = static_cast<double>(after - before);
+  if (ours.first > 0) {
+    std::printf("  answer %.1f MiB of JSON text; process before the read %.1f MiB; read's own peak %.1f MiB\n",
+                static_cast<double>(answer) / (1 << 20), static_cast<double>(before) / (1 << 20), own / (1 << 20));
+  }
 
   const std::string q = "'" + path.string() + "'";
   const auto openpyxl = in_child([&] {
@@ -128,7 +161,8 @@ int main(int argc, char** argv) {
   if (ours.first > 0) {
     if (openpyxl.first > 0) std::printf("speed-up over openpyxl: %.1fx (goal 5x)\n", openpyxl.first / ours.first);
     if (xlsx2csv.first > 0) std::printf("speed-up over xlsx2csv: %.1fx (goal > 1x)\n", xlsx2csv.first / ours.first);
-    std::printf("peak memory / file size: %.1fx (goal < 10x)\n", static_cast<double>(ours.second) / static_cast<double>(size));
+    std::printf("peak memory / file size: %.1fx; the read's own: %.1fx (goal < 10x)\n",
+                static_cast<double>(ours.second) / static_cast<double>(size), own / static_cast<double>(size));
   }
   if (!std::getenv("TW_BENCH_KEEP")) std::filesystem::remove_all(dir);
   else std::printf("kept %s\n", path.c_str());

@@ -190,7 +190,9 @@ const PACKED_STATUSES =
   "SELECT s.track_id AS track_id, group_concat(p.idx || CASE s.status " +
   "WHEN 'uploaded' THEN 'u' WHEN 'not_uploaded' THEN 'n' WHEN 'pending' THEN 'p' " +
   "WHEN 'rejected' THEN 'r' ELSE 'm' END, ',') AS packed " +
-  "FROM track_platform_status s JOIN p ON p.id = s.platform_id GROUP BY s.track_id";
+  // CROSS JOIN keeps the status rows as the outer loop: they are read in track order from
+  // their (track, platform) index, and each looks its platform up among the few in p.
+  "FROM track_platform_status s CROSS JOIN p ON p.id = s.platform_id GROUP BY s.track_id";
 
 function precision(v: string | null): DatePrecision | null {
   return v === "day" || v === "month" || v === "year" ? v : null;

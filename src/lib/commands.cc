@@ -87,6 +87,18 @@ Result<Json> run_guarded(const Command& cmd, const Json& args, const CommandCont
   }
 }
 
+// The same for a command that answers JSON text.
+Result<std::string> run_raw_guarded(const Command& cmd, const Json& args, const CommandContext& ctx) {
+  Args a(cmd.name, args, ctx);
+  try {
+    auto r = cmd.run_raw(a);
+    if (!r) return Error{r.error()};
+    return std::move(r->text);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}
+
 Reply text_reply(TextReply reply) {
   return [reply = std::move(reply)](Result<Json> r) {
     if (!r) {
@@ -203,7 +215,18 @@ template Result<std::optional<Json>> Args::optional(std::string_view) const;
 
 void CommandTable::add(std::string name, Mode mode, Handler run) {
   std::string key = name;
-  commands_.insert_or_assign(std::move(key), Command{std::move(name), mode, std::move(run)});
+  commands_.insert_or_assign(std::move(key), Command{std::move(name), mode, std::move(run), nullptr});
+}
+
+void CommandTable::add_raw(std::string name, Mode mode, RawHandler run) {
+  Handler parsed = [run](const Args& args) -> Result<Json> {
+    auto r = run(args);
+    if (!r) return Error{r.error()};
+    return Json::parse(r->text);
+  };
+  std::string key = name;
+  commands_.insert_or_assign(std::move(key),
+                             Command{std::move(name), mode, std::move(parsed), std::move(run)});
 }
 
 const Command* CommandTable::find(std::string_view name) const {
@@ -279,7 +302,21 @@ void Dispatcher::handle_text(std::string_view name, const Json& args, const Comm
     if (facility) facility->handle_text(command, args, ctx, std::move(reply));
     return;
   }
-  handle(name, args, ctx, text_reply(std::move(reply)));
+  const Command* cmd = table_.find(name);
+  if (!cmd || !cmd->run_raw) {
+    handle(name, args, ctx, text_reply(std::move(reply)));
+    return;
+  }
+  if (cmd->mode == Mode::kMain) {
+    reply(run_raw_guarded(*cmd, args, ctx));
+    return;
+  }
+  auto work = [cmd, args, ctx, reply = std::move(reply)]() { reply(run_raw_guarded(*cmd, args, ctx)); };
+  if (cmd->mode == Mode::kTask) {
+    executor_.run_task(std::move(work));
+  } else {
+    executor_.run_blocking(std::move(work));
+  }
 }
 
 }  // namespace tw

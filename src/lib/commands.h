@@ -91,15 +91,26 @@ class Args {
 
 using Handler = std::function<Result<Json>(const Args&)>;
 
+// An answer a command has already written as JSON text (one value, valid UTF-8), for answers
+// too large to hold as a JSON tree. The text path sends it as it is.
+struct RawJson {
+  std::string text;
+};
+using RawHandler = std::function<Result<RawJson>(const Args&)>;
+
 struct Command {
   std::string name;
   Mode mode;
-  Handler run;
+  Handler run;          // every command: a JSON value (parsed from run_raw's text when it is set)
+  RawHandler run_raw;   // set for commands that answer JSON text
 };
 
 class CommandTable {
  public:
   void add(std::string name, Mode mode, Handler run);
+  // A command that answers JSON text: Dispatcher::handle_text passes the text on unchanged,
+  // and `run` (Dispatcher::handle) answers the value it parses to.
+  void add_raw(std::string name, Mode mode, RawHandler run);
   // Exact, case-sensitive match.
   const Command* find(std::string_view name) const;
   std::vector<std::string> names() const;

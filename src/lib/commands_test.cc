@@ -174,6 +174,45 @@ TEST(CommandLayer, TextAnswersAreTheJsonOfTheValueOrTheBareSentence) {
   EXPECT_EQ(unknown.error(), "plugin nosuch not found");
 }
 
+TEST(CommandLayer, RawTextAnswersPassThroughTheTextPathAndParseForValues) {
+  PoolExecutor ex;
+  CommandTable t;
+  // Text no serialiser would write (spacing, key order, an escaped slash) shows that the
+  // text path hands it on untouched.
+  const std::string raw = "{ \"b\":[1, \"\\/\"], \"a\" :null}";
+  for (Mode mode : {Mode::kMain, Mode::kTask, Mode::kBlocking}) {
+    const std::string name = "raw" + std::to_string(static_cast<int>(mode));
+    t.add_raw(name, mode, [raw](const Args& a) -> Result<RawJson> {
+      auto fails = a.optional<bool>("fail");
+      if (!fails) return Error{fails.error()};
+      if (fails->value_or(false)) return fail("Sheet not found");
+      if (a.optional<bool>("throw")->value_or(false)) throw std::runtime_error("disk on fire");
+      return RawJson{raw};
+    });
+  }
+  Dispatcher d(std::move(t), ex, nullptr);
+  for (const char* name : {"raw0", "raw1", "raw2"}) {
+    EXPECT_EQ(*call_text(d, name, Json::object()), raw) << name;
+    auto value = call(d, name, Json::object());
+    ASSERT_TRUE(value.ok()) << name;
+    EXPECT_EQ(value->dump(), R"({"b":[1,"/"],"a":null})") << name;
+
+    for (const char* key : {"fail", "throw"}) {
+      auto as_text = call_text(d, name, Json{{key, true}});
+      auto as_value = call(d, name, Json{{key, true}});
+      ASSERT_FALSE(as_text.ok());
+      ASSERT_FALSE(as_value.ok());
+      const std::string want = std::string(key) == "fail" ? "Sheet not found" : "disk on fire";
+      EXPECT_EQ(as_text.error(), want) << name;
+      EXPECT_EQ(as_value.error(), want) << name;
+    }
+    auto bad_arg = call_text(d, name, Json{{"fail", "yes"}});
+    ASSERT_FALSE(bad_arg.ok());
+    EXPECT_EQ(bad_arg.error(), "invalid args `fail` for command `" + std::string(name) +
+                                   "`: invalid type: string \"yes\", expected a boolean");
+  }
+}
+
 TEST(CommandLayer, AnExceptionInAMainModeCommandBecomesItsError) {
   PoolExecutor ex;
   CommandTable t;

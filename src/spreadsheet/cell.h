@@ -74,6 +74,9 @@ std::optional<DateTime> serial_to_datetime(double serial, DateSystem system);
 // The text the import sees for a value. Pure; never fails.
 std::string cell_to_text(const CellValue& value);
 
+// `s` without the Unicode white space at either end: the text of a kText value.
+std::string_view trim_unicode(std::string_view s);
+
 // The number rule on its own: rounded to ten decimal places, written without exponent.
 std::string number_text(double v);
 

@@ -61,7 +61,9 @@ std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) {
   return n;
 }
 
-std::string trim_unicode(std::string_view s) {
+}  // namespace
+
+std::string_view trim_unicode(std::string_view s) {
   std::size_t begin = 0;
   while (begin < s.size()) {
     char32_t c;
@@ -79,8 +81,10 @@ std::string trim_unicode(std::string_view s) {
     if (start + n != end || !is_unicode_space(c)) break;
     end = start;
   }
-  return std::string(s.substr(begin, end - begin));
+  return s.substr(begin, end - begin);
 }
+
+namespace {
 
 std::string two(std::int64_t v) {
   char buf[8];
@@ -181,7 +185,7 @@ std::string cell_to_text(const CellValue& value) {
   switch (value.kind) {
     case CellKind::kInteger: return std::to_string(value.integer);
     case CellKind::kNumber: return number_text(value.number);
-    case CellKind::kText: return trim_unicode(value.text);
+    case CellKind::kText: return std::string(trim_unicode(value.text));
     case CellKind::kBoolean: return value.boolean ? "TRUE" : "FALSE";
     case CellKind::kDateTimeSerial:
       if (value.sort == DateSort::kDuration) return duration_text(value.number);

@@ -12,27 +12,6 @@ Json to_json(SheetList list) {
   return out;
 }
 
-Json to_json(SheetData data) {
-  Json rows = Json::array();
-  rows.get_ref<Json::array_t&>().reserve(data.rows.size());
-  for (auto& row : data.rows) {
-    Json cells = Json::array();
-    auto& arr = cells.get_ref<Json::array_t&>();
-    arr.reserve(row.size());
-    for (auto& cell : row) arr.emplace_back(std::move(cell));
-    rows.get_ref<Json::array_t&>().push_back(std::move(cells));
-    // Hand the row's memory back while the answer grows.
-    std::vector<std::string>().swap(row);
-  }
-  Json out = Json::object();
-  out["name"] = std::move(data.name);
-  out["rows"] = std::move(rows);
-  out["unmerged"] = data.unmerged;
-  out["links"] = data.links;
-  out["colored"] = data.colored;
-  return out;
-}
-
 Json to_json(const SpreadsheetProgress& p) {
   Json out = Json::object();
   out["stage"] = p.stage;
@@ -45,7 +24,7 @@ Json to_json(const SpreadsheetProgress& p) {
 // The readers answer failures as values; what can still throw is the allocation of a
 // very large answer, which must not take the program down.
 template <class F>
-Result<Json> guarded(F&& body) {
+auto guarded(F&& body) -> decltype(body()) {
   try {
     return body();
   } catch (const std::bad_alloc&) {
@@ -63,7 +42,9 @@ Result<Json> list_command(const Args& args) {
   return to_json(std::move(*list));
 }
 
-Result<Json> read_command(const Args& args) {
+// The answer is written as JSON text: a large sheet's grid as a JSON tree would take many
+// times the memory of the text.
+Result<RawJson> read_command(const Args& args) {
   auto path = args.get<std::string>("path");
   if (!path) return Error{path.error()};
   auto sheet = args.get<std::string>("sheet");
@@ -77,16 +58,16 @@ Result<Json> read_command(const Args& args) {
     } catch (...) {
     }
   };
-  auto data = read_spreadsheet_sheet(*path, *sheet, progress);
-  if (!data) return Error{data.error()};
-  return to_json(std::move(*data));
+  auto text = read_spreadsheet_sheet_json(*path, *sheet, progress);
+  if (!text) return Error{text.error()};
+  return RawJson{std::move(*text)};
 }
 
 }  // namespace
 
 void register_commands(CommandTable& table) {
   table.add("list_spreadsheet_sheets", Mode::kMain, [](const Args& args) { return guarded([&] { return list_command(args); }); });
-  table.add("read_spreadsheet_sheet", Mode::kMain, [](const Args& args) { return guarded([&] { return read_command(args); }); });
+  table.add_raw("read_spreadsheet_sheet", Mode::kMain, [](const Args& args) { return guarded([&] { return read_command(args); }); });
 }
 
 }  // namespace tw::spreadsheet

@@ -4,7 +4,8 @@
 
 namespace tw::spreadsheet {
 namespace {
-constexpr std::uint32_t kSharedBit = 0x80000000u;
+// Shared-string indexes from here on name no string (as they never did).
+constexpr std::uint32_t kSharedIndexLimit = 0x80000000u;
 }
 
 std::string too_large_text(std::string_view sheet) {
@@ -21,21 +22,21 @@ std::string sheet_not_found_text(std::string_view name) {
 
 CellValue Range::value(const StoredCell& c) const {
   CellValue v;
-  v.kind = c.kind;
+  v.kind = c.cell_kind();
   v.system = system_;
-  switch (c.kind) {
+  switch (v.kind) {
     case CellKind::kInteger: v.integer = c.integer; break;
     case CellKind::kNumber: v.number = c.number; break;
-    case CellKind::kDateTimeSerial: v.number = c.number; v.sort = c.sort; break;
+    case CellKind::kDateTimeSerial: v.number = c.number; v.sort = static_cast<DateSort>(c.sort); break;
     case CellKind::kBoolean: v.boolean = c.boolean; break;
     case CellKind::kError: v.error = c.error; break;
     case CellKind::kText:
     case CellKind::kIsoDateTime:
     case CellKind::kIsoDuration:
-      if (c.text & kSharedBit) {
-        v.text = (*shared_)[c.text & ~kSharedBit];
+      if (c.shared) {
+        v.text = (*shared_)[c.shared_index];
       } else {
-        v.text = texts_[c.text];
+        v.text = std::string_view(texts_).substr(c.text.offset, c.text.size);
       }
       break;
     case CellKind::kEmpty: break;
@@ -58,6 +59,14 @@ Range::Builder::Builder(std::string sheet, DateSystem system, std::shared_ptr<co
   range_.shared_ = std::move(shared);
 }
 
+StoredCell Range::Builder::cell_at(std::uint32_t row, std::uint32_t col, CellKind kind) {
+  StoredCell c;
+  c.row = row;
+  c.col = std::min(col, StoredCell::kMaxCol);
+  c.kind = static_cast<std::uint32_t>(kind);
+  return c;
+}
+
 Status Range::Builder::push(StoredCell cell) {
   if (range_.cells_.size() >= kMaxSheetCells) return fail(too_large_text(sheet_));
   range_.cells_.push_back(cell);
@@ -71,62 +80,45 @@ Status Range::Builder::count_text(std::size_t bytes) {
 }
 
 Status Range::Builder::add_number(std::uint32_t row, std::uint32_t col, double v, DateSort sort) {
-  StoredCell c;
-  c.row = row;
-  c.col = col;
-  c.kind = sort == DateSort::kNone ? CellKind::kNumber : CellKind::kDateTimeSerial;
-  c.sort = sort;
+  StoredCell c = cell_at(row, col, sort == DateSort::kNone ? CellKind::kNumber : CellKind::kDateTimeSerial);
+  c.sort = static_cast<std::uint32_t>(sort);
   c.number = v;
   return push(c);
 }
 
 Status Range::Builder::add_integer(std::uint32_t row, std::uint32_t col, std::int64_t v) {
-  StoredCell c;
-  c.row = row;
-  c.col = col;
-  c.kind = CellKind::kInteger;
+  StoredCell c = cell_at(row, col, CellKind::kInteger);
   c.integer = v;
   return push(c);
 }
 
 Status Range::Builder::add_text(std::uint32_t row, std::uint32_t col, std::string text, CellKind kind) {
-  if (range_.texts_.size() >= kSharedBit) return fail(too_large_text(sheet_));
+  // The count keeps the store far below 4 GiB, so its offsets fit.
   if (auto st = count_text(text.size()); !st) return st;
-  StoredCell c;
-  c.row = row;
-  c.col = col;
-  c.kind = kind;
-  c.text = static_cast<std::uint32_t>(range_.texts_.size());
+  StoredCell c = cell_at(row, col, kind);
+  c.text = TextSpan{static_cast<std::uint32_t>(range_.texts_.size()), static_cast<std::uint32_t>(text.size())};
   auto st = push(c);
-  if (st) range_.texts_.push_back(std::move(text));
+  if (st) range_.texts_ += text;
   return st;
 }
 
 Status Range::Builder::add_shared_text(std::uint32_t row, std::uint32_t col, std::uint32_t index) {
-  if (!range_.shared_ || index >= range_.shared_->size() || index >= kSharedBit) return {};  // no such string
+  if (!range_.shared_ || index >= range_.shared_->size() || index >= kSharedIndexLimit) return {};  // no such string
   if (auto st = count_text((*range_.shared_)[index].size()); !st) return st;
-  StoredCell c;
-  c.row = row;
-  c.col = col;
-  c.kind = CellKind::kText;
-  c.text = index | kSharedBit;
+  StoredCell c = cell_at(row, col, CellKind::kText);
+  c.shared = 1;
+  c.shared_index = index;
   return push(c);
 }
 
 Status Range::Builder::add_boolean(std::uint32_t row, std::uint32_t col, bool v) {
-  StoredCell c;
-  c.row = row;
-  c.col = col;
-  c.kind = CellKind::kBoolean;
+  StoredCell c = cell_at(row, col, CellKind::kBoolean);
   c.boolean = v;
   return push(c);
 }
 
 Status Range::Builder::add_error(std::uint32_t row, std::uint32_t col, CellError e) {
-  StoredCell c;
-  c.row = row;
-  c.col = col;
-  c.kind = CellKind::kError;
+  StoredCell c = cell_at(row, col, CellKind::kError);
   c.error = e;
   return push(c);
 }

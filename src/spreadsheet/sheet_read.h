@@ -49,10 +49,22 @@ bool is_xlsx_path(const std::filesystem::path& path);
 // The visible sheets (or every sheet when none is visible) and the file's size.
 Result<SheetList> list_spreadsheet_sheets(const std::filesystem::path& path);
 
-// Reads one sheet. For .xlsx/.xlsm a worker thread counts the sheet's links and coloured
-// cells meanwhile; it is joined before the answer and left to end alone on a failure.
+// Reads one sheet as a grid of texts. For .xlsx/.xlsm a worker thread counts the sheet's
+// links and coloured cells meanwhile; it is joined before the answer and left to end alone
+// on a failure. (The command answers read_spreadsheet_sheet_json's text instead.)
 Result<SheetData> read_spreadsheet_sheet(const std::filesystem::path& path, const std::string& sheet,
                                          const ProgressSink& progress);
+
+// The same read, with the same events and failures, answering the command's JSON text:
+// {"name":…,"rows":[[…],…],"unmerged":n,"links":n,"colored":n}, byte for byte the
+// serialised form of read_spreadsheet_sheet's answer, written straight from the range
+// without building the grid of texts (a large sheet's grid takes many times its file).
+Result<std::string> read_spreadsheet_sheet_json(const std::filesystem::path& path, const std::string& sheet,
+                                                const ProgressSink& progress);
+
+// Appends `text` as a JSON string literal exactly as tw::to_json_text writes a string value
+// (bytes that are not UTF-8 become U+FFFD).
+void append_json_text(std::string& out, std::string_view text);
 
 // The absolute grid of a range's texts; sends "converting" every 500 rows of the range.
 Grid sheet_to_grid(const Range& range, const ProgressSink& progress, const std::string& sheet);

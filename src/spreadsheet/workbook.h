@@ -40,20 +40,35 @@ inline constexpr std::uint64_t kMaxSheetTextBytes = 256ull << 20;
 std::string too_large_text(std::string_view sheet);
 std::string too_much_text(std::string_view sheet);
 
-// A cell as a range stores it: 16 bytes, texts kept aside.
+// Where a text of the range's own lies in its text store.
+struct TextSpan {
+  std::uint32_t offset, size;
+};
+
+// A cell as a range stores it: 16 bytes, texts kept aside (a sheet holds up to
+// kMaxSheetCells of them, so their size is most of a range's).
 struct StoredCell {
-  std::uint32_t row = 0, col = 0;
-  CellKind kind = CellKind::kEmpty;
-  DateSort sort = DateSort::kNone;
-  CellError error = CellError::kValue;
-  bool boolean = false;
+  // Columns past this are stored as it: the grid of such a sheet passes kMaxSheetCells, so
+  // its range is refused as a whole.
+  static constexpr std::uint32_t kMaxCol = (1u << 24) - 1;
+
+  std::uint32_t row = 0;
+  std::uint32_t col : 24 = 0;
+  std::uint32_t kind : 4 = 0;    // CellKind
+  std::uint32_t sort : 2 = 0;    // DateSort
+  std::uint32_t shared : 1 = 0;  // the text is the workbook's shared string `shared_index`
   union {
     double number;
     std::int64_t integer;
-    std::uint32_t text;  // index into the range's texts (shared ones have the top bit set)
+    TextSpan text;
+    std::uint32_t shared_index;
+    CellError error;
+    bool boolean;
   };
   StoredCell() : number(0) {}
+  CellKind cell_kind() const { return static_cast<CellKind>(kind); }
 };
+static_assert(sizeof(StoredCell) == 16);
 
 // A sheet's used range: the cells that hold a value, in row-major order.
 class Range {
@@ -77,7 +92,7 @@ class Range {
 
  private:
   std::vector<StoredCell> cells_;
-  std::vector<std::string> texts_;
+  std::string texts_;  // the texts of cells that don't use a shared string, one after another
   std::shared_ptr<const std::vector<std::string>> shared_;
   std::uint32_t start_row_ = 0, start_col_ = 0, end_row_ = 0, end_col_ = 0;
   DateSystem system_ = DateSystem::k1900;
@@ -99,6 +114,7 @@ class Range::Builder {
   Result<Range> finish();
 
  private:
+  static StoredCell cell_at(std::uint32_t row, std::uint32_t col, CellKind kind);
   Status push(StoredCell cell);
   Status count_text(std::size_t bytes);
   std::string sheet_;

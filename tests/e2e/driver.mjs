@@ -57,6 +57,8 @@ export class Driver {
     const caps = { capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: this.program, args: [] } } } };
     const value = await this.call("POST", "/session", caps, 60000);
     this.session = value.sessionId;
+    // Long measurements run as one asynchronous script.
+    await this.call("POST", this.s("/timeouts"), { script: 600000 });
     return value;
   }
   s(path) {
