@@ -4,6 +4,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { resetThrottleForTests } from "../shell/shortcuts";
 import { CatalogTable, type CatalogTableProps } from "./CatalogTable";
+import { connectTablePlayer } from "./playerLink";
 import { fakeTrack, tableProps } from "./tableFixtures";
 import type { Track } from "./tracks";
 
@@ -309,5 +310,72 @@ describe("per-list memory", () => {
     expect(rowTitles()).toEqual(["Undated"]);
     expect(props.onPendingFacetConsumed).toHaveBeenCalled();
     expect(screen.getByText("1 of 2 tracks")).toBeTruthy();
+  });
+});
+
+describe("the player's track", () => {
+  afterEach(() => connectTablePlayer(null));
+
+  it("play buttons show only with a player; the shown rows are its queue; a pointer finds the playing row below", () => {
+    const tracks = Array.from({ length: 100 }, (_, i) => fakeTrack(`t${i}`, { title: `Song ${i}`, listId: "l1", playable: i % 2 === 0 }));
+    const { rerender } = render(<CatalogTable {...tableProps({ tracks })} />);
+    expect(screen.queryByRole("button", { name: "Play Song 0" })).toBeNull();
+
+    const listeners = new Set<() => void>();
+    const state = { trackId: "t90" as string | null, title: "Song 90", playing: true };
+    const player = {
+      get: () => state,
+      subscribe: (l: () => void) => (listeners.add(l), () => void listeners.delete(l)),
+      playTrack: vi.fn(() => true),
+      setQueue: vi.fn(),
+    };
+    act(() => connectTablePlayer(player));
+    rerender(<CatalogTable {...tableProps({ tracks })} />);
+    fireEvent.click(screen.getByRole("button", { name: "Play Song 0" }));
+    expect(player.playTrack).toHaveBeenCalledWith("t0");
+    expect(screen.queryByRole("button", { name: "Play Song 1" })).toBeNull();
+    const [ids, playable, titleOf] = player.setQueue.mock.calls.at(-1)!;
+    expect(ids).toHaveLength(100);
+    expect([playable("t2"), playable("t3"), titleOf("t4")]).toEqual([true, false, "Song 4"]);
+
+    const chip = screen.getByRole("button", { name: "Show the playing track, Song 90, below" });
+    expect(chip.getAttribute("title")).toBe("Playing: Song 90\nClick to show it in the list.");
+    const list = document.querySelector<HTMLElement>(".lib-rows")!;
+    fireEvent.click(chip);
+    expect(list.scrollTop).toBeGreaterThan(0);
+  });
+});
+
+describe("columns hidden by width", () => {
+  it("a narrower window hides Codes after 140 ms; 5 px more does not bring it back, 6 px does", () => {
+    vi.useFakeTimers();
+    render(<CatalogTable {...tableProps({ tracks: three() })} />);
+    const codesShown = () => document.querySelector('.track-row [data-key="codes"]') !== null;
+    const resizeTo = (w: number) => {
+      tableWidth = w + 8;
+      fireEvent(window, new Event("resize"));
+    };
+    expect(codesShown()).toBe(true);
+    // Everything fits at 490 px: the fixed parts, two dots with their margin, and Codes.
+    resizeTo(489);
+    act(() => {
+      vi.advanceTimersByTime(139);
+    });
+    expect(codesShown()).toBe(true);
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
+    expect(codesShown()).toBe(false);
+    resizeTo(495);
+    act(() => {
+      vi.advanceTimersByTime(140);
+    });
+    expect(codesShown()).toBe(false);
+    resizeTo(496);
+    act(() => {
+      vi.advanceTimersByTime(140);
+    });
+    expect(codesShown()).toBe(true);
+    expect(document.querySelector('.track-row [data-key="codes"]')!.className).toContain("cell-enter");
   });
 });

@@ -21,6 +21,7 @@ import { reducedMotion } from "../shell/motion";
 import { keysLabelOf, matchShortcut, throttleCommand } from "../shell/shortcuts";
 import type { StatusPatch } from "../shell/statusPatch";
 import { translate, translatePlural } from "../shell/texts";
+import { onCatalogChange } from "./catalogStore";
 import { changeColumnVisibility, columnVisibility, loadColumnVisibility, type VisibilityByView } from "./columnVisibility";
 import { duplicateIds as findDuplicateIds, sameNameNote } from "./duplicateNames";
 import { useFieldLayout, type FieldItem } from "./fieldLayout";
@@ -138,6 +139,7 @@ export function CatalogTable(props: CatalogTableProps) {
     [layout],
   );
   const [visStore, setVisStore] = useState<VisibilityByView>(loadColumnVisibility);
+  useEffect(() => onCatalogChange(() => setVisStore(loadColumnVisibility())), []);
   const visibility = useMemo(() => columnVisibility(visStore, listId, [...enabledChecks]), [visStore, listId, enabledChecks]);
   const listHasPlatforms = platforms.length > 0;
   const shownColumns = useMemo(
@@ -270,12 +272,13 @@ export function CatalogTable(props: CatalogTableProps) {
     write: (cells, status) => void writePaintStroke(writeContext(), cells, status),
   });
   const closeBrushMenu = useCallback(() => setBrushMenu(false), []);
+  const openChooser = () => tableSeams().openColumnsChooser?.({ listId, hiddenByWidth: [...hiddenByWidth] });
   const pressBrush = () => {
     if (block === "not-shown") {
       setVisStore((s) => changeColumnVisibility(s, listId, [...enabledChecks], { platforms: true }));
       setBrushMenu(true);
     } else if (block === "hidden-by-width" && !armed) {
-      tableSeams().openColumnsChooser?.();
+      openChooser();
       live.current.onToast(brushBlockReason(block)!);
     } else {
       setBrushMenu((o) => !o);
@@ -325,9 +328,11 @@ export function CatalogTable(props: CatalogTableProps) {
 
   // ---- row metadata, computed for drawn rows and kept while its inputs stand ----
   const colorOf = useMemo(() => listColors(lists), [lists]);
-  const metaCache = useMemo(() => new Map<string, RowMeta>(), [normalized, scope, listId, lists, dupIds, keptIds, dupNotes, tracks]);
+  // Keyed by the track record: a status patch replaces only the records it changes, so the
+  // other rows keep their meta and stay memoised.
+  const metaCache = useMemo(() => new WeakMap<Track, RowMeta>(), [normalized, scope, listId, lists, dupIds, keptIds, dupNotes]);
   const metaOf = (t: Track): RowMeta => {
-    let m = metaCache.get(t.id);
+    let m = metaCache.get(t);
     if (m) return m;
     let listName: string | undefined;
     let listColor: string | undefined;
@@ -342,7 +347,7 @@ export function CatalogTable(props: CatalogTableProps) {
       dup = { title: keptIds.has(t.id) ? translate("Kept duplicate. {note}", { note }) : note };
     }
     m = { listName, listColor, hit: normalized ? searchSnippet(t, normalized, scope) : null, dup };
-    metaCache.set(t.id, m);
+    metaCache.set(t, m);
     return m;
   };
 
@@ -394,7 +399,7 @@ export function CatalogTable(props: CatalogTableProps) {
     find: focusSearch,
     duplicate: () => actOn((ids) => live.current.onDuplicateTracks(ids)),
     deleteTracks: () => actOn((ids) => live.current.onDeleteTracks(ids)),
-    columns: () => tableSeams().openColumnsChooser?.(),
+    columns: () => openChooser(),
     reveal,
   };
   const commandsLive = useRef(commands);
@@ -616,9 +621,19 @@ export function CatalogTable(props: CatalogTableProps) {
   // ---- playing pointer ----
   const nowIndex = playerView?.trackId ? rows.findIndex((r) => r.id === playerView.trackId) : -1;
   const [nowChip, setNowChip] = useState<"above" | "below" | null>(null);
+  const [chipRoom, setChipRoom] = useState<"full" | "title" | "icon" | "none">("full");
+  const headTitleRef = useRef<HTMLDivElement>(null);
+  const sortRef = useRef<HTMLButtonElement>(null);
   useLayoutEffect(() => {
     const list = scrollerRef.current;
     if (!list || nowIndex < 0) return setNowChip(null);
+    // Room right of the sort button decides how much of the chip shows.
+    const cellWidth = headTitleRef.current?.clientWidth ?? 0;
+    if (cellWidth > 0) {
+      const zoom = Number(getComputedStyle(document.documentElement).getPropertyValue("--app-zoom")) || 1;
+      const free = cellWidth - (sortRef.current?.offsetWidth ?? 0) - 12 * zoom;
+      setChipRoom(free >= 170 * zoom ? "full" : free >= 60 * zoom ? "title" : free >= 26 * zoom ? "icon" : "none");
+    }
     const row = list.querySelector<HTMLElement>(`.track-row[data-track-id="${cssEscape(rows[nowIndex].id)}"]`);
     if (!row) return setNowChip(nowIndex < win.start ? "above" : "below");
     const r = row.getBoundingClientRect();
@@ -877,8 +892,9 @@ export function CatalogTable(props: CatalogTableProps) {
               onChange={() => (allTicked ? clearTicks() : setTicked(new Set(rows.map((r) => r.id))))}
             />
           </div>
-          <div className="head-cell head-title">
+          <div className="head-cell head-title" ref={headTitleRef}>
             <button
+              ref={sortRef}
               type="button"
               className={["sort-btn", sort.key === "title" ? `is-${sort.dir}` : ""].filter(Boolean).join(" ")}
               aria-label={titleSortLabel}
@@ -893,7 +909,7 @@ export function CatalogTable(props: CatalogTableProps) {
             >
               {translate("Track")}
             </button>
-            {nowChip && playerView && (
+            {nowChip && playerView && chipRoom !== "none" && (
               <button
                 type="button"
                 className="now-chip"
@@ -909,8 +925,8 @@ export function CatalogTable(props: CatalogTableProps) {
                 }}
               >
                 <span aria-hidden="true">{nowChip === "above" ? "⌃" : "⌄"}</span>
-                <span className="now-chip-word">{translate("Playing:")}</span>
-                <span className="now-chip-title">{playerView.title}</span>
+                {chipRoom === "full" && <span className="now-chip-word">{translate("Playing:")}</span>}
+                {chipRoom !== "icon" && <span className="now-chip-title">{playerView.title}</span>}
               </button>
             )}
           </div>

@@ -118,6 +118,21 @@ describe("dots on a real catalogue", () => {
     scheduler.dispose();
   });
 
+  it("Enter on a focused paint target paints that one cell at once, with the single-cell message", async () => {
+    const { t, tracks } = await catalogue();
+    const { scheduler, patches } = setup(tracks);
+    fireEvent.click(screen.getByRole("button", { name: "Choose paint brush status" }));
+    fireEvent.click(screen.getByRole("menuitemradio", { name: "To upload" }));
+    const target = screen.getByRole("button", { name: "Envato: paint To upload" });
+    target.focus();
+    fireEvent.keyDown(target, { key: "Enter" });
+    expect(patches).toEqual([{ trackIds: [t], platformIds: ["p2"], status: "not_uploaded", preview: true }]);
+    await waitFor(async () => expect(await cell(t, "p2")).toBe("not_uploaded"));
+    await waitFor(() => expect(scheduler.getState().card?.msg).toBe("Painted To upload on 1 status cell."));
+    expect(await cell(t, "p1")).toBeNull();
+    scheduler.dispose();
+  });
+
   it("a failed click re-reads the catalogue and the dot stays as it was", async () => {
     const { t, tracks } = await catalogue();
     const toasts: string[] = [];

@@ -26,11 +26,6 @@ export interface StatusDotProps {
   onQuickToggle: () => void;
   onOpenPicker: (rect: DOMRect) => void;
   onDragPick: (status: Status | null) => void;
-  // Extra attributes for the hover highlights of the matrix.
-  onPointerEnter?: () => void;
-  onPointerLeave?: () => void;
-  onFocus?: () => void;
-  onBlur?: () => void;
 }
 
 export function StatusDot({
@@ -44,10 +39,6 @@ export function StatusDot({
   onQuickToggle,
   onOpenPicker,
   onDragPick,
-  onPointerEnter,
-  onPointerLeave,
-  onFocus,
-  onBlur,
 }: StatusDotProps) {
   const shown: Status = status ?? "not_marked";
   const button = useRef<HTMLButtonElement>(null);
@@ -197,18 +188,15 @@ export function StatusDot({
       onContextMenu={onContextMenu}
       onKeyDown={onKeyDown}
       onClick={onClick}
-      onPointerEnter={onPointerEnter}
-      onPointerLeave={onPointerLeave}
-      onFocus={onFocus}
-      onBlur={onBlur}
     >
       <DotFace status={shown} />
     </button>
   );
 }
 
-// The drawing of a status: a filled circle, a ring and a cross (the sheet shows the parts a
-// status needs), and after a change while shown, a landing ring replayed on each change.
+// The drawing of a status: only the parts the status shows (a filled circle, a ring, a
+// cross), since the matrix paints hundreds of dots on every scrolled frame; after a change
+// while shown, a landing ring replayed on each change.
 export function DotFace({ status }: { status: Status }) {
   const [landed, setLanded] = useState(0);
   const shown = useRef(status);
@@ -217,12 +205,14 @@ export function DotFace({ status }: { status: Status }) {
     shown.current = status;
     setLanded((n) => n + 1);
   }, [status]);
+  const fill = status === "uploaded" || status === "pending" || status === "rejected";
+  const ring = status === "not_uploaded" || status === "pending" || status === "not_marked";
   return (
     <>
       <svg className="pdot-face" viewBox="0 0 26 26" width="26" height="26" aria-hidden="true" focusable="false">
-        <circle className="pdot-fill" cx="13" cy="13" r="13" />
-        <circle className="pdot-ring" cx="13" cy="13" r="10.8" />
-        <path className="pdot-cross" d="M9 9 L17 17 M17 9 L9 17" />
+        {fill && <circle className="pdot-fill" cx="13" cy="13" r="13" />}
+        {ring && <circle className="pdot-ring" cx="13" cy="13" r="10.8" />}
+        {status === "rejected" && <path className="pdot-cross" d="M9 9 L17 17 M17 9 L9 17" />}
         {landed > 0 && <circle key={landed} className="pdot-land is-landed" cx="13" cy="13" r="12" />}
       </svg>
       {status === "rejected" && (

@@ -34,7 +34,8 @@ export interface TableSeams {
   openRowMenu?(request: RowMenuRequest): void;
   openHeadMenu?(request: HeadMenuRequest): void;
   openEmptyAreaMenu?(at: { x: number; y: number }): void;
-  openColumnsChooser?(): void;
+  // The chooser learns which shown columns the table hid to fit its width.
+  openColumnsChooser?(info: { listId: string; hiddenByWidth: string[] }): void;
   // The floating bar over the ticked tracks.
   renderBulkBar?(ticked: readonly string[], clear: () => void): ReactNode;
   // The filter buttons under the search box.

@@ -351,7 +351,7 @@ check("closing the main window closes the side window and ends the program", asy
   });
 });
 
-tableChecks({ check, withProgram, sql, outDir });
+tableChecks({ check, program, outDir });
 
 let passed = 0;
 let failed = 0;

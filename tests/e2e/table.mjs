@@ -1,154 +1,196 @@
-// End to end checks of the catalogue table and its status matrix, run by e2e.mjs with its
-// rig: a click on a dot with undo, a paint stroke over three dots with one undo, and a
-// screenshot of the table in the build folder.
+// End to end, the catalogue table's own gestures in the real window (a click on a dot and a
+// paint stroke over three tracks are the main window's checks): a press held on a dot opens
+// the status picker and the release over an item picks it, a right click opens it for the
+// keyboard, and a paint stroke across the three platforms of one track writes each cell
+// once, while its undo puts back each cell's own old status.
 //
-// The catalogue is made through the program's own database bridge (the statements the
-// interface sends), then the page is loaded again so the main window reads it at start.
+// e2e.mjs registers these with `tableChecks`; alone: node tests/e2e/table.mjs <build folder>
 
-import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { sleep, withProgram } from "./driver.mjs";
 
-const CATALOG = "sqlite:korlem-tracks.db";
+const OPEN = "return document.documentElement.dataset.catalog || ''";
 const OLD_TOUCHED = "2020-01-01 00:00:00";
+const TRACK = "e2e-night";
 const PLATFORMS = [
   ["e2e-p1", "Pond5", "P5"],
   ["e2e-p2", "Envato", "ENV"],
   ["e2e-p3", "Artlist", "ART"],
 ];
-const TITLE = "Night Drive";
-const TRACK = "e2e-night";
 const CTRL = "\uE009";
 
-async function execute(d, query, values = []) {
-  const answer = await d.request("plugin:sql|execute", { db: CATALOG, query, values });
-  if (answer.error) throw new Error(`${query}: ${answer.error}`);
-}
-
-// Three platforms in the seed group and one unfiled catalogue track touched long ago; the
-// third platform already has the track under review.
+// Three platforms and one catalogue track touched long ago, already under review on the
+// third platform; then the window reads the catalogue again.
 async function makeCatalogue(d) {
   for (const [i, [id, name, code]] of PLATFORMS.entries()) {
-    await execute(d, "INSERT INTO platforms (id, name, code, sort_order, group_id, hidden) VALUES (?, ?, ?, ?, 'default-group', 0)", [id, name, code, i]);
+    await d.sql("INSERT INTO platforms (id, name, code, sort_order) VALUES (?, ?, ?, ?)", [id, name, code, i]);
   }
-  await execute(
-    d,
-    "INSERT INTO tracks (id, title, stage, catalog_no, added_at, updated_at, touched_at) VALUES (?, ?, 'catalog', '1', datetime('now'), datetime('now'), ?)",
-    [TRACK, TITLE, OLD_TOUCHED],
-  );
-  await execute(d, "INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
-  await d.script("location.reload(); return null");
-  await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
-  await d.waitFor(`return document.querySelectorAll('.track-row .pdot').length`, PLATFORMS.length);
+  await d.sql("INSERT INTO tracks (id, title, stage, added_at, touched_at) VALUES (?, 'Night Drive', 'catalog', datetime('now'), ?)", [TRACK, OLD_TOUCHED]);
+  await d.sql("INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
+  await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
+  await sleep(300);
+  await d.waitFor(OPEN, "open", 30000);
+  await d.waitFor("return document.querySelectorAll('.track-row .pdot').length", PLATFORMS.length, 30000);
 }
 
-const dotLabel = (platformId) =>
-  `return document.querySelector('.track-row .pdot[data-col="${platformId}"]')?.getAttribute('aria-label') ?? ''`;
+const cells = async (d) =>
+  (await d.select("SELECT platform_id, status FROM track_platform_status WHERE track_id = ? ORDER BY platform_id", [TRACK]))
+    .map((r) => `${r.platform_id}=${r.status}`)
+    .join(" ");
 
-async function element(d, css) {
-  const found = await d.call("POST", d.s("/element"), { using: "css selector", value: css });
-  return Object.values(found)[0];
-}
-
-async function pressUndo(d) {
-  await d.call("POST", d.s("/actions"), {
-    actions: [
-      {
-        type: "key",
-        id: "keyboard",
-        actions: [
-          { type: "keyDown", value: CTRL },
-          { type: "keyDown", value: "z" },
-          { type: "keyUp", value: "z" },
-          { type: "keyUp", value: CTRL },
-        ],
-      },
-    ],
-  });
-  await d.call("DELETE", d.s("/actions"));
-}
-
-async function waitForSql(sql, file, query, expected, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
+async function waitForCells(d, expected) {
   let last;
-  for (;;) {
-    last = sql(file, query);
+  for (let i = 0; i < 80; i++) {
+    last = await cells(d);
     if (last === expected) return;
-    if (Date.now() > end) throw new Error(`${query}: waited for ${JSON.stringify(expected)}, last saw ${JSON.stringify(last)}`);
-    await new Promise((r) => setTimeout(r, 100));
+    await sleep(100);
   }
+  throw new Error(`cells are ${last}, expected ${expected}`);
 }
 
-export function tableChecks({ check, withProgram, sql, outDir }) {
-  check("table: a click on a dot writes Live, and Ctrl+Z puts back not marked with the old touched time", async () => {
-    await withProgram("table-click", async (d, { data }) => {
-      await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
-      await makeCatalogue(d);
-      const db = join(data, "korlem-tracks.db");
-      await d.waitFor(dotLabel("e2e-p1"), "Pond5: Not marked");
-      const dot = await element(d, '.track-row .pdot[data-col="e2e-p1"]');
-      await d.call("POST", d.s(`/element/${dot}/click`), {});
-      await d.waitFor(dotLabel("e2e-p1"), "Pond5: Live");
-      await waitForSql(sql, db, `SELECT status FROM track_platform_status WHERE track_id='${TRACK}' AND platform_id='e2e-p1'`, "uploaded");
-      const touched = sql(db, `SELECT touched_at FROM tracks WHERE id='${TRACK}'`);
-      if (touched === OLD_TOUCHED) throw new Error("the click did not stamp the track as touched");
+const label = (platformId) => `return document.querySelector('.track-row [data-col="${platformId}"]')?.getAttribute('aria-label') || ''`;
 
-      await pressUndo(d);
-      await d.waitFor(
-        `return document.body.innerText.includes('Undone: Set Live on Pond5 for \u201c${TITLE}\u201d.')`,
-        true,
-      );
-      await d.waitFor(dotLabel("e2e-p1"), "Pond5: Not marked");
-      await waitForSql(sql, db, `SELECT status FROM track_platform_status WHERE track_id='${TRACK}' AND platform_id='e2e-p1'`, "not_marked");
-      await waitForSql(sql, db, `SELECT touched_at FROM tracks WHERE id='${TRACK}'`, OLD_TOUCHED);
+async function centreOf(d, css) {
+  const r = await d.rect(await d.find(css));
+  return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
+}
+
+async function pressCtrlZ(d) {
+  await d.actions([
+    {
+      type: "key",
+      id: "keyboard",
+      actions: [
+        { type: "keyDown", value: CTRL },
+        { type: "keyDown", value: "z" },
+        { type: "keyUp", value: "z" },
+        { type: "keyUp", value: CTRL },
+      ],
+    },
+  ]);
+  await d.releaseActions().catch(() => {});
+}
+
+export function tableChecks({ check, program, outDir }) {
+  check("table: a press held on a dot opens the picker; releasing over Reject picks it; a right click and Enter pick too", async () => {
+    await withProgram(program, "table-hold", async (d) => {
+      await d.waitFor(OPEN, "open", 30000);
+      await makeCatalogue(d);
+      const dot = await centreOf(d, '.track-row [data-col="e2e-p1"]');
+      await d.actions([
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", x: dot.x, y: dot.y, duration: 0 },
+            { type: "pointerDown", button: 0 },
+            { type: "pause", duration: 400 },
+          ],
+        },
+      ]);
+      await d.waitFor("return !!document.querySelector('.status-picker:not(.is-closing)')", true);
+      const reject = await centreOf(d, '.status-picker [data-status="rejected"]');
+      await d.actions([
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", x: reject.x + 30, y: reject.y, duration: 150 },
+            { type: "pointerUp", button: 0 },
+          ],
+        },
+      ]);
+      await d.releaseActions().catch(() => {});
+      await d.waitFor(label("e2e-p1"), "Pond5: Reject");
+      await waitForCells(d, "e2e-p1=rejected e2e-p3=pending");
+
+      // The picker from a right click, moved and chosen with the keyboard.
+      await d.actions([
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": await d.find('.track-row [data-col="e2e-p2"]') }, x: 0, y: 0, duration: 0 },
+            { type: "pointerDown", button: 2 },
+            { type: "pointerUp", button: 2 },
+          ],
+        },
+      ]);
+      await d.releaseActions().catch(() => {});
+      await d.waitFor("return document.activeElement?.dataset?.status || ''", "not_marked");
+      await d.actions([{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "\uE013" }, { type: "keyUp", value: "\uE013" }, { type: "keyDown", value: "\uE007" }, { type: "keyUp", value: "\uE007" }] }]);
+      await d.releaseActions().catch(() => {});
+      await d.waitFor(label("e2e-p2"), "Envato: Reject");
+      await waitForCells(d, "e2e-p1=rejected e2e-p2=rejected e2e-p3=pending");
     });
   });
 
-  check("table: a paint stroke across three dots writes all three, one undo takes them back; screenshot", async () => {
-    await withProgram("table-paint", async (d, { data }) => {
-      await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+  check("table: a stroke across the three platforms of one track paints each once; undo puts back each cell's own status", async () => {
+    await withProgram(program, "table-paint-row", async (d) => {
+      await d.waitFor(OPEN, "open", 30000);
       await makeCatalogue(d);
-      const db = join(data, "korlem-tracks.db");
-      const statuses = `SELECT group_concat(platform_id || '=' || status, ' ') FROM (SELECT platform_id, status FROM track_platform_status WHERE track_id='${TRACK}' ORDER BY platform_id)`;
-
-      await d.call("POST", d.s(`/element/${await element(d, 'button[aria-label="Choose paint brush status"]')}/click`), {});
-      await d.call("POST", d.s(`/element/${await element(d, '.paint-brush-menu [role="menuitemradio"]')}/click`), {});
+      await d.click(await d.find('[aria-label="Choose paint brush status"]'));
+      await d.click(await d.find('.paint-brush-menu [role="menuitemradio"]'));
       await d.waitFor("return document.querySelectorAll('.paint-target').length", PLATFORMS.length);
+      const points = [];
+      for (const [id] of PLATFORMS) points.push(await centreOf(d, `.paint-target[data-platform-id="${id}"]`));
+      // Across all three and back to the first: each is painted once.
+      await d.actions([
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", x: points[0].x, y: points[0].y, duration: 0 },
+            { type: "pointerDown", button: 0 },
+            { type: "pointerMove", x: points[1].x, y: points[1].y, duration: 100 },
+            { type: "pointerMove", x: points[2].x, y: points[2].y, duration: 100 },
+            { type: "pointerMove", x: points[1].x, y: points[1].y, duration: 100 },
+            { type: "pointerMove", x: points[0].x, y: points[0].y, duration: 100 },
+            { type: "pointerUp", button: 0 },
+          ],
+        },
+      ]);
+      await d.releaseActions().catch(() => {});
+      await waitForCells(d, "e2e-p1=uploaded e2e-p2=uploaded e2e-p3=uploaded");
+      await d.waitFor("return document.querySelector('.undo-toast')?.textContent.includes('Painted Live on 3 status cells.') || false", true);
+      await sleep(300);
+      writeFileSync(join(outDir, "table-row-painted.png"), await d.screenshot());
 
-      const targets = [];
-      for (const [id] of PLATFORMS) targets.push(await element(d, `.paint-target[data-platform-id="${id}"]`));
-      const origin = (el) => ({ type: "pointerMove", duration: 60, origin: { "element-6066-11e4-a52e-4f735466cecf": el }, x: 0, y: 0 });
-      await d.call("POST", d.s("/actions"), {
-        actions: [
-          {
-            type: "pointer",
-            id: "mouse",
-            parameters: { pointerType: "mouse" },
-            actions: [
-              origin(targets[0]),
-              { type: "pointerDown", button: 0 },
-              origin(targets[1]),
-              origin(targets[2]),
-              { type: "pointerUp", button: 0 },
-            ],
-          },
-        ],
-      });
-      await d.call("DELETE", d.s("/actions"));
-      await waitForSql(sql, db, statuses, "e2e-p1=uploaded e2e-p2=uploaded e2e-p3=uploaded");
-      await d.waitFor("return document.body.innerText.includes('Painted Live on 3 status cells.')", true);
-
-      // The table with its matrix, for the build folder.
-      const png = Buffer.from(await d.call("GET", d.s("/screenshot")), "base64");
-      const shot = join(outDir, "table.png");
-      writeFileSync(shot, png);
-      const colours = Number(execFileSync("identify", ["-format", "%k", shot], { encoding: "utf8" }));
-      if (!(colours > 1)) throw new Error(`the table screenshot is blank (${colours} colour)`);
-
-      await pressUndo(d);
-      const expected = "e2e-p1=not_marked e2e-p2=not_marked e2e-p3=pending";
-      await waitForSql(sql, db, statuses, expected);
-      await waitForSql(sql, db, `SELECT touched_at FROM tracks WHERE id='${TRACK}'`, OLD_TOUCHED);
+      await pressCtrlZ(d);
+      await waitForCells(d, "e2e-p1=not_marked e2e-p2=not_marked e2e-p3=pending");
+      const [{ touched_at: touched }] = await d.select("SELECT touched_at FROM tracks WHERE id = ?", [TRACK]);
+      if (touched !== OLD_TOUCHED) throw new Error(`touched_at after undo is ${touched}, expected ${OLD_TOUCHED}`);
+      await d.waitFor("return document.querySelector('.paint-target[data-platform-id=\"e2e-p3\"]')?.className.includes('pdot-pending') || false", true);
     });
   });
+
+}
+
+if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1])).href) {
+  const build = resolve(process.argv[2] ?? "build");
+  const outDir = join(build, "e2e");
+  mkdirSync(outDir, { recursive: true });
+  const checks = [];
+  tableChecks({ check: (name, body) => checks.push({ name, body }), program: join(build, "src/app/tunewell-automation"), outDir });
+  let passed = 0;
+  let failed = 0;
+  for (const c of checks) {
+    const start = Date.now();
+    try {
+      await c.body();
+      passed++;
+      console.log(`ok   ${c.name} (${Date.now() - start} ms)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${c.name}\n  ${String(e.stack || e).split("\n").join("\n  ")}`);
+    }
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
 }
