@@ -10,6 +10,7 @@ import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, existsSync, rmSync
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
+import { statusMatrixChecks } from "./status_matrix.mjs";
 import { tableChecks } from "./table.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
@@ -351,6 +352,7 @@ check("closing the main window closes the side window and ends the program", asy
   });
 });
 
+statusMatrixChecks({ check, withProgram, sql, outDir });
 tableChecks({ check, program, outDir });
 
 let passed = 0;

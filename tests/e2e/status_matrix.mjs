@@ -1,0 +1,154 @@
+// End to end checks of the status matrix, run by e2e.mjs with its
+// rig: a click on a dot with undo, a paint stroke over three dots with one undo, and a
+// screenshot of the table in the build folder.
+//
+// The catalogue is made through the program's own database bridge (the statements the
+// interface sends), then the page is loaded again so the main window reads it at start.
+
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+const CATALOG = "sqlite:korlem-tracks.db";
+const OLD_TOUCHED = "2020-01-01 00:00:00";
+const PLATFORMS = [
+  ["e2e-p1", "Pond5", "P5"],
+  ["e2e-p2", "Envato", "ENV"],
+  ["e2e-p3", "Artlist", "ART"],
+];
+const TITLE = "Night Drive";
+const TRACK = "e2e-night";
+const CTRL = "\uE009";
+
+async function execute(d, query, values = []) {
+  const answer = await d.request("plugin:sql|execute", { db: CATALOG, query, values });
+  if (answer.error) throw new Error(`${query}: ${answer.error}`);
+}
+
+// Three platforms in the seed group and one unfiled catalogue track touched long ago; the
+// third platform already has the track under review.
+async function makeCatalogue(d) {
+  for (const [i, [id, name, code]] of PLATFORMS.entries()) {
+    await execute(d, "INSERT INTO platforms (id, name, code, sort_order, group_id, hidden) VALUES (?, ?, ?, ?, 'default-group', 0)", [id, name, code, i]);
+  }
+  await execute(
+    d,
+    "INSERT INTO tracks (id, title, stage, catalog_no, added_at, updated_at, touched_at) VALUES (?, ?, 'catalog', '1', datetime('now'), datetime('now'), ?)",
+    [TRACK, TITLE, OLD_TOUCHED],
+  );
+  await execute(d, "INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
+  await d.script("location.reload(); return null");
+  await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+  await d.waitFor(`return document.querySelectorAll('.track-row .pdot').length`, PLATFORMS.length);
+}
+
+const dotLabel = (platformId) =>
+  `return document.querySelector('.track-row .pdot[data-col="${platformId}"]')?.getAttribute('aria-label') ?? ''`;
+
+async function element(d, css) {
+  const found = await d.call("POST", d.s("/element"), { using: "css selector", value: css });
+  return Object.values(found)[0];
+}
+
+async function pressUndo(d) {
+  await d.call("POST", d.s("/actions"), {
+    actions: [
+      {
+        type: "key",
+        id: "keyboard",
+        actions: [
+          { type: "keyDown", value: CTRL },
+          { type: "keyDown", value: "z" },
+          { type: "keyUp", value: "z" },
+          { type: "keyUp", value: CTRL },
+        ],
+      },
+    ],
+  });
+  await d.call("DELETE", d.s("/actions"));
+}
+
+async function waitForSql(sql, file, query, expected, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    last = sql(file, query);
+    if (last === expected) return;
+    if (Date.now() > end) throw new Error(`${query}: waited for ${JSON.stringify(expected)}, last saw ${JSON.stringify(last)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+export function statusMatrixChecks({ check, withProgram, sql, outDir }) {
+  check("table: a click on a dot writes Live, and Ctrl+Z puts back not marked with the old touched time", async () => {
+    await withProgram("table-click", async (d, { data }) => {
+      await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+      await makeCatalogue(d);
+      const db = join(data, "korlem-tracks.db");
+      await d.waitFor(dotLabel("e2e-p1"), "Pond5: Not marked");
+      const dot = await element(d, '.track-row .pdot[data-col="e2e-p1"]');
+      await d.call("POST", d.s(`/element/${dot}/click`), {});
+      await d.waitFor(dotLabel("e2e-p1"), "Pond5: Live");
+      await waitForSql(sql, db, `SELECT status FROM track_platform_status WHERE track_id='${TRACK}' AND platform_id='e2e-p1'`, "uploaded");
+      const touched = sql(db, `SELECT touched_at FROM tracks WHERE id='${TRACK}'`);
+      if (touched === OLD_TOUCHED) throw new Error("the click did not stamp the track as touched");
+
+      await pressUndo(d);
+      await d.waitFor(
+        `return document.body.innerText.includes('Undone: Set Live on Pond5 for \u201c${TITLE}\u201d.')`,
+        true,
+      );
+      await d.waitFor(dotLabel("e2e-p1"), "Pond5: Not marked");
+      await waitForSql(sql, db, `SELECT status FROM track_platform_status WHERE track_id='${TRACK}' AND platform_id='e2e-p1'`, "not_marked");
+      await waitForSql(sql, db, `SELECT touched_at FROM tracks WHERE id='${TRACK}'`, OLD_TOUCHED);
+    });
+  });
+
+  check("table: a paint stroke across three dots writes all three, one undo takes them back; screenshot", async () => {
+    await withProgram("table-paint", async (d, { data }) => {
+      await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+      await makeCatalogue(d);
+      const db = join(data, "korlem-tracks.db");
+      const statuses = `SELECT group_concat(platform_id || '=' || status, ' ') FROM (SELECT platform_id, status FROM track_platform_status WHERE track_id='${TRACK}' ORDER BY platform_id)`;
+
+      await d.call("POST", d.s(`/element/${await element(d, 'button[aria-label="Choose paint brush status"]')}/click`), {});
+      await d.call("POST", d.s(`/element/${await element(d, '.paint-brush-menu [role="menuitemradio"]')}/click`), {});
+      await d.waitFor("return document.querySelectorAll('.paint-target').length", PLATFORMS.length);
+
+      const targets = [];
+      for (const [id] of PLATFORMS) targets.push(await element(d, `.paint-target[data-platform-id="${id}"]`));
+      const origin = (el) => ({ type: "pointerMove", duration: 60, origin: { "element-6066-11e4-a52e-4f735466cecf": el }, x: 0, y: 0 });
+      await d.call("POST", d.s("/actions"), {
+        actions: [
+          {
+            type: "pointer",
+            id: "mouse",
+            parameters: { pointerType: "mouse" },
+            actions: [
+              origin(targets[0]),
+              { type: "pointerDown", button: 0 },
+              origin(targets[1]),
+              origin(targets[2]),
+              { type: "pointerUp", button: 0 },
+            ],
+          },
+        ],
+      });
+      await d.call("DELETE", d.s("/actions"));
+      await waitForSql(sql, db, statuses, "e2e-p1=uploaded e2e-p2=uploaded e2e-p3=uploaded");
+      await d.waitFor("return document.body.innerText.includes('Painted Live on 3 status cells.')", true);
+
+      // The table with its matrix, for the build folder.
+      const png = Buffer.from(await d.call("GET", d.s("/screenshot")), "base64");
+      const shot = join(outDir, "table.png");
+      writeFileSync(shot, png);
+      const colours = Number(execFileSync("identify", ["-format", "%k", shot], { encoding: "utf8" }));
+      if (!(colours > 1)) throw new Error(`the table screenshot is blank (${colours} colour)`);
+
+      await pressUndo(d);
+      const expected = "e2e-p1=not_marked e2e-p2=not_marked e2e-p3=pending";
+      await waitForSql(sql, db, statuses, expected);
+      await waitForSql(sql, db, `SELECT touched_at FROM tracks WHERE id='${TRACK}'`, OLD_TOUCHED);
+    });
+  });
+}
