@@ -1,8 +1,10 @@
 // The stored look of the interface, per computer (local storage, shared by both windows):
 // interface size, row density, reduced motion and status sounds. The script only sets
 // document state (classes, attributes, custom properties); the style sheet does the rest.
+// Where storage refuses a write, the document still shows the new value for this run.
 
 import { isWindows } from "./platform";
+import { readStored as read, removeStored as remove, writeStored as write } from "./storedValues";
 
 export const ZOOM_MIN = 80;
 export const ZOOM_MAX = 150;
@@ -16,28 +18,6 @@ const SOUNDS_KEY = "kt.statusSounds";
 const OBSOLETE_KEYS = ["kt.stageLook"];
 
 export const ZOOM_EVENT = "kt:zoomchange";
-
-function read(key: string): string | null {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-function write(key: string, value: string): void {
-  try {
-    localStorage.setItem(key, value);
-  } catch {
-    /* unwritable storage keeps the old value; the document still shows the new one */
-  }
-}
-function remove(key: string): void {
-  try {
-    localStorage.removeItem(key);
-  } catch {
-    /* nothing to remove from */
-  }
-}
 
 const clampZoom = (n: number) => Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, Math.round(n)));
 

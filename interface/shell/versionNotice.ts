@@ -2,23 +2,10 @@
 // whether hints are on for a first start and answers the "Updated to" notice when the
 // version changed.
 
+import { readStored as read, writeStored as write } from "./storedValues";
 import { translate } from "./texts";
 
-function read(key: string): string | null {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-function write(key: string, value: string): void {
-  try {
-    localStorage.setItem(key, value);
-  } catch {
-    /* the notice shows again next time */
-  }
-}
-
+// Where storage refuses the write, the notice shows again next time.
 export function settleVersion(version: string): string | null {
   const previous = read("kt.lastVersion");
   write("kt.lastVersion", version);
