@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { UndoToast, useUndoState } from "./UndoToast";
+import { UndoCard, UndoToast } from "./UndoToast";
 import { UndoScheduler } from "./undoScheduler";
 import { makeWriteQueue } from "./writeQueue";
 
@@ -63,28 +63,11 @@ describe("UndoToast", () => {
   });
 });
 
-function Window({ scheduler }: { scheduler: UndoScheduler }) {
-  const { card, paused } = useUndoState(scheduler);
-  if (!card) return null;
-  return (
-    <UndoToast
-      key={card.id}
-      message={card.msg}
-      total={card.total}
-      left={card.left}
-      paused={paused}
-      onPausedChange={scheduler.setPaused}
-      onUndo={() => void scheduler.requestUndo()}
-      reducedMotion
-    />
-  );
-}
-
 describe("the card with the main window's countdown", () => {
   it("stops counting while the pointer rests on it and goes after 6 counted seconds", () => {
     vi.useFakeTimers();
     const scheduler = new UndoScheduler({ queue: makeWriteQueue(), notice: () => undefined, recordUsage: () => undefined });
-    render(<Window scheduler={scheduler} />);
+    render(<UndoCard scheduler={scheduler} reducedMotion />);
     act(() => scheduler.schedule("Moved to Mix.", () => undefined));
     act(() => void vi.advanceTimersByTime(2000));
     expect(screen.getByText("4s")).toBeTruthy();
@@ -103,7 +86,7 @@ describe("the card with the main window's countdown", () => {
     const notices: string[] = [];
     const scheduler = new UndoScheduler({ queue: makeWriteQueue(), notice: (t) => notices.push(t), recordUsage: () => undefined });
     const undo = vi.fn();
-    render(<Window scheduler={scheduler} />);
+    render(<UndoCard scheduler={scheduler} reducedMotion />);
     act(() => scheduler.schedule("Deleted 2 tracks", undo, "destructive"));
     await act(async () => {
       fireEvent.click(screen.getByRole("button"));

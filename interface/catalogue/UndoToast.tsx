@@ -111,3 +111,31 @@ export function UndoToast({
 export function useUndoState(scheduler: Pick<UndoScheduler, "subscribe" | "getState">): UndoState {
   return useSyncExternalStore(scheduler.subscribe, scheduler.getState);
 }
+
+// The scheduler's current card, or nothing while there is none: one card per entry (keyed
+// by its id), paused while the pointer or the focus is on it, Undo taking the entry back.
+export function UndoCard({
+  scheduler,
+  playerBarHeight,
+  reducedMotion,
+}: {
+  scheduler: Pick<UndoScheduler, "subscribe" | "getState" | "setPaused" | "requestUndo">;
+  playerBarHeight?: number;
+  reducedMotion?: boolean;
+}) {
+  const { card, paused } = useUndoState(scheduler);
+  if (!card) return null;
+  return (
+    <UndoToast
+      key={card.id}
+      message={card.msg}
+      total={card.total}
+      left={card.left}
+      paused={paused}
+      onPausedChange={scheduler.setPaused}
+      onUndo={() => void scheduler.requestUndo()}
+      playerBarHeight={playerBarHeight}
+      reducedMotion={reducedMotion}
+    />
+  );
+}

@@ -2,8 +2,8 @@
 // the title-bar strip, the view head and the shown view, and wires the undo card, the short
 // notices, the undo keys and the side window's events.
 
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { UndoToast, useUndoState } from "../catalogue/UndoToast";
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { UndoCard, useUndoState } from "../catalogue/UndoToast";
 import { boardSeed, seedBoardOnce } from "../catalogue/boardSeed";
 import { watchFieldHistory } from "../catalogue/fieldHistory";
 import { invoke } from "./host/invoke";
@@ -22,7 +22,7 @@ import { settleVersion } from "./versionNotice";
 export function MainWindow({ store: given }: { store?: MainStore }) {
   const [store] = useState(() => given ?? new MainStore());
   const state = useSyncExternalStore(store.subscribe, store.getState);
-  const { card, paused } = useUndoState(store.undo);
+  const { card } = useUndoState(store.undo);
 
   // Start once; until the catalogue opened, an unhandled rejection anywhere is an open
   // failure.
@@ -115,8 +115,6 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     if (state.openError !== null) document.documentElement.dataset.catalog = "failed";
   }, [state.openError]);
 
-  const undoNow = useCallback(() => void store.undo.requestUndo(), [store]);
-
   if (state.openError !== null) return <OpenErrorView error={state.openError} />;
 
   const title = viewTitle(state.view, state.activeList, state.lists);
@@ -161,17 +159,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           {state.notice.text}
         </div>
       )}
-      {card && (
-        <UndoToast
-          key={card.id}
-          message={card.msg}
-          total={card.total}
-          left={card.left}
-          paused={paused}
-          onPausedChange={store.undo.setPaused}
-          onUndo={undoNow}
-        />
-      )}
+      <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}
       </div>

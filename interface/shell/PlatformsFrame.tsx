@@ -2,9 +2,9 @@
 // window around it: the open catalogue, the one-line notice, undo with its countdown card
 // and shortcut, and a way to ask a question. The settings window replaces it.
 
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { openCatalog } from "../catalogue/catalogStore";
-import { UndoToast } from "../catalogue/UndoToast";
+import { UndoCard } from "../catalogue/UndoToast";
 import { UndoScheduler } from "../catalogue/undoScheduler";
 import { makeWriteQueue } from "../catalogue/writeQueue";
 import type { Database } from "./host/database";
@@ -48,7 +48,6 @@ export function PlatformsFrame({ db: given, askConfirm = askConfirmWithSystemDia
 
   const undo = useMemo(() => new UndoScheduler({ queue: makeWriteQueue(), notice: flash }), [flash]);
   useEffect(() => () => undo.dispose(), [undo]);
-  const { card, paused } = useSyncExternalStore(undo.subscribe, undo.getState);
 
   // The undo and redo shortcuts: a text field's own history first, then the catalogue's.
   useEffect(() => {
@@ -80,17 +79,7 @@ export function PlatformsFrame({ db: given, askConfirm = askConfirmWithSystemDia
           {notice.text}
         </div>
       )}
-      {card && (
-        <UndoToast
-          key={card.id}
-          message={card.msg}
-          total={card.total}
-          left={card.left}
-          paused={paused}
-          onPausedChange={undo.setPaused}
-          onUndo={() => void undo.requestUndo()}
-        />
-      )}
+      <UndoCard scheduler={undo} />
     </div>
   );
 }
