@@ -1,6 +1,6 @@
-// A small WebKitWebDriver client over plain HTTP, every call with a timeout, and the
-// start of one program run on its own data folder. Shared by the end-to-end checks of the
-// main window and the table benchmark.
+// A small WebKitWebDriver client over plain HTTP, every call with a timeout, the start of
+// one program run on its own data folder, and the runner of a list of checks. Shared by the
+// end-to-end checks (e2e.mjs, status_matrix.mjs, table.mjs) and the table benchmark.
 
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync } from "node:fs";
@@ -89,6 +89,12 @@ export class Driver {
     if (answer.error) throw new Error(`${query}: ${answer.error}`);
     return answer.ok;
   }
+  handles() {
+    return this.call("GET", this.s("/window/handles"));
+  }
+  switchTo(handle) {
+    return this.call("POST", this.s("/window"), { handle });
+  }
   async find(css) {
     const el = await this.call("POST", this.s("/element"), { using: "css selector", value: css });
     return Object.values(el)[0];
@@ -120,8 +126,9 @@ export class Driver {
   }
 }
 
-// Runs `body(driver, {data, env})` against the program on a fresh data folder (or the
-// given one), with its own driver; removes the folder afterwards unless it was given.
+// Runs `body(driver, {data, log, env, root})` against the program on a fresh data folder (or
+// the given one), with its own driver; removes the folder afterwards unless it was given.
+// `data` is the program's data folder, `log` its log file.
 export async function withProgram(program, name, body, { root: given } = {}) {
   const root = given ?? mkdtempSync(join(tmpdir(), `tunewell-${name}-`));
   const env = {
@@ -142,7 +149,8 @@ export async function withProgram(program, name, body, { root: given } = {}) {
   try {
     await d.ready();
     await d.newSession();
-    return await body(d, { data: join(env.XDG_DATA_HOME, "com.korlem.tunewell"), env, root });
+    const data = join(env.XDG_DATA_HOME, "com.korlem.tunewell");
+    return await body(d, { data, log: join(data, "logs", "tunewell.log"), env, root });
   } catch (e) {
     e.message += log.length ? `\n  driver: ${log.join("").trim().slice(-2000)}` : "";
     throw e;
@@ -183,4 +191,24 @@ export async function waitUntilGone(binary, dataHome, timeoutMs = 10000) {
 
 export function sqlite(file, query) {
   return execFileSync("sqlite3", [file], { input: query, encoding: "utf8" }).trim();
+}
+
+// Runs `checks` ({name, body}) one after another, prints a line for each and then
+// "N passed, N failed", and ends the process: status 1 when any check failed.
+export async function runChecks(checks) {
+  let passed = 0;
+  let failed = 0;
+  for (const c of checks) {
+    const start = Date.now();
+    try {
+      await c.body();
+      passed++;
+      console.log(`ok   ${c.name} (${Date.now() - start} ms)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${c.name}\n  ${String(e.stack || e).split("\n").join("\n  ")}`);
+    }
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
 }

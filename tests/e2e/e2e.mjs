@@ -5,11 +5,10 @@
 //
 // Needs DISPLAY (run.sh starts Xvfb), WebKitWebDriver and sqlite3 on the PATH.
 
-import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, existsSync, rmSync, readdirSync, readlinkSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { runChecks, sleep, waitUntilGone, withProgram as runProgram } from "./driver.mjs";
 import { statusMatrixChecks } from "./status_matrix.mjs";
 import { tableChecks } from "./table.mjs";
 
@@ -18,158 +17,12 @@ const program = join(build, "src/app/tunewell-automation");
 const outDir = join(build, "e2e");
 mkdirSync(outDir, { recursive: true });
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// One program run on its own data folder, with its own driver (see driver.mjs).
+const withProgram = (name, body) => runProgram(program, `e2e-${name}`, body);
 
-async function freePort() {
-  return new Promise((ok, bad) => {
-    const server = createServer();
-    server.once("error", bad);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => ok(port));
-    });
-  });
-}
-
-// ---- WebDriver over HTTP, every call with a timeout ----
-
-class Driver {
-  constructor(port) {
-    this.base = `http://127.0.0.1:${port}`;
-  }
-  async call(method, path, body, timeoutMs = 30000) {
-    const res = await fetch(this.base + path, {
-      method,
-      headers: body ? { "Content-Type": "application/json" } : {},
-      body: body ? JSON.stringify(body) : undefined,
-      signal: AbortSignal.timeout(timeoutMs),
-    });
-    const json = await res.json().catch(() => ({}));
-    if (!res.ok) {
-      const v = json.value ?? {};
-      throw new Error(`${method} ${path}: ${v.error ?? res.status} ${v.message ?? ""}`);
-    }
-    return json.value;
-  }
-  async ready(timeoutMs = 15000) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      try {
-        const status = await this.call("GET", "/status", undefined, 2000);
-        if (status?.ready !== false) return;
-      } catch {
-        // not listening yet
-      }
-      if (Date.now() > end) throw new Error("WebKitWebDriver did not start");
-      await sleep(100);
-    }
-  }
-  async newSession() {
-    const caps = {
-      capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary: program, args: [] } },
-      },
-    };
-    const value = await this.call("POST", "/session", caps, 60000);
-    this.session = value.sessionId;
-    return value;
-  }
-  s(path) {
-    return `/session/${this.session}${path}`;
-  }
-  script(source, args = []) {
-    return this.call("POST", this.s("/execute/sync"), { script: source, args });
-  }
-  // Runs an interface request through the host's message handler and reports
-  // {ok: value} or {error: sentence}.
-  request(cmd, args = {}) {
-    return this.call("POST", this.s("/execute/async"), {
-      script: `const done = arguments[arguments.length - 1];
-        window.webkit.messageHandlers.host.postMessage(JSON.stringify({cmd: arguments[0], args: arguments[1]}))
-          .then((text) => done({ok: JSON.parse(text)}), (e) => done({error: String(e && e.message || e)}));`,
-      args: [cmd, args],
-    });
-  }
-  handles() {
-    return this.call("GET", this.s("/window/handles"));
-  }
-  switchTo(handle) {
-    return this.call("POST", this.s("/window"), { handle });
-  }
-  async waitFor(source, expected, timeoutMs = 20000) {
-    const end = Date.now() + timeoutMs;
-    let last;
-    for (;;) {
-      last = await this.script(source).catch((e) => `error: ${e.message}`);
-      if (last === expected) return;
-      if (Date.now() > end) throw new Error(`waited for ${expected}, last saw ${JSON.stringify(last)}`);
-      await sleep(100);
-    }
-  }
-}
-
-// ---- one program run: its own data folder and driver ----
-
-async function withProgram(name, body) {
-  const root = mkdtempSync(join(tmpdir(), `tunewell-e2e-${name}-`));
-  const env = {
-    ...process.env,
-    HOME: join(root, "home"),
-    XDG_DATA_HOME: join(root, "data"),
-    XDG_CONFIG_HOME: join(root, "config"),
-    XDG_CACHE_HOME: join(root, "cache"),
-    NO_AT_BRIDGE: "1",
-  };
-  mkdirSync(env.HOME, { recursive: true });
-  const port = await freePort();
-  const driverLog = [];
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "pipe", "pipe"] });
-  driver.stdout.on("data", (d) => driverLog.push(String(d)));
-  driver.stderr.on("data", (d) => driverLog.push(String(d)));
-  const d = new Driver(port);
-  const data = join(env.XDG_DATA_HOME, "com.korlem.tunewell");
-  try {
-    await d.ready();
-    await d.newSession();
-    await body(d, { data, log: join(data, "logs", "tunewell.log") });
-  } catch (e) {
-    e.message += driverLog.length ? `\n  driver: ${driverLog.join("").trim().slice(-2000)}` : "";
-    throw e;
-  } finally {
-    if (d.session) await d.call("DELETE", d.s(""), undefined, 5000).catch(() => {});
-    driver.kill("SIGTERM");
-    // The program may still be writing its caches while it ends; cleaning up never fails a check.
-    await waitUntilGone(program, data).catch(() => {});
-    try {
-      rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-    } catch {
-      // left for the system's temporary-file cleanup
-    }
-  }
-}
-
+// Reads the catalogue file while the program may hold it open.
 function sql(file, query) {
   return execFileSync("sqlite3", ["-readonly", file, query], { encoding: "utf8" }).trim();
-}
-
-// Waits until no copy of `binary` runs on the data folder `data` any more.
-async function waitUntilGone(binary, data, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  const running = () =>
-    readdirSync("/proc").filter((pid) => {
-      if (!/^\d+$/.test(pid)) return false;
-      try {
-        const exe = readlinkSync(`/proc/${pid}/exe`);
-        const env = readFileSync(`/proc/${pid}/environ`, "latin1");
-        return exe === binary && env.includes(`XDG_DATA_HOME=${dirname(data)}\0`);
-      } catch {
-        return false;
-      }
-    });
-  while (running().length) {
-    if (Date.now() > end) throw new Error(`the program still runs: ${running().join(", ")}`);
-    await sleep(100);
-  }
 }
 
 async function waitForLog(file, lines, timeoutMs = 15000) {
@@ -333,7 +186,7 @@ check("side window: refused what it is not permitted; events between the windows
 });
 
 check("closing the main window closes the side window and ends the program", async () => {
-  await withProgram("close", async (d, { data, log }) => {
+  await withProgram("close", async (d, { log, env }) => {
     await openSide(d);
     // The answer may never reach the driver: the page that asked goes with its window.
     const closed = await d.request("plugin:window|close").catch(() => ({ ok: null }));
@@ -348,25 +201,11 @@ check("closing the main window closes the side window and ends the program", asy
     const order = ["window main: closed", "window side: closed", "exit requested (code None)"];
     const at = order.map((l) => text.indexOf(l));
     if (!(at[0] < at[1] && at[1] < at[2])) throw new Error(`log out of order:\n${text.slice(-800)}`);
-    await waitUntilGone(program, data);
+    await waitUntilGone(program, env.XDG_DATA_HOME);
   });
 });
 
-statusMatrixChecks({ check, withProgram, sql, outDir });
+statusMatrixChecks({ check, program, sql, outDir });
 tableChecks({ check, program, outDir });
 
-let passed = 0;
-let failed = 0;
-for (const c of checks) {
-  const start = Date.now();
-  try {
-    await c.body();
-    passed++;
-    console.log(`ok   ${c.name} (${Date.now() - start} ms)`);
-  } catch (e) {
-    failed++;
-    console.log(`FAIL ${c.name}\n  ${String(e.stack || e).split("\n").join("\n  ")}`);
-  }
-}
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+await runChecks(checks);

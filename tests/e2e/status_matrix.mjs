@@ -1,5 +1,5 @@
-// End to end checks of the status matrix, run by e2e.mjs with its
-// rig: a click on a dot with undo, a paint stroke over three dots with one undo, and a
+// End to end checks of the status matrix, registered by e2e.mjs with `statusMatrixChecks`:
+// a click on a dot with undo, a paint stroke over three dots with one undo, and a
 // screenshot of the table in the build folder.
 //
 // The catalogue is made through the program's own database bridge (the statements the
@@ -8,35 +8,20 @@
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-
-const CATALOG = "sqlite:korlem-tracks.db";
-const OLD_TOUCHED = "2020-01-01 00:00:00";
-const PLATFORMS = [
-  ["e2e-p1", "Pond5", "P5"],
-  ["e2e-p2", "Envato", "ENV"],
-  ["e2e-p3", "Artlist", "ART"],
-];
-const TITLE = "Night Drive";
-const TRACK = "e2e-night";
-const CTRL = "\uE009";
-
-async function execute(d, query, values = []) {
-  const answer = await d.request("plugin:sql|execute", { db: CATALOG, query, values });
-  if (answer.error) throw new Error(`${query}: ${answer.error}`);
-}
+import { withProgram } from "./driver.mjs";
+import { CTRL, OLD_TOUCHED, PLATFORMS, TITLE, TRACK } from "./fixture.mjs";
 
 // Three platforms in the seed group and one unfiled catalogue track touched long ago; the
 // third platform already has the track under review.
 async function makeCatalogue(d) {
   for (const [i, [id, name, code]] of PLATFORMS.entries()) {
-    await execute(d, "INSERT INTO platforms (id, name, code, sort_order, group_id, hidden) VALUES (?, ?, ?, ?, 'default-group', 0)", [id, name, code, i]);
+    await d.sql("INSERT INTO platforms (id, name, code, sort_order, group_id, hidden) VALUES (?, ?, ?, ?, 'default-group', 0)", [id, name, code, i]);
   }
-  await execute(
-    d,
+  await d.sql(
     "INSERT INTO tracks (id, title, stage, catalog_no, added_at, updated_at, touched_at) VALUES (?, ?, 'catalog', '1', datetime('now'), datetime('now'), ?)",
     [TRACK, TITLE, OLD_TOUCHED],
   );
-  await execute(d, "INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
+  await d.sql("INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
   await d.script("location.reload(); return null");
   await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
   await d.waitFor(`return document.querySelectorAll('.track-row .pdot').length`, PLATFORMS.length);
@@ -44,11 +29,6 @@ async function makeCatalogue(d) {
 
 const dotLabel = (platformId) =>
   `return document.querySelector('.track-row .pdot[data-col="${platformId}"]')?.getAttribute('aria-label') ?? ''`;
-
-async function element(d, css) {
-  const found = await d.call("POST", d.s("/element"), { using: "css selector", value: css });
-  return Object.values(found)[0];
-}
 
 async function pressUndo(d) {
   await d.call("POST", d.s("/actions"), {
@@ -79,14 +59,14 @@ async function waitForSql(sql, file, query, expected, timeoutMs = 10000) {
   }
 }
 
-export function statusMatrixChecks({ check, withProgram, sql, outDir }) {
+export function statusMatrixChecks({ check, program, sql, outDir }) {
   check("table: a click on a dot writes Live, and Ctrl+Z puts back not marked with the old touched time", async () => {
-    await withProgram("table-click", async (d, { data }) => {
+    await withProgram(program, "e2e-table-click", async (d, { data }) => {
       await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
       await makeCatalogue(d);
       const db = join(data, "korlem-tracks.db");
       await d.waitFor(dotLabel("e2e-p1"), "Pond5: Not marked");
-      const dot = await element(d, '.track-row .pdot[data-col="e2e-p1"]');
+      const dot = await d.find('.track-row .pdot[data-col="e2e-p1"]');
       await d.call("POST", d.s(`/element/${dot}/click`), {});
       await d.waitFor(dotLabel("e2e-p1"), "Pond5: Live");
       await waitForSql(sql, db, `SELECT status FROM track_platform_status WHERE track_id='${TRACK}' AND platform_id='e2e-p1'`, "uploaded");
@@ -105,18 +85,18 @@ export function statusMatrixChecks({ check, withProgram, sql, outDir }) {
   });
 
   check("table: a paint stroke across three dots writes all three, one undo takes them back; screenshot", async () => {
-    await withProgram("table-paint", async (d, { data }) => {
+    await withProgram(program, "e2e-table-paint", async (d, { data }) => {
       await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
       await makeCatalogue(d);
       const db = join(data, "korlem-tracks.db");
       const statuses = `SELECT group_concat(platform_id || '=' || status, ' ') FROM (SELECT platform_id, status FROM track_platform_status WHERE track_id='${TRACK}' ORDER BY platform_id)`;
 
-      await d.call("POST", d.s(`/element/${await element(d, 'button[aria-label="Choose paint brush status"]')}/click`), {});
-      await d.call("POST", d.s(`/element/${await element(d, '.paint-brush-menu [role="menuitemradio"]')}/click`), {});
+      await d.call("POST", d.s(`/element/${await d.find('button[aria-label="Choose paint brush status"]')}/click`), {});
+      await d.call("POST", d.s(`/element/${await d.find('.paint-brush-menu [role="menuitemradio"]')}/click`), {});
       await d.waitFor("return document.querySelectorAll('.paint-target').length", PLATFORMS.length);
 
       const targets = [];
-      for (const [id] of PLATFORMS) targets.push(await element(d, `.paint-target[data-platform-id="${id}"]`));
+      for (const [id] of PLATFORMS) targets.push(await d.find(`.paint-target[data-platform-id="${id}"]`));
       const origin = (el) => ({ type: "pointerMove", duration: 60, origin: { "element-6066-11e4-a52e-4f735466cecf": el }, x: 0, y: 0 });
       await d.call("POST", d.s("/actions"), {
         actions: [

@@ -9,17 +9,10 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { sleep, withProgram } from "./driver.mjs";
+import { runChecks, sleep, withProgram } from "./driver.mjs";
+import { CTRL, OLD_TOUCHED, PLATFORMS, TRACK } from "./fixture.mjs";
 
 const OPEN = "return document.documentElement.dataset.catalog || ''";
-const OLD_TOUCHED = "2020-01-01 00:00:00";
-const TRACK = "e2e-night";
-const PLATFORMS = [
-  ["e2e-p1", "Pond5", "P5"],
-  ["e2e-p2", "Envato", "ENV"],
-  ["e2e-p3", "Artlist", "ART"],
-];
-const CTRL = "\uE009";
 
 // Three platforms and one catalogue track touched long ago, already under review on the
 // third platform; then the window reads the catalogue again.
@@ -178,19 +171,5 @@ if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1]
   mkdirSync(outDir, { recursive: true });
   const checks = [];
   tableChecks({ check: (name, body) => checks.push({ name, body }), program: join(build, "src/app/tunewell-automation"), outDir });
-  let passed = 0;
-  let failed = 0;
-  for (const c of checks) {
-    const start = Date.now();
-    try {
-      await c.body();
-      passed++;
-      console.log(`ok   ${c.name} (${Date.now() - start} ms)`);
-    } catch (e) {
-      failed++;
-      console.log(`FAIL ${c.name}\n  ${String(e.stack || e).split("\n").join("\n  ")}`);
-    }
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  await runChecks(checks);
 }
