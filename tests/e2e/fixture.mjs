@@ -1,5 +1,6 @@
-// The small catalogue the table's end-to-end checks (status_matrix.mjs, table.mjs) make:
-// three platforms and one catalogue track, touched long ago, under review on the third.
+// What the table's end-to-end checks (status_matrix.mjs, table.mjs) share: the catalogue
+// they make (three platforms and one catalogue track, touched long ago, under review on the
+// third) and the undo key press.
 
 export const OLD_TOUCHED = "2020-01-01 00:00:00";
 export const TRACK = "e2e-night";
@@ -9,5 +10,17 @@ export const PLATFORMS = [
   ["e2e-p2", "Envato", "ENV"],
   ["e2e-p3", "Artlist", "ART"],
 ];
-// The WebDriver key value of Control.
-export const CTRL = "\uE009";
+
+// Ctrl+Z as one WebDriver key action sequence ("\uE009" is Control).
+export const CTRL_Z = [
+  {
+    type: "key",
+    id: "keyboard",
+    actions: [
+      { type: "keyDown", value: "\uE009" },
+      { type: "keyDown", value: "z" },
+      { type: "keyUp", value: "z" },
+      { type: "keyUp", value: "\uE009" },
+    ],
+  },
+];

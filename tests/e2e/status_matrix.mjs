@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { withProgram } from "./driver.mjs";
-import { CTRL, OLD_TOUCHED, PLATFORMS, TITLE, TRACK } from "./fixture.mjs";
+import { CTRL_Z, OLD_TOUCHED, PLATFORMS, TITLE, TRACK } from "./fixture.mjs";
 
 // Three platforms in the seed group and one unfiled catalogue track touched long ago; the
 // third platform already has the track under review.
@@ -31,21 +31,8 @@ const dotLabel = (platformId) =>
   `return document.querySelector('.track-row .pdot[data-col="${platformId}"]')?.getAttribute('aria-label') ?? ''`;
 
 async function pressUndo(d) {
-  await d.call("POST", d.s("/actions"), {
-    actions: [
-      {
-        type: "key",
-        id: "keyboard",
-        actions: [
-          { type: "keyDown", value: CTRL },
-          { type: "keyDown", value: "z" },
-          { type: "keyUp", value: "z" },
-          { type: "keyUp", value: CTRL },
-        ],
-      },
-    ],
-  });
-  await d.call("DELETE", d.s("/actions"));
+  await d.actions(CTRL_Z);
+  await d.releaseActions();
 }
 
 async function waitForSql(sql, file, query, expected, timeoutMs = 10000) {

@@ -10,7 +10,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { runChecks, sleep, withProgram } from "./driver.mjs";
-import { CTRL, OLD_TOUCHED, PLATFORMS, TRACK } from "./fixture.mjs";
+import { CTRL_Z, OLD_TOUCHED, PLATFORMS, TRACK } from "./fixture.mjs";
 
 const OPEN = "return document.documentElement.dataset.catalog || ''";
 
@@ -51,18 +51,7 @@ async function centreOf(d, css) {
 }
 
 async function pressCtrlZ(d) {
-  await d.actions([
-    {
-      type: "key",
-      id: "keyboard",
-      actions: [
-        { type: "keyDown", value: CTRL },
-        { type: "keyDown", value: "z" },
-        { type: "keyUp", value: "z" },
-        { type: "keyUp", value: CTRL },
-      ],
-    },
-  ]);
+  await d.actions(CTRL_Z);
   await d.releaseActions().catch(() => {});
 }
 
