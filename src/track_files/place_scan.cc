@@ -188,7 +188,7 @@ class PlaceWalk {
     for (const auto& item : read.items) {
       if (item.failed) {
         if (place_gone(at)) return;
-        if (++failures_in_a_row >= kMaxEntryFailures && is_permission_error(item.error)) {
+        if (++failures_in_a_row >= kMaxEntryFailures) {  // given up on: the user is told
           index_.unreadable.push_back(at.text);
         }
         continue;

@@ -158,11 +158,8 @@ TEST(PlaceScan, AFolderWhoseEntriesKeepFailingIsGivenUp) {
     auto audio = relative(index.audio, dir.path());
     ASSERT_EQ(audio.size(), 2u);  // fine/d.wav and the one entry of sick that came through
     EXPECT_EQ(audio.front(), "fine/d.wav");
-    if (error == EACCES) {
-      EXPECT_EQ(relative(index.unreadable, dir.path()), std::vector<std::string>{"sick"});
-    } else {
-      EXPECT_TRUE(index.unreadable.empty());
-    }
+    // Given up on for any reason, the folder is reported as unreadable.
+    EXPECT_EQ(relative(index.unreadable, dir.path()), std::vector<std::string>{"sick"});
   }
 }
 
