@@ -115,6 +115,9 @@ describe("dragging in the Platforms tab", () => {
     await drag(1, 2);
     await waitFor(() => expect(flashes).toEqual(["Couldn’t save that order: stopped at statement 1"]));
     expect(await arrangement(cat.db)).toBe("default-group: a b | g2: c");
-    expect(screen.getAllByRole("textbox", { name: /^Name of / }).map((e) => (e as HTMLInputElement).value)).toEqual(["a", "b", "c"]);
+    // The notice comes first; the fresh read lands a moment later.
+    await waitFor(() =>
+      expect(screen.getAllByRole("textbox", { name: /^Name of / }).map((e) => (e as HTMLInputElement).value)).toEqual(["a", "b", "c"]),
+    );
   });
 });
