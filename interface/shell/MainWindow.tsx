@@ -12,7 +12,7 @@ import { WindowControls, TitleBarDrag } from "./WindowControls";
 import { InterfaceSizeSlider } from "./InterfaceSizeSlider";
 import { matchShortcut } from "./shortcuts";
 import { MainStore } from "./mainStore";
-import { catalogTracks, inProgressTracks, shownTracks, viewCount, viewTitle } from "./catalogData";
+import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "./texts";
 import { OpenErrorView } from "./OpenErrorView";
 import { LibraryView } from "./LibraryView";
@@ -118,12 +118,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   if (state.openError !== null) return <OpenErrorView error={state.openError} />;
 
   const title = viewTitle(state.view, state.activeList, state.lists);
-  const liveText = [
-    state.notice?.text,
-    card ? `${card.msg.replace(/\.+$/, "")}. Press Control Z to undo.` : undefined,
-  ]
-    .filter(Boolean)
-    .join(". ");
+  const liveText = liveRegionText(state.notice?.text, card?.msg);
 
   return (
     <div className="app" ref={root}>

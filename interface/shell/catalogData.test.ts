@@ -1,6 +1,6 @@
 import type { Track } from "../catalogue/tracks";
 import { packSideData, unpackSideData, type SideData } from "../side/sideData";
-import { nameLookup, shownTracks, tablePlatforms, viewCount, viewTitle } from "./catalogData";
+import { liveRegionText, nameLookup, shownTracks, tablePlatforms, viewCount, viewTitle } from "./catalogData";
 
 const track = (over: Partial<Track>): Track =>
   ({
@@ -67,6 +67,15 @@ describe("what the main window derives", () => {
     expect(lookup.get("alpha")).toEqual([{ id: "a", title: "Alpha", stage: "catalog" }]);
     expect(lookup.get("beta")?.map((e) => e.id)).toEqual(["b", "a"]);
     expect(lookup.has("")).toBe(false);
+  });
+
+  it.each<[string | null, string | null, string]>([
+    ["Saved", null, "Saved"],
+    [null, "Deleted 2 tracks...", "Deleted 2 tracks. Press Control Z to undo."],
+    ["Saved", "Moved 1 track to Demos", "Saved. Moved 1 track to Demos. Press Control Z to undo."],
+    [null, null, ""],
+  ])("reads notice %j and undo card %j to screen readers as %j", (notice, undo, read) => {
+    expect(liveRegionText(notice, undo)).toBe(read);
   });
 });
 

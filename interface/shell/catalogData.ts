@@ -98,6 +98,17 @@ export function viewCount(view: ViewId, counts: { inProgress: number; catalog: n
   return translatePlural(n, "{n} track", "{n} tracks");
 }
 
+// What the screen reader's live region reads: the short notice and, while an undo card is
+// up, its message with the way to undo it. Each piece goes through the text catalogue.
+export function liveRegionText(notice: string | null | undefined, undoMsg: string | null | undefined): string {
+  const parts: string[] = [];
+  if (notice) parts.push(notice);
+  if (undoMsg) {
+    parts.push(undoMsg.replace(/\.+$/, "") + translate(". Press ") + translate("Control") + translate(" Z to undo."));
+  }
+  return parts.join(". ");
+}
+
 export function shownReleases(data: Pick<CatalogData, "releases" | "releaseLinks" | "tracks">): Release[] {
   const lengths = new Map(data.tracks.map((t) => [t.id, t.lengthSec]));
   return releasesAsShown(data.releases, data.releaseLinks, (id) => lengths.get(id) ?? null);
