@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "backups/prefs.h"
@@ -44,6 +45,19 @@ std::string valid_utf8(std::string_view text) {
   std::string out(valid);
   g_free(valid);
   return out;
+}
+
+// The text without Unicode white space at either end.
+std::string trim_white_space(const std::string& utf8) {
+  const gchar* begin = utf8.c_str();
+  const gchar* end = begin + utf8.size();
+  while (begin < end && g_unichar_isspace(g_utf8_get_char(begin))) begin = g_utf8_next_char(begin);
+  while (end > begin) {
+    const gchar* last = g_utf8_prev_char(end);
+    if (!g_unichar_isspace(g_utf8_get_char(last))) break;
+    end = last;
+  }
+  return std::string(begin, end);
 }
 
 std::string lower_case(const std::string& utf8) {
@@ -125,9 +139,12 @@ bool is_copy_file_name(std::string_view name) {
 }
 
 std::string machine_name() {
-  std::string name = valid_utf8(platform::machine_name());
-  if (name.empty()) return "This computer";
-  return name;
+  // A COMPUTERNAME that isn't valid UTF-8 is passed over, not repaired: the host name
+  // names the computer better than a text of replacement characters.
+  if (const char* env = std::getenv("COMPUTERNAME"); env && *env && is_valid_utf8(env)) return env;
+  std::string host = trim_white_space(valid_utf8(platform::host_name()));
+  if (!host.empty()) return host;
+  return "This computer";
 }
 
 std::string slug_from_name(std::string_view machine) {

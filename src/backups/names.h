@@ -44,7 +44,8 @@ bool is_valid_utf8(std::string_view text);
 // than 13 bytes, beginning "korlem-tracks-" and ending ".db" (exact, case-sensitive).
 bool is_copy_file_name(std::string_view name);
 
-// The computer's name: the platform's machine name, else "This computer". Never empty.
+// The computer's name: COMPUTERNAME when set, non-empty and valid UTF-8 (as it is, not
+// trimmed); else the host name trimmed of white space; else "This computer". Never empty.
 std::string machine_name();
 
 // The slug part of a device tag for a machine name: lower-cased, Cyrillic transliterated,

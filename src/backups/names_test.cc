@@ -8,6 +8,7 @@
 #include "backups/backup_fixture.h"
 #include "backups/files.h"
 #include "backups/prefs.h"
+#include "platform/paths.h"
 #include "testing/testing.h"
 
 namespace tw::backups {
@@ -123,6 +124,34 @@ TEST_F(DeviceTagTest, MachineNameComesFromComputerNameWhenSet) {
   EXPECT_TRUE(std::regex_match(device_slug(), std::regex("studiyapk\\.[0-9a-f]{4}")));
   unsetenv("COMPUTERNAME");
   EXPECT_FALSE(machine_name().empty());
+}
+
+TEST_F(DeviceTagTest, MachineNameTakesComputerNameOnlyWhenItIsUsable) {
+  // The host name as this machine reports it, trimmed the way the fallback trims it.
+  std::string host = platform::host_name();
+  host.erase(0, host.find_first_not_of(" \t\n\r"));
+  host.erase(host.find_last_not_of(" \t\n\r") + 1);
+  const std::string fallback = host.empty() ? "This computer" : host;
+  struct Case {
+    const char* computer_name;  // nullptr: unset
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"STUDIO-PC", "STUDIO-PC"},
+      {"  Studio PC \t", "  Studio PC \t"},  // used as it is, not trimmed
+      {"", fallback},                          // empty: passed over
+      {"Studio\xff\xfe", fallback},            // not valid UTF-8: passed over, not repaired
+      {nullptr, fallback},
+  };
+  for (const auto& c : cases) {
+    if (c.computer_name) {
+      setenv("COMPUTERNAME", c.computer_name, 1);
+    } else {
+      unsetenv("COMPUTERNAME");
+    }
+    EXPECT_EQ(machine_name(), c.expected) << (c.computer_name ? c.computer_name : "(unset)");
+  }
+  unsetenv("COMPUTERNAME");
 }
 
 TEST_F(DeviceTagTest, SuffixIsDrawnOnceAndKeptInThePrefsFile) {

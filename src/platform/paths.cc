@@ -47,6 +47,10 @@ Result<std::filesystem::path> log_dir() {
 
 std::string machine_name() {
   if (const char* name = std::getenv("COMPUTERNAME"); name && *name) return name;
+  return host_name();
+}
+
+std::string host_name() {
   char buf[256] = {};
   if (gethostname(buf, sizeof buf - 1) == 0) return buf;
   return {};

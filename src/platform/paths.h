@@ -21,6 +21,9 @@ Result<std::filesystem::path> log_dir();
 // COMPUTERNAME when set, else the host name.
 std::string machine_name();
 
+// The host name as the system reports it (gethostname), or the empty text on failure.
+std::string host_name();
+
 // Writes the file's buffers to disk.
 Status flush_file(const std::filesystem::path& path);
 
