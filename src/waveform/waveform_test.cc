@@ -215,6 +215,16 @@ TEST_F(PeaksCached, FailuresAreSentences) {
   EXPECT_FALSE(fs::exists(dir_ / "peaks"));  // nothing was stored
 }
 
+TEST_F(PeaksCached, APathHoldingANulNamesNoFile) {
+  // The system would read the text only up to the NUL, which names another file.
+  write_file(dir_ / "song.wav", sine_wav(1.0));
+  const std::string path = (dir_ / "song.wav").string() + std::string("\0.txt", 5);
+  auto got = waveform_peaks_cached(dir_ / "peaks", kCacheBudget, path);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error(), "Invalid argument");
+  EXPECT_FALSE(fs::exists(dir_ / "peaks"));
+}
+
 TEST_F(PeaksCached, SilenceAnswersZeros) {
   auto got = peaks_of("quiet.wav", ta::wav(ta::silence(100'000, 2, 44100)));
   ASSERT_TRUE(got.ok()) << got.error();
