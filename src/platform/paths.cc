@@ -33,10 +33,16 @@ Result<std::filesystem::path> ensure_folder(std::filesystem::path folder) {
 
 }  // namespace
 
-Result<std::filesystem::path> data_dir() {
+Result<std::filesystem::path> data_dir_location() {
   auto base = base_data_home();
   if (!base) return base;
-  return ensure_folder(*base / kIdentifier);
+  return *base / kIdentifier;
+}
+
+Result<std::filesystem::path> data_dir() {
+  auto folder = data_dir_location();
+  if (!folder) return folder;
+  return ensure_folder(*folder);
 }
 
 Result<std::filesystem::path> log_dir() {

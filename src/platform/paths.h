@@ -15,6 +15,11 @@ inline constexpr const char* kIdentifier = "com.korlem.tunewell";
 // neither XDG_DATA_HOME nor HOME names a usable place or the folder cannot be created.
 Result<std::filesystem::path> data_dir();
 
+// Where the program data folder is, without creating it: for callers that create only the
+// subfolder they store into, and only when they store. Fails like data_dir when neither
+// XDG_DATA_HOME nor HOME names a usable place.
+Result<std::filesystem::path> data_dir_location();
+
 // The log folder: `logs` inside the program data folder, created when missing.
 Result<std::filesystem::path> log_dir();
 

@@ -95,6 +95,8 @@ std::string version_key(std::string_view path, const FileVersion& version) {
 }
 
 Result<FileVersion> read_file_version(const std::filesystem::path& path) {
+  // The system reads a path only up to a NUL, which would name another file.
+  if (path.native().find('\0') != std::string::npos) return fail(system_text(EINVAL));
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return fail(system_text(errno));
   FileVersion v;

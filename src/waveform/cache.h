@@ -42,7 +42,8 @@ std::string path_key(std::string_view path);
 // Key of one version of the file: path, LF, size in decimal, LF, modification time in ns.
 std::string version_key(std::string_view path, const FileVersion& version);
 
-// The file's size and modification time, or the system's description of the failure.
+// The file's size and modification time, or the system's description of the failure (a
+// path holding a NUL fails as an invalid argument).
 Result<FileVersion> read_file_version(const std::filesystem::path& path);
 
 // The overview held by a valid cache file, or nothing. A hit sets the file's modification

@@ -3,6 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -129,6 +135,60 @@ TEST(WaveformCommand, RefusesBadArguments) {
   EXPECT_THAT(wrong.error(), ::testing::StartsWith("invalid args `path` for command `waveform_peaks`: "));
 }
 
+// Sets or clears environment variables for one test and puts the old values back.
+class EnvScope {
+ public:
+  void set(const char* name, const char* value) {
+    remember(name);
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~EnvScope() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        ::unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  void remember(const char* name) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(WaveformCommand, AnUnknownDataFolderRejectsWithItsFixedText) {
+  testing::TempDir music;
+  const fs::path audio = music / "song.wav";
+  write_file(audio, sine_wav(1.0));
+  EnvScope env;
+  env.set("XDG_DATA_HOME", nullptr);
+  env.set("HOME", nullptr);
+  auto answer = invoke_peaks(Json{{"path", audio.string()}});
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "unknown path");
+}
+
+TEST(WaveformCommand, ADataFolderThatCannotBeMadeStillAnswers) {
+  testing::TempDir music;
+  const fs::path audio = music / "song.wav";
+  write_file(audio, sine_wav(1.0));
+  write_file(music / "blocker", "not a folder");
+  EnvScope env;
+  env.set("XDG_DATA_HOME", (music / "blocker").c_str());
+  auto answer = invoke_peaks(Json{{"path", audio.string()}});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(answer->size(), 2000u);
+  EXPECT_TRUE(fs::is_regular_file(music / "blocker"));  // nothing was stored under it
+}
+
 class PeaksCached : public ::testing::Test {
  protected:
   Result<Peaks> peaks_of(const std::string& name, const std::string& bytes) {
@@ -153,6 +213,16 @@ TEST_F(PeaksCached, FailuresAreSentences) {
     EXPECT_EQ(got.error(), c.error);
   }
   EXPECT_FALSE(fs::exists(dir_ / "peaks"));  // nothing was stored
+}
+
+TEST_F(PeaksCached, APathHoldingANulNamesNoFile) {
+  // The system would read the text only up to the NUL, which names another file.
+  write_file(dir_ / "song.wav", sine_wav(1.0));
+  const std::string path = (dir_ / "song.wav").string() + std::string("\0.txt", 5);
+  auto got = waveform_peaks_cached(dir_ / "peaks", kCacheBudget, path);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error(), "Invalid argument");
+  EXPECT_FALSE(fs::exists(dir_ / "peaks"));
 }
 
 TEST_F(PeaksCached, SilenceAnswersZeros) {
