@@ -3,6 +3,7 @@
 // step between the catalogue's app_state table and local storage.
 
 import { Database } from "../shell/host/database";
+import { readStored, removeStored, writeStored } from "../shell/storedValues";
 import { translate } from "../shell/texts";
 
 export const CATALOG_URL = "sqlite:korlem-tracks.db";
@@ -95,28 +96,6 @@ export function checkpointState(): CheckpointState {
   return state;
 }
 
-function storageGet(key: string): string | null {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-function storageSet(key: string, value: string): void {
-  try {
-    localStorage.setItem(key, value);
-  } catch {
-    /* storage errors are ignored */
-  }
-}
-function storageRemove(key: string): void {
-  try {
-    localStorage.removeItem(key);
-  } catch {
-    /* storage errors are ignored */
-  }
-}
-
 export function writeAppState(key: string, value: string): Promise<void> {
   const db = settingsHandle;
   if (!db) return Promise.resolve();
@@ -154,18 +133,18 @@ export async function mirrorAppState(db: Database): Promise<void> {
   for (const key of sharedSettingKeys) {
     const value = stored.get(key);
     if (value !== undefined) {
-      storageSet(key, value);
+      writeStored(key, value);
     } else if (key === "kt.wipSeeded") {
-      storageRemove(key);
+      removeStored(key);
     } else {
-      const local = storageGet(key);
+      const local = readStored(key);
       if (local !== null) await writeAppState(key, local);
     }
   }
 }
 
 export function setSharedSetting(key: string, value: string): true {
-  storageSet(key, value);
+  writeStored(key, value);
   void writeAppState(key, value);
   return true;
 }
