@@ -59,6 +59,8 @@ TEST(BuiltInConfiguration, OpenerScope) {
       {"javascript:alert(1)", false},
       {"ftp://example.com", false},
       {"https:example.com", false},
+      {"https:/example.com", false},
+      {" https://example.com", false},
       {"https://example.com/a b", false},
       {"https://example.com/\n--help", false},
       {"", false},

@@ -52,11 +52,4 @@ bool permitted(std::string_view window, std::string_view facility, std::string_v
   return false;
 }
 
-bool opener_may_open(std::string_view address) {
-  for (std::string_view prefix : {"mailto:", "tel:", "http://", "https://"}) {
-    if (address.substr(0, prefix.size()) == prefix) return true;
-  }
-  return false;
-}
-
 }  // namespace tw

@@ -20,8 +20,5 @@ const std::vector<PermittedFamily>& permitted_operations();
 // Whether `window` may call `operation` of `facility`; the command layer's PermissionCheck.
 bool permitted(std::string_view window, std::string_view facility, std::string_view operation);
 
-// Whether the opener may open `address`: only "mailto:", "tel:", "http://" and "https://"
-// addresses, never a file or a folder by path.
-bool opener_may_open(std::string_view address);
 
 }  // namespace tw

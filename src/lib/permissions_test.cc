@@ -54,15 +54,5 @@ TEST(Permissions, OperationsOutsideTheSetAreRefused) {
   }
 }
 
-TEST(Permissions, TheOpenerOpensWebMailAndPhoneAddressesOnly) {
-  for (std::string_view ok : {"mailto:a@b.c", "tel:+123", "http://example.org", "https://example.org/x?y"}) {
-    EXPECT_TRUE(opener_may_open(ok)) << ok;
-  }
-  for (std::string_view no : {"file:///etc/passwd", "/home/u/music", "C:\\x", "javascript:alert(1)",
-                              "ftp://x", "", "https:/x", " https://x"}) {
-    EXPECT_FALSE(opener_may_open(no)) << no;
-  }
-}
-
 }  // namespace
 }  // namespace tw
