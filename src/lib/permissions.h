@@ -20,5 +20,4 @@ const std::vector<PermittedFamily>& permitted_operations();
 // Whether `window` may call `operation` of `facility`; the command layer's PermissionCheck.
 bool permitted(std::string_view window, std::string_view facility, std::string_view operation);
 
-
 }  // namespace tw
