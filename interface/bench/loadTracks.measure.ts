@@ -6,8 +6,8 @@ import { it } from "vitest";
 import { Database } from "../shell/host/database";
 import { setTransport, type Transport } from "../shell/host/transport";
 import { TestHost } from "../testing/testhost";
-import { insertBatched } from "../catalogue/statuses";
-import { loadTracks } from "../catalogue/tracks";
+import { insertBatched } from "../catalogue/statuses/statuses";
+import { loadTracks } from "../catalogue/store/tracks";
 
 const TRACKS = 10_000;
 const PLATFORMS = 30;

@@ -1,6 +1,6 @@
 // Small helpers many views share: device-pixel rounding, shortcut labels, path splitting.
 
-import { isWindows, usesBackslashPaths } from "../shell/platform";
+import { isWindows, usesBackslashPaths } from "./platform";
 
 function ratio(): number {
   const r = typeof window !== "undefined" ? window.devicePixelRatio : 1;

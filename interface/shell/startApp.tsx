@@ -2,20 +2,20 @@
 // document-wide behaviours, the catalogue open, and the window's root view.
 
 import { createRoot } from "react-dom/client";
-import { mirrorAppState, openCatalog } from "../catalogue/catalogStore";
-import { SideWindow } from "../side/SideWindow";
-import type { SideMode } from "../side/sideData";
-import { addWindowsFonts, applyAppearance, setZoom, stepZoom } from "./appearance";
-import { installContextMenuBlock, installLinkStatus } from "./behaviours";
-import { ConfirmProvider } from "./confirm";
+import { mirrorAppState, openCatalog } from "../catalogue/store/catalogStore";
+import { SideWindow } from "../side/window/SideWindow";
+import type { SideMode } from "../side/window/sideData";
+import { addWindowsFonts, applyAppearance, setZoom, stepZoom } from "./frame/appearance";
+import { installContextMenuBlock, installLinkStatus } from "./frame/behaviours";
+import { ConfirmProvider } from "./main/confirm";
 import { invoke } from "./host/invoke";
-import { MainWindow } from "./MainWindow";
-import { installPixelSnapping } from "./pixelSnap";
-import { isWindows } from "./platform";
-import { installSideErrorStrip } from "./sideErrorStrip";
-import { matchShortcut, throttleCommand } from "./shortcuts";
-import { watchLanguage } from "./texts";
-import { installHoverTips } from "./tips";
+import { MainWindow } from "./main/MainWindow";
+import { installPixelSnapping } from "./frame/pixelSnap";
+import { isWindows } from "../lib/platform";
+import { installSideErrorStrip } from "./main/sideErrorStrip";
+import { matchShortcut, throttleCommand } from "./shortcuts/shortcuts";
+import { watchLanguage } from "./texts/texts";
+import { installHoverTips } from "./texts/tips";
 
 export interface WindowKind {
   side: boolean;

@@ -2,11 +2,11 @@
 // case names differ from a plain catalogue track.
 
 import type { Database } from "../shell/host/database";
-import type { CatalogTableProps } from "./CatalogTable";
-import { foldText } from "./fold";
-import type { List } from "./lists";
-import type { Platform } from "./platforms";
-import type { SearchSource, Track } from "./tracks";
+import type { CatalogTableProps } from "../catalogue/table/CatalogTable";
+import { foldText } from "../lib/fold";
+import type { List } from "../catalogue/lists/lists";
+import type { Platform } from "../catalogue/platforms/platforms";
+import type { SearchSource, Track } from "../catalogue/store/tracks";
 
 export function source(label: string, value: string, kind: SearchSource["kind"], group: SearchSource["group"]): SearchSource {
   return { label, value, lower: foldText(value), kind, group };

@@ -3,7 +3,7 @@
 // and handle wrappers that record statements or stop an operation part-way.
 
 import type { Database } from "../shell/host/database";
-import { freshCatalogue, type CatalogueFixture } from "../testing/catalogue";
+import { freshCatalogue, type CatalogueFixture } from "./catalogue";
 
 // Registers a fresh catalogue before each test of the file; read `db` inside the tests.
 export function useTestCatalog(): { readonly db: Database; readonly fixture: CatalogueFixture } {

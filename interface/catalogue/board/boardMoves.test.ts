@@ -1,4 +1,4 @@
-import type { Database } from "../shell/host/database";
+import type { Database } from "../../shell/host/database";
 import { loadColumnOrder, loadStages, type Stage } from "./board";
 import {
   moveToStage,
@@ -10,10 +10,10 @@ import {
   writeUntouchedSetting,
   type BoardMoveHost,
 } from "./boardMoves";
-import { addTrack, failingDb, insertRow, useTestCatalog } from "./testCatalog";
-import type { Track } from "./tracks";
-import { UndoScheduler } from "./undoScheduler";
-import { makeWriteQueue } from "./writeQueue";
+import { addTrack, failingDb, insertRow, useTestCatalog } from "../../testing/testCatalog";
+import type { Track } from "../store/tracks";
+import { UndoScheduler } from "../changes/undoScheduler";
+import { makeWriteQueue } from "../changes/writeQueue";
 
 const cat = useTestCatalog();
 afterEach(() => {

@@ -1,7 +1,7 @@
-import type { Database } from "../shell/host/database";
+import type { Database } from "../../shell/host/database";
 import { loadColumnOrder, loadStages, snapshotPlaces, stageCounts, stageOfCards } from "./board";
 import { moveCards, placeCards, placeUnplacedCards, restorePlaces, stepCards } from "./boardPlacing";
-import { addTrack, failingDb, insertRow, recordingDb, useTestCatalog } from "./testCatalog";
+import { addTrack, failingDb, insertRow, recordingDb, useTestCatalog } from "../../testing/testCatalog";
 
 const cat = useTestCatalog();
 

@@ -1,9 +1,9 @@
-import type { Database } from "../shell/host/database";
-import { loadTexts } from "../shell/texts";
+import type { Database } from "../../shell/host/database";
+import { loadTexts } from "../../shell/texts/texts";
 import { loadColumnOrder, loadStages } from "./board";
 import { boardSeed, seedBoard, seedBoardOnce, templateDisplayText } from "./boardSeed";
 import { addStage, deleteStage, renameStage, reorderStages, restoreStage, setStageColour } from "./stages";
-import { addTrack, insertRow, useTestCatalog } from "./testCatalog";
+import { addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
 
 const cat = useTestCatalog();
 afterEach(() => {

@@ -4,10 +4,10 @@
 // card starts its bar afresh).
 
 import { useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from "react";
-import { isWindows } from "../shell/platform";
-import { reducedMotion as systemReducedMotion } from "../shell/motion";
-import { translate } from "../shell/texts";
-import { snapToDevicePixel } from "./helpers";
+import { isWindows } from "../../lib/platform";
+import { reducedMotion as systemReducedMotion } from "../../shell/frame/motion";
+import { translate } from "../../shell/texts/texts";
+import { snapToDevicePixel } from "../../lib/helpers";
 import type { UndoScheduler, UndoState } from "./undoScheduler";
 import "./UndoToast.css";
 

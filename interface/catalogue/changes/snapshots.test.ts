@@ -1,5 +1,5 @@
-import { recordFolderMove, resetFolderMovesForTests } from "../files/folderMoves";
-import type { Database } from "../shell/host/database";
+import { recordFolderMove, resetFolderMovesForTests } from "../../files/folders/folderMoves";
+import type { Database } from "../../shell/host/database";
 import {
   applyTrackChanges,
   applyTrackSnapshot,
@@ -14,7 +14,7 @@ import {
   snapshotTrackRows,
   stampTrackChanges,
 } from "./snapshots";
-import { addList, addPlatform, addTrack, dumpTable, failingDb, insertRow, recordingDb, useTestCatalog } from "./testCatalog";
+import { addList, addPlatform, addTrack, dumpTable, failingDb, insertRow, recordingDb, useTestCatalog } from "../../testing/testCatalog";
 import { deleteTracks } from "./trackChanges";
 
 const cat = useTestCatalog();

@@ -1,7 +1,7 @@
-import type { Database } from "../shell/host/database";
-import { today } from "./dates";
-import { addList, addPlatform, addTrack, insertRow, useTestCatalog } from "./testCatalog";
-import { readLastEdit, readTouched, readTouchedOne, setTouchedOne } from "./touched";
+import type { Database } from "../../shell/host/database";
+import { today } from "../../lib/dates";
+import { addList, addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
+import { readLastEdit, readTouched, readTouchedOne, setTouchedOne } from "../store/touched";
 import {
   createTrack,
   createTracksFromFiles,

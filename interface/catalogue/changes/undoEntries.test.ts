@@ -1,7 +1,7 @@
-import { setCachedUsageConsent } from "../services/usage";
-import type { Database } from "../shell/host/database";
-import { setTrackAttribute } from "./tagsAndValues";
-import { addList, addPlatform, addTrack, dumpTable, insertRow, useTestCatalog } from "./testCatalog";
+import { setCachedUsageConsent } from "../../services/usage/usage";
+import type { Database } from "../../shell/host/database";
+import { setTrackAttribute } from "../store/tagsAndValues";
+import { addList, addPlatform, addTrack, dumpTable, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import {
   checkChange,
   deleteTracksChange,

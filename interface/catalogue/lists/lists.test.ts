@@ -1,6 +1,6 @@
 // Lists against the real bridge and schema steps.
 import { describe, expect, it } from "vitest";
-import type { Database } from "../shell/host/database";
+import type { Database } from "../../shell/host/database";
 import {
   createList,
   customListColor,
@@ -15,11 +15,11 @@ import {
   setListColor,
   setListPlatforms,
 } from "./lists";
-import { insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "./platformFixtures";
-import { restoreRows, snapshotListRows } from "./snapshots";
-import { failingDb, insertRow, useTestCatalog } from "./testCatalog";
-import { listDeletionEntry } from "./undoEntries";
-import { UndoStack } from "./undoStack";
+import { insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "../../testing/platformFixtures";
+import { restoreRows, snapshotListRows } from "../changes/snapshots";
+import { failingDb, insertRow, useTestCatalog } from "../../testing/testCatalog";
+import { listDeletionEntry } from "../changes/undoEntries";
+import { UndoStack } from "../changes/undoStack";
 
 const cat = useTestCatalog();
 

@@ -1,8 +1,8 @@
 // Platforms and groups against the real bridge and schema steps.
 import { describe, expect, it } from "vitest";
-import { insertGroup, insertPlatform, insertStatus, insertTrack, linkPlatform } from "./platformFixtures";
-import { useTestCatalog } from "./testCatalog";
-import { listPlatformIds } from "./lists";
+import { insertGroup, insertPlatform, insertStatus, insertTrack, linkPlatform } from "../../testing/platformFixtures";
+import { useTestCatalog } from "../../testing/testCatalog";
+import { listPlatformIds } from "../lists/lists";
 import {
   addCatalogPlatforms,
   addPlatform,

@@ -6,7 +6,7 @@ import {
   trackPasses,
   type FilterState,
 } from "./filters";
-import { fakeTrack } from "./tableFixtures";
+import { fakeTrack } from "../../testing/tableFixtures";
 
 afterEach(() => localStorage.clear());
 

@@ -1,11 +1,11 @@
 // Filter state, the test a track must pass, and the per-view memory of query and filters.
 // The filter bar and its popovers draw on these; the catalogue table applies them.
 
-import { foldText } from "./fold";
-import { hasCheckMark, loadChecks, loadTrackFields, loadVocabLists } from "./fields";
+import { foldText } from "../../lib/fold";
+import { hasCheckMark, loadChecks, loadTrackFields, loadVocabLists } from "../fields/fields";
 import { normalizeQuery, trackMatches } from "./search";
-import { isStatus, type Status } from "./statuses";
-import type { Track } from "./tracks";
+import { isStatus, type Status } from "../statuses/statuses";
+import type { Track } from "../store/tracks";
 
 export const EMPTY_MARK = "\0empty";
 export const FILLED_MARK = "\0filled";

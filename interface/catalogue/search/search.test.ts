@@ -7,7 +7,7 @@ import {
   searchSnippet,
   trackMatches,
 } from "./search";
-import { fakeTrack, source } from "./tableFixtures";
+import { fakeTrack, source } from "../../testing/tableFixtures";
 
 describe("matching", () => {
   it("normalises blanks, composition and case, and finds an accented title", () => {

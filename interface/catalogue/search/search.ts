@@ -3,8 +3,8 @@
 // found, and the ranges to highlight. Sources and their folded text are built once when the
 // tracks load, so nothing here touches the catalogue.
 
-import { foldText } from "./fold";
-import type { SearchGroup, SearchSource, Track } from "./tracks";
+import { foldText } from "../../lib/fold";
+import type { SearchGroup, SearchSource, Track } from "../store/tracks";
 
 export type SearchScope = null | "byname" | "other" | SearchGroup;
 

@@ -1,8 +1,8 @@
 // A status write reported to the main window, and what the main window makes of it without
 // a reload: the sound to play and the loaded tracks with the new status.
 
-import type { Status } from "../catalogue/statuses";
-import type { Track } from "../catalogue/tracks";
+import type { Status } from "./statuses";
+import type { Track } from "../store/tracks";
 
 export interface StatusPatch {
   trackIds: string[];

@@ -1,7 +1,7 @@
 // Status writes, their touched-time rule and their undo snapshots, on a real catalogue.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
-import { freshCatalogue, seed, type CatalogueFixture } from "../testing/catalogue";
+import { freshCatalogue, seed, type CatalogueFixture } from "../../testing/catalogue";
 import {
   ensureStatusRows,
   insertBatched,

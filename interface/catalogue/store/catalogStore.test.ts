@@ -2,7 +2,7 @@ import { spawn } from "node:child_process";
 import path from "node:path";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
-import { freshCatalogue, type CatalogueFixture } from "../testing/catalogue";
+import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
 import {
   checkpointCatalog,
   checkpointState,

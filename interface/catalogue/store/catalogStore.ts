@@ -2,9 +2,9 @@
 // housekeeping, journal fold-ins before copies, and the catalogue-wide settings kept in
 // step between the catalogue's app_state table and local storage.
 
-import { Database } from "../shell/host/database";
-import { readStored, removeStored, writeStored } from "../shell/storedValues";
-import { translate } from "../shell/texts";
+import { Database } from "../../shell/host/database";
+import { readStored, removeStored, writeStored } from "../../lib/storedValues";
+import { translate } from "../../shell/texts/texts";
 
 export const CATALOG_URL = "sqlite:korlem-tracks.db";
 

@@ -1,7 +1,7 @@
 // Loading the catalogue against the real bridge and schema.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
-import { freshCatalogue, seed, type CatalogueFixture } from "../testing/catalogue";
+import { freshCatalogue, seed, type CatalogueFixture } from "../../testing/catalogue";
 import { loadNameIndex, loadTracks, readTrack } from "./tracks";
 
 let fx: CatalogueFixture;

@@ -1,7 +1,7 @@
 // Catalogue numbers and former names on a real catalogue.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
-import { freshCatalogue, seed, type CatalogueFixture } from "../testing/catalogue";
+import { freshCatalogue, seed, type CatalogueFixture } from "../../testing/catalogue";
 import { nextCatalogNo, setCatalogNo } from "./catalogNumbers";
 import { listTitleHistory, recordFormerTitle, restoreFormerName, setNameOnPlatform } from "./names";
 

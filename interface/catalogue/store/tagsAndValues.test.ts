@@ -1,4 +1,4 @@
-import { addTrack, insertRow, recordingDb, useTestCatalog } from "./testCatalog";
+import { addTrack, insertRow, recordingDb, useTestCatalog } from "../../testing/testCatalog";
 import {
   deleteListValues,
   loadAllAttributeValues,

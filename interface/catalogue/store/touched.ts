@@ -1,8 +1,8 @@
 // The touched time: when the user last changed a track in the program. It is stamped only
 // when something really changed.
 
-import type { Database } from "../shell/host/database";
-import { sliced } from "./batches";
+import type { Database } from "../../shell/host/database";
+import { sliced } from "../../lib/batches";
 
 export async function touchTracks(db: Database, trackIds: readonly string[]): Promise<void> {
   for (const ids of sliced(trackIds)) {

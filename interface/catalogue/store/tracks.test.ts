@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { durationSeconds, htmlToText, splitDurations } from "./tracks";
-import { foldText } from "./fold";
+import { foldText } from "../../lib/fold";
 
 describe("splitDurations", () => {
   it.each([

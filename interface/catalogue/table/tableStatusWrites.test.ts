@@ -1,13 +1,13 @@
 // The matrix's writes against a real catalogue: a click, a pick and a paint stroke, with the
 // patches they report, the undo entries they push, and what undo and redo put back.
-import { setCachedUsageConsent } from "../services/usage";
-import type { StatusPatch } from "../shell/statusPatch";
-import type { Status } from "./statuses";
+import { setCachedUsageConsent } from "../../services/usage/usage";
+import type { StatusPatch } from "../statuses/statusPatch";
+import type { Status } from "../statuses/statuses";
 import { PaintStroke } from "./paintStroke";
 import { pickCellStatus, quickToggleCell, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";
-import { addPlatform, addTrack, insertRow, useTestCatalog } from "./testCatalog";
-import { UndoScheduler, type UndoKind, type UndoOptions } from "./undoScheduler";
-import { makeWriteQueue } from "./writeQueue";
+import { addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
+import { UndoScheduler, type UndoKind, type UndoOptions } from "../changes/undoScheduler";
+import { makeWriteQueue } from "../changes/writeQueue";
 
 const cat = useTestCatalog();
 beforeAll(() => setCachedUsageConsent(false));

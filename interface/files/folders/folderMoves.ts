@@ -2,7 +2,7 @@
 // move can be compared and written back in the moved form. Kept in memory only: a fresh
 // window starts with none.
 
-import { usesBackslashPaths } from "../shell/platform";
+import { usesBackslashPaths } from "../../lib/platform";
 
 const moves: { from: string; to: string }[] = [];
 

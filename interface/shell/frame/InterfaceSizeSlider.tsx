@@ -2,9 +2,9 @@
 // through the "kt:zoomchange" event.
 
 import { useEffect, useState, type CSSProperties } from "react";
-import { keyLabel } from "../catalogue/helpers";
+import { keyLabel } from "../../lib/helpers";
 import { setZoom, storedZoom, ZOOM_EVENT, ZOOM_MAX, ZOOM_MIN } from "./appearance";
-import { translate } from "./texts";
+import { translate } from "../texts/texts";
 
 export function InterfaceSizeSlider() {
   const [zoom, setShown] = useState(storedZoom);

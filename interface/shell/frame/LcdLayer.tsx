@@ -3,7 +3,7 @@
 // nothing.
 
 import type { ReactNode } from "react";
-import { isWindows } from "./platform";
+import { isWindows } from "../../lib/platform";
 
 export function LcdLayer({ children }: { children: ReactNode }) {
   return isWindows() ? <div className="lcd-layer">{children}</div> : <>{children}</>;

@@ -1,6 +1,6 @@
 import { applyAppearance, reducedMotion, setZoom, statusSoundsOn, storedZoom, stepZoom } from "./appearance";
-import { installZoomKeys } from "./startApp";
-import { resetThrottleForTests } from "./shortcuts";
+import { installZoomKeys } from "../startApp";
+import { resetThrottleForTests } from "../shortcuts/shortcuts";
 
 const root = document.documentElement;
 

@@ -3,8 +3,8 @@
 // document state (classes, attributes, custom properties); the style sheet does the rest.
 // Where storage refuses a write, the document still shows the new value for this run.
 
-import { isWindows } from "./platform";
-import { readStored as read, removeStored as remove, writeStored as write } from "./storedValues";
+import { isWindows } from "../../lib/platform";
+import { readStored as read, removeStored as remove, writeStored as write } from "../../lib/storedValues";
 
 export const ZOOM_MIN = 80;
 export const ZOOM_MAX = 150;

@@ -3,17 +3,17 @@
 // notices, the undo keys and the side window's events.
 
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { UndoCard, useUndoState } from "../catalogue/UndoToast";
-import { boardSeed, seedBoardOnce } from "../catalogue/boardSeed";
-import { watchFieldHistory } from "../catalogue/fieldHistory";
-import { invoke } from "./host/invoke";
-import { isWindows } from "./platform";
-import { WindowControls, TitleBarDrag } from "./WindowControls";
-import { InterfaceSizeSlider } from "./InterfaceSizeSlider";
-import { matchShortcut } from "./shortcuts";
+import { UndoCard, useUndoState } from "../../catalogue/changes/UndoToast";
+import { boardSeed, seedBoardOnce } from "../../catalogue/board/boardSeed";
+import { watchFieldHistory } from "../../catalogue/changes/fieldHistory";
+import { invoke } from "../host/invoke";
+import { isWindows } from "../../lib/platform";
+import { WindowControls, TitleBarDrag } from "../frame/WindowControls";
+import { InterfaceSizeSlider } from "../frame/InterfaceSizeSlider";
+import { matchShortcut } from "../shortcuts/shortcuts";
 import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
-import { translate } from "./texts";
+import { translate } from "../texts/texts";
 import { OpenErrorView } from "./OpenErrorView";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";

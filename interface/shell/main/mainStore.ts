@@ -3,19 +3,19 @@
 // side window's requests. React reads it through subscribe/getState; tests drive it
 // directly against a real catalogue.
 
-import { boardSeed, seedBoardOnce } from "../catalogue/boardSeed";
-import { openCatalog } from "../catalogue/catalogStore";
-import { placeholders, sliced } from "../catalogue/batches";
-import { setTrackStatus } from "../catalogue/statuses";
-import { UndoScheduler, errorText, type ScheduleUndo } from "../catalogue/undoScheduler";
-import { makeWriteQueue, type WriteQueue } from "../catalogue/writeQueue";
-import { FieldHistory } from "../catalogue/fieldHistory";
-import type { Database } from "./host/database";
+import { boardSeed, seedBoardOnce } from "../../catalogue/board/boardSeed";
+import { openCatalog } from "../../catalogue/store/catalogStore";
+import { placeholders, sliced } from "../../lib/batches";
+import { setTrackStatus } from "../../catalogue/statuses/statuses";
+import { UndoScheduler, errorText, type ScheduleUndo } from "../../catalogue/changes/undoScheduler";
+import { makeWriteQueue, type WriteQueue } from "../../catalogue/changes/writeQueue";
+import { FieldHistory } from "../../catalogue/changes/fieldHistory";
+import type { Database } from "../host/database";
 import { emptyCatalog, readCatalog, type ActiveList, type CatalogData, type ViewId, ALL } from "./catalogData";
-import { patchTracks, statusSoundKind, type StatusPatch } from "./statusPatch";
+import { patchTracks, statusSoundKind, type StatusPatch } from "../../catalogue/statuses/statusPatch";
 import { playStatusSound } from "./statusSounds";
-import { translate } from "./texts";
-import type { SideMode, SideStatusChange, FocusRequest } from "../side/sideData";
+import { translate } from "../texts/texts";
+import type { SideMode, SideStatusChange, FocusRequest } from "../../side/window/sideData";
 
 export const NOTICE_MS = 1900;
 export const RELOAD_SOON_MS = 250;

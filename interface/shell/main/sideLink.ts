@@ -3,14 +3,14 @@
 // window writes the catalogue.
 
 import { useCallback, useEffect, useRef } from "react";
-import { closeSideWindow, openSideWindow, sideWindowExists, SIDE_LABEL } from "../side/sideWindow";
-import { packSideData, type SideMode, type SideStatusChange } from "../side/sideData";
+import { closeSideWindow, openSideWindow, sideWindowExists, SIDE_LABEL } from "../../side/window/sideWindow";
+import { packSideData, type SideMode, type SideStatusChange } from "../../side/window/sideData";
 import { catalogTracks } from "./catalogData";
-import { listen } from "./host/events";
+import { listen } from "../host/events";
 import { errorText, type MainState, type MainStore } from "./mainStore";
 import { unbuiltSeams } from "./seams";
-import { translate } from "./texts";
-import { emitTo, showWindow } from "./windowOps";
+import { translate } from "../texts/texts";
+import { emitTo, showWindow } from "../frame/windowOps";
 
 const SHOW_DELAY_MS = 900;
 

@@ -3,11 +3,11 @@
 // failed load is forgotten so the next play tries again). Sounds closer than 120 ms are
 // dropped, not queued; a sound still playing fades out over 15 ms when the next starts.
 
-import liveUrl from "../assets/status-live.wav";
-import tickUrl from "../assets/status-tick.wav";
-import { statusSoundsOn } from "./appearance";
-import { uiLog } from "./host/uiLog";
-import type { StatusSoundKind } from "./statusPatch";
+import liveUrl from "../../assets/status-live.wav";
+import tickUrl from "../../assets/status-tick.wav";
+import { statusSoundsOn } from "../frame/appearance";
+import { uiLog } from "../host/uiLog";
+import type { StatusSoundKind } from "../../catalogue/statuses/statusPatch";
 
 const GAP_MS = 120;
 const FADE_S = 0.015;

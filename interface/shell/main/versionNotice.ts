@@ -2,8 +2,8 @@
 // whether hints are on for a first start and answers the "Updated to" notice when the
 // version changed.
 
-import { readStored as read, writeStored as write } from "./storedValues";
-import { translate } from "./texts";
+import { readStored as read, writeStored as write } from "../../lib/storedValues";
+import { translate } from "../texts/texts";
 
 // Where storage refuses the write, the notice shows again next time.
 export function settleVersion(version: string): string | null {

@@ -3,9 +3,9 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { insertGroup, insertPlatform } from "../catalogue/platformFixtures";
-import { failingDb, recordingDb, useTestCatalog } from "../catalogue/testCatalog";
-import type { Database } from "./host/database";
+import { insertGroup, insertPlatform } from "../../testing/platformFixtures";
+import { failingDb, recordingDb, useTestCatalog } from "../../testing/testCatalog";
+import type { Database } from "../host/database";
 import { PlatformsSettings } from "./PlatformsSettings";
 
 const cat = useTestCatalog();

@@ -2,8 +2,8 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { insertPlatform, insertStatus, insertTrack } from "../catalogue/platformFixtures";
-import { useTestCatalog } from "../catalogue/testCatalog";
+import { insertPlatform, insertStatus, insertTrack } from "../../testing/platformFixtures";
+import { useTestCatalog } from "../../testing/testCatalog";
 import { PlatformsFrame } from "./PlatformsFrame";
 
 const cat = useTestCatalog();

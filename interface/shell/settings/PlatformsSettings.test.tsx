@@ -2,10 +2,10 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { insertGroup, insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "../catalogue/platformFixtures";
-import { insertRow, recordingDb, useTestCatalog } from "../catalogue/testCatalog";
-import type { UndoAction, UndoEntry } from "../catalogue/undoStack";
-import type { Database } from "./host/database";
+import { insertGroup, insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "../../testing/platformFixtures";
+import { insertRow, recordingDb, useTestCatalog } from "../../testing/testCatalog";
+import type { UndoAction, UndoEntry } from "../../catalogue/changes/undoStack";
+import type { Database } from "../host/database";
 import { PlatformsSettings, type ConfirmQuestion } from "./PlatformsSettings";
 
 const cat = useTestCatalog();

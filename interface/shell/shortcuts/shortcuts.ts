@@ -5,8 +5,8 @@
 // form "⌘" is Ctrl, "⌥" Alt and "⇧" Shift. The shortcut editor of the settings writes the
 // stored changes; this module reads them and matches presses against them.
 
-import { isWindows } from "./platform";
-import { translate } from "./texts";
+import { isWindows } from "../../lib/platform";
+import { translate } from "../texts/texts";
 
 export type CommandGroup = "Go to" | "Window" | "Tracks" | "In progress" | "Catalog" | "Player";
 

@@ -2,12 +2,12 @@
 // the wire: each track's search sources travel as [value, kind, group] triples (labels and
 // the folded text are rebuilt on arrival).
 
-import { foldText } from "../catalogue/fold";
-import type { List } from "../catalogue/lists";
-import type { Platform } from "../catalogue/platforms";
-import type { Release, ReleaseLink } from "../catalogue/releases";
-import type { Status } from "../catalogue/statuses";
-import type { SearchGroup, SearchKind, Track } from "../catalogue/tracks";
+import { foldText } from "../../lib/fold";
+import type { List } from "../../catalogue/lists/lists";
+import type { Platform } from "../../catalogue/platforms/platforms";
+import type { Release, ReleaseLink } from "../../catalogue/releases/releases";
+import type { Status } from "../../catalogue/statuses/statuses";
+import type { SearchGroup, SearchKind, Track } from "../../catalogue/store/tracks";
 
 export type SideMode = "focus" | "fill";
 
