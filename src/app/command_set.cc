@@ -1,4 +1,4 @@
-#include "lib/command_set.h"
+#include "app/command_set.h"
 
 #include "lib/shell_commands.h"
 #include "waveform/commands.h"
