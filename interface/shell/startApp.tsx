@@ -2,20 +2,20 @@
 // document-wide behaviours, the catalogue open, and the window's root view.
 
 import { createRoot } from "react-dom/client";
-import { mirrorAppState, openCatalog } from "../catalogue/store/catalogStore";
-import { SideWindow } from "../side/window/SideWindow";
-import type { SideMode } from "../side/window/sideData";
-import { addWindowsFonts, applyAppearance, setZoom, stepZoom } from "./frame/appearance";
-import { installContextMenuBlock, installLinkStatus } from "./frame/behaviours";
-import { ConfirmProvider } from "./main/confirm";
-import { invoke } from "./host/invoke";
-import { MainWindow } from "./main/MainWindow";
-import { installPixelSnapping } from "./frame/pixelSnap";
+import { mirrorAppState, openCatalog } from "../catalogue/store";
+import { SideWindow } from "../side/window";
+import type { SideMode } from "../side/window";
+import { addWindowsFonts, applyAppearance, setZoom, stepZoom } from "./frame";
+import { installContextMenuBlock, installLinkStatus } from "./frame";
+import { ConfirmProvider } from "./main/index";
+import { invoke } from "./host";
+import { MainWindow } from "./main/index";
+import { installPixelSnapping } from "./frame";
 import { isWindows } from "../lib/platform";
-import { installSideErrorStrip } from "./main/sideErrorStrip";
-import { matchShortcut, throttleCommand } from "./shortcuts/shortcuts";
-import { watchLanguage } from "./texts/texts";
-import { installHoverTips } from "./texts/tips";
+import { installSideErrorStrip } from "./main/index";
+import { matchShortcut, throttleCommand } from "./shortcuts";
+import { watchLanguage } from "./texts";
+import { installHoverTips } from "./texts";
 
 export interface WindowKind {
   side: boolean;

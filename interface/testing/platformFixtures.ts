@@ -1,7 +1,7 @@
 // Row makers for the list and platform tests: plain inserts, so a test states exactly the
 // catalogue it starts from.
 
-import type { Database } from "../shell/host/database";
+import type { Database } from "../shell/host";
 import { insertRow } from "./testCatalog";
 
 export async function insertTrack(

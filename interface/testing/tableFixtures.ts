@@ -1,12 +1,12 @@
 // Loaded-track records for the table's tests, built without a catalogue: only the fields a
 // case names differ from a plain catalogue track.
 
-import type { Database } from "../shell/host/database";
-import type { CatalogTableProps } from "../catalogue/table/CatalogTable";
+import type { Database } from "../shell/host";
+import type { CatalogTableProps } from "../catalogue/table";
 import { foldText } from "../lib/fold";
-import type { List } from "../catalogue/lists/lists";
-import type { Platform } from "../catalogue/platforms/platforms";
-import type { SearchSource, Track } from "../catalogue/store/tracks";
+import type { List } from "../catalogue/lists";
+import type { Platform } from "../catalogue/platforms";
+import type { SearchSource, Track } from "../catalogue/store";
 
 export function source(label: string, value: string, kind: SearchSource["kind"], group: SearchSource["group"]): SearchSource {
   return { label, value, lower: foldText(value), kind, group };

@@ -2,7 +2,7 @@
 // layer, bridge, schema steps and SQLite) on a fresh data folder, plus small row builders
 // and handle wrappers that record statements or stop an operation part-way.
 
-import type { Database } from "../shell/host/database";
+import type { Database } from "../shell/host";
 import { freshCatalogue, type CatalogueFixture } from "./catalogue";
 
 // Registers a fresh catalogue before each test of the file; read `db` inside the tests.

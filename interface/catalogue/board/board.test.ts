@@ -1,4 +1,4 @@
-import { loadTexts } from "../../shell/texts/texts";
+import { loadTexts } from "../../shell/texts";
 import {
   boardColumns,
   boardOrder,
@@ -11,7 +11,7 @@ import {
   type Stage,
 } from "./board";
 import { spacedPositions } from "./boardPlacing";
-import type { Track } from "../store/tracks";
+import type { Track } from "../store";
 
 const stage = (id: string, name = id): Stage => ({ id, name, color: 0, sortOrder: 0 });
 const card = (id: string, wipStageId: string | null, wipSort: number | null, stageName = "in_progress") =>

@@ -3,10 +3,10 @@
 // names a stage, else the first stage. Positions (wip_sort) are REAL numbers that only
 // order cards, so a move writes just the moved cards.
 
-import type { Database } from "../../shell/host/database";
-import { russianText, translate } from "../../shell/texts/texts";
+import type { Database } from "../../shell/host";
+import { russianText, translate } from "../../shell/texts";
 import { placeholders, sliced } from "../../lib/batches";
-import type { Track } from "../store/tracks";
+import type { Track } from "../store";
 
 export interface Stage {
   id: string;

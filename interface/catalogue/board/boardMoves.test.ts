@@ -1,4 +1,4 @@
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 import { loadColumnOrder, loadStages, type Stage } from "./board";
 import {
   moveToStage,
@@ -11,9 +11,9 @@ import {
   type BoardMoveHost,
 } from "./boardMoves";
 import { addTrack, failingDb, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import type { Track } from "../store/tracks";
-import { UndoScheduler } from "../changes/undoScheduler";
-import { makeWriteQueue } from "../changes/writeQueue";
+import type { Track } from "../store";
+import { UndoScheduler } from "../changes";
+import { makeWriteQueue } from "../changes";
 
 const cat = useTestCatalog();
 afterEach(() => {

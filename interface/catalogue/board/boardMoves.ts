@@ -3,14 +3,14 @@
 // cards' touched times) back. The main window owns these and hands them to the board view
 // and the track card.
 
-import type { Database } from "../../shell/host/database";
-import { setSharedSetting } from "../store/catalogStore";
-import { translate, translatePlural } from "../../shell/texts/texts";
+import type { Database } from "../../shell/host";
+import { setSharedSetting } from "../store";
+import { translate, translatePlural } from "../../shell/texts";
 import { stageOfCards, type MoveGroup, type Stage, type UntouchedSetting } from "./board";
 import { moveCards, restorePlaces, stepCards, type StepKind } from "./boardPlacing";
-import type { Track } from "../store/tracks";
-import type { ScheduleUndo, UndoOptions } from "../changes/undoScheduler";
-import { QueueTimeoutError, type WriteQueue } from "../changes/writeQueue";
+import type { Track } from "../store";
+import type { ScheduleUndo, UndoOptions } from "../changes";
+import { QueueTimeoutError, type WriteQueue } from "../changes";
 
 // What the moves need of the main window, read at the moment of each call.
 export interface BoardMoveHost {

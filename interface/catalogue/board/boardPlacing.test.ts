@@ -1,4 +1,4 @@
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 import { loadColumnOrder, loadStages, snapshotPlaces, stageCounts, stageOfCards } from "./board";
 import { moveCards, placeCards, placeUnplacedCards, restorePlaces, stepCards } from "./boardPlacing";
 import { addTrack, failingDb, insertRow, recordingDb, useTestCatalog } from "../../testing/testCatalog";

@@ -2,7 +2,7 @@
 // the columns it works on before it writes, and moves that must be undoable snapshot the
 // places first and put them back on failure.
 
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 import {
   columnOfTrack,
   loadColumnOrder,

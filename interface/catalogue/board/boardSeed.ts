@@ -1,8 +1,8 @@
 // What a new catalogue's board starts with: six stages whenever the stage table is empty,
 // and three to-do templates once per catalogue (the app_state key kt.wipSeeded says so).
 
-import type { Database } from "../../shell/host/database";
-import { russianText, translate } from "../../shell/texts/texts";
+import type { Database } from "../../shell/host";
+import { russianText, translate } from "../../shell/texts";
 import { seedStages } from "./board";
 import { placeUnplacedCards } from "./boardPlacing";
 

@@ -1,5 +1,5 @@
-import type { Database } from "../../shell/host/database";
-import { loadTexts } from "../../shell/texts/texts";
+import type { Database } from "../../shell/host";
+import { loadTexts } from "../../shell/texts";
 import { loadColumnOrder, loadStages } from "./board";
 import { boardSeed, seedBoard, seedBoardOnce, templateDisplayText } from "./boardSeed";
 import { addStage, deleteStage, renameStage, reorderStages, restoreStage, setStageColour } from "./stages";

@@ -1,7 +1,7 @@
 // Stage operations of the board: add, rename, colour, reorder, delete and its undo.
 // Refusals are answered as result words, never as errors.
 
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 import { loadColumnOrder, loadStages, snapshotPlaces, stageDisplayName, type BoardPlace, type Stage } from "./board";
 import { placeCards, restorePlaces } from "./boardPlacing";
 

@@ -5,8 +5,8 @@
 
 import { useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from "react";
 import { isWindows } from "../../lib/platform";
-import { reducedMotion as systemReducedMotion } from "../../shell/frame/motion";
-import { translate } from "../../shell/texts/texts";
+import { reducedMotion as systemReducedMotion } from "../../shell/frame";
+import { translate } from "../../shell/texts";
 import { snapToDevicePixel } from "../../lib/helpers";
 import type { UndoScheduler, UndoState } from "./undoScheduler";
 import "./UndoToast.css";

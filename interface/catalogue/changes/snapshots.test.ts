@@ -1,5 +1,5 @@
-import { recordFolderMove, resetFolderMovesForTests } from "../../files/folders/folderMoves";
-import type { Database } from "../../shell/host/database";
+import { recordFolderMove, resetFolderMovesForTests } from "../../files/folders";
+import type { Database } from "../../shell/host";
 import {
   applyTrackChanges,
   applyTrackSnapshot,

@@ -4,8 +4,8 @@
 // (taken before and after an edit, so the difference can be undone or redone). Dependent
 // tables are found from the schema itself, so a table a later schema step adds is covered.
 
-import type { Database } from "../../shell/host/database";
-import { pathMoveCount, rewriteMovedPath } from "../../files/folders/folderMoves";
+import type { Database } from "../../shell/host";
+import { pathMoveCount, rewriteMovedPath } from "../../files/folders";
 import { placeholders, sliced } from "../../lib/batches";
 
 export type Row = Record<string, unknown>;

@@ -1,7 +1,7 @@
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 import { today } from "../../lib/dates";
 import { addList, addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import { readLastEdit, readTouched, readTouchedOne, setTouchedOne } from "../store/touched";
+import { readLastEdit, readTouched, readTouchedOne, setTouchedOne } from "../store";
 import {
   createTrack,
   createTracksFromFiles,

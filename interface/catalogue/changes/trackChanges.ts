@@ -2,14 +2,14 @@
 // short sequence of statements with no transaction around it, so callers that offer undo
 // take a snapshot first (the stage snapshot here, or the row snapshots).
 
-import type { Database } from "../../shell/host/database";
-import { columnOfTrack, loadColumnOrder, loadStages } from "../board/board";
-import { placeCards } from "../board/boardPlacing";
+import type { Database } from "../../shell/host";
+import { columnOfTrack, loadColumnOrder, loadStages } from "../board";
+import { placeCards } from "../board";
 import { placeholders, sliced } from "../../lib/batches";
-import { nextCatalogNo } from "../store/catalogNumbers";
+import { nextCatalogNo } from "../store";
 import { localDateOf, today, yearOf } from "../../lib/dates";
-import { ensureStatusRows } from "../statuses/statuses";
-import type { DatePrecision } from "../store/tracks";
+import { ensureStatusRows } from "../statuses";
+import type { DatePrecision } from "../store";
 
 export type TrackStage = "catalog" | "in_progress";
 

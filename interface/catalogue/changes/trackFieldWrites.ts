@@ -1,10 +1,10 @@
 // The track card's plain field writes. Each is one UPDATE that also sets updated_at; none
 // stamps touched_at (the card's edit wrapper stamps when its snapshots really differ).
 
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 import { yearOf } from "../../lib/dates";
-import { recordFormerTitle } from "../store/names";
-import { joinDurations, splitDurations, type DatePrecision } from "../store/tracks";
+import { recordFormerTitle } from "../store";
+import { joinDurations, splitDurations, type DatePrecision } from "../store";
 
 const textOrNull = (v: string | null | undefined) => {
   const t = (v ?? "").trim();

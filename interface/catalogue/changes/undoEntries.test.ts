@@ -1,6 +1,6 @@
-import { setCachedUsageConsent } from "../../services/usage/usage";
-import type { Database } from "../../shell/host/database";
-import { setTrackAttribute } from "../store/tagsAndValues";
+import { setCachedUsageConsent } from "../../services/usage";
+import type { Database } from "../../shell/host";
+import { setTrackAttribute } from "../store";
 import { addList, addPlatform, addTrack, dumpTable, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import {
   checkChange,

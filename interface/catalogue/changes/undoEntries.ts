@@ -3,11 +3,11 @@
 // `onScheduleUndo` (`pushUndo`). The views add their own reloads and selections through
 // `after`, which runs after every undo and redo of the entry.
 
-import type { Database } from "../../shell/host/database";
-import { translate, translatePlural } from "../../shell/texts/texts";
-import { snapshotPlaces, type BoardPlace } from "../board/board";
-import { restorePlaces } from "../board/boardPlacing";
-import { deleteHistoryRow, readHistoryRow } from "../store/names";
+import type { Database } from "../../shell/host";
+import { translate, translatePlural } from "../../shell/texts";
+import { snapshotPlaces, type BoardPlace } from "../board";
+import { restorePlaces } from "../board";
+import { deleteHistoryRow, readHistoryRow } from "../store";
 import {
   applyTrackChanges,
   collectTrackChanges,
@@ -27,9 +27,9 @@ import {
   statusLabels,
   type Status,
   type StatusEntry,
-} from "../statuses/statuses";
-import { setCheck, tracksWithValue } from "../store/tagsAndValues";
-import { readTouched, readTouchedOne, setTouchedOne, touchTracks, touchTracksQuietly } from "../store/touched";
+} from "../statuses";
+import { setCheck, tracksWithValue } from "../store";
+import { readTouched, readTouchedOne, setTouchedOne, touchTracks, touchTracksQuietly } from "../store";
 import {
   deleteTracks,
   duplicateTrack,

@@ -3,8 +3,8 @@
 // and nothing queued later starts before they end), and the routing of the shortcuts
 // between a text field's own history and the catalogue's.
 
-import { recordUsage as recordUsageEvent } from "../../services/usage/usage";
-import { translate } from "../../shell/texts/texts";
+import { recordUsage as recordUsageEvent } from "../../services/usage";
+import { translate } from "../../shell/texts";
 import { FieldHistory, fieldValue, isTextField, type HistoryStep } from "./fieldHistory";
 import { UndoStack, type UndoAction, type UndoEntry } from "./undoStack";
 import type { WriteQueue } from "./writeQueue";

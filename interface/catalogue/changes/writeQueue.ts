@@ -3,7 +3,7 @@
 // caller with QueueTimeoutError while it runs on unobserved, and the queue moves on. A
 // failed or timed-out change never stops the changes behind it.
 
-import { translate } from "../../shell/texts/texts";
+import { translate } from "../../shell/texts";
 
 export const QUEUE_LIMIT_MS = 60_000;
 

@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { onCatalogChange, resetCatalogStoreForTests } from "../store/catalogStore";
+import { onCatalogChange, resetCatalogStoreForTests } from "../store";
 import {
   buildFieldLayout,
   columnKeyOfCheck,

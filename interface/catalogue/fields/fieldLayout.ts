@@ -8,8 +8,8 @@
 // the stored order, so a user's arrangement is never rewritten behind their back.
 
 import { useEffect, useState } from "react";
-import { translate } from "../../shell/texts/texts";
-import { notifyCatalogChange, onCatalogChange, setSharedSetting } from "../store/catalogStore";
+import { translate } from "../../shell/texts";
+import { notifyCatalogChange, onCatalogChange, setSharedSetting } from "../store";
 import {
   loadChecks,
   loadTrackFields,

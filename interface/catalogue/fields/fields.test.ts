@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { loadTexts } from "../../shell/texts/texts";
-import { onCatalogChange, resetCatalogStoreForTests } from "../store/catalogStore";
+import { loadTexts } from "../../shell/texts";
+import { onCatalogChange, resetCatalogStoreForTests } from "../store";
 import {
   builtinVocabValues,
   deleteTrackField,

@@ -3,8 +3,8 @@
 // (local storage, then the catalogue's copy) and tells the catalogue's subscribers, so the
 // table, the card, the filter bar and the settings tabs recompute their layout.
 
-import { currentLocale, translate } from "../../shell/texts/texts";
-import { notifyCatalogChange, setSharedSetting } from "../store/catalogStore";
+import { currentLocale, translate } from "../../shell/texts";
+import { notifyCatalogChange, setSharedSetting } from "../store";
 import { builtinVocabValues, defaultFavouriteValues } from "./vocabularyValues";
 
 export { builtinVocabValues, defaultFavouriteValues } from "./vocabularyValues";

@@ -1,6 +1,6 @@
 // Lists against the real bridge and schema steps.
 import { describe, expect, it } from "vitest";
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 import {
   createList,
   customListColor,
@@ -16,10 +16,10 @@ import {
   setListPlatforms,
 } from "./lists";
 import { insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "../../testing/platformFixtures";
-import { restoreRows, snapshotListRows } from "../changes/snapshots";
+import { restoreRows, snapshotListRows } from "../changes";
 import { failingDb, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import { listDeletionEntry } from "../changes/undoEntries";
-import { UndoStack } from "../changes/undoStack";
+import { listDeletionEntry } from "../changes";
+import { UndoStack } from "../changes";
 
 const cat = useTestCatalog();
 

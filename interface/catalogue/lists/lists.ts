@@ -2,11 +2,11 @@
 // belongs to at most one list; one with none is "unfiled". Status rows exist for a track on
 // the platforms of its list, so linking a platform to a list completes its column.
 
-import type { Database } from "../../shell/host/database";
-import { translate } from "../../shell/texts/texts";
+import type { Database } from "../../shell/host";
+import { translate } from "../../shell/texts";
 import { placeholders, sliced } from "../../lib/batches";
-import type { Track } from "../store/tracks";
-import { deleteTracks } from "../changes/trackChanges";
+import type { Track } from "../store";
+import { deleteTracks } from "../changes";
 
 export interface List {
   id: string;

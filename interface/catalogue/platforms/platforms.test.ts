@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 import { insertGroup, insertPlatform, insertStatus, insertTrack, linkPlatform } from "../../testing/platformFixtures";
 import { useTestCatalog } from "../../testing/testCatalog";
-import { listPlatformIds } from "../lists/lists";
+import { listPlatformIds } from "../lists";
 import {
   addCatalogPlatforms,
   addPlatform,

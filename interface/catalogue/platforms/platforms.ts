@@ -3,8 +3,8 @@
 // everywhere. Platform names are unique (the schema refuses a second one); the interface
 // does not check first, so callers report the database's refusal.
 
-import type { Database } from "../../shell/host/database";
-import { translate } from "../../shell/texts/texts";
+import type { Database } from "../../shell/host";
+import { translate } from "../../shell/texts";
 import { placeholders, sliced } from "../../lib/batches";
 
 export interface Platform {

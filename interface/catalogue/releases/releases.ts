@@ -2,9 +2,9 @@
 // order and the automatic kind that follows the linked tracks' count and lengths. (The
 // release writes live with the releases view.)
 
-import type { Database } from "../../shell/host/database";
-import { currentLocale } from "../../shell/texts/texts";
-import type { DatePrecision } from "../store/tracks";
+import type { Database } from "../../shell/host";
+import { currentLocale } from "../../shell/texts";
+import type { DatePrecision } from "../store";
 
 export type ReleaseKind = "album" | "ep" | "single" | "pack";
 export const releaseKinds: readonly ReleaseKind[] = ["album", "ep", "single", "pack"];

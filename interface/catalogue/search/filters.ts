@@ -2,10 +2,10 @@
 // The filter bar and its popovers draw on these; the catalogue table applies them.
 
 import { foldText } from "../../lib/fold";
-import { hasCheckMark, loadChecks, loadTrackFields, loadVocabLists } from "../fields/fields";
+import { hasCheckMark, loadChecks, loadTrackFields, loadVocabLists } from "../fields";
 import { normalizeQuery, trackMatches } from "./search";
-import { isStatus, type Status } from "../statuses/statuses";
-import type { Track } from "../store/tracks";
+import { isStatus, type Status } from "../statuses";
+import type { Track } from "../store";
 
 export const EMPTY_MARK = "\0empty";
 export const FILLED_MARK = "\0filled";

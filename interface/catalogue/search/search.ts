@@ -4,7 +4,7 @@
 // tracks load, so nothing here touches the catalogue.
 
 import { foldText } from "../../lib/fold";
-import type { SearchGroup, SearchSource, Track } from "../store/tracks";
+import type { SearchGroup, SearchSource, Track } from "../store";
 
 export type SearchScope = null | "byname" | "other" | SearchGroup;
 

@@ -14,7 +14,7 @@ import {
   type ViewFilterMemory,
 } from "./filters";
 import type { SearchScope } from "./search";
-import type { Status } from "../statuses/statuses";
+import type { Status } from "../statuses";
 
 export const MEMORY_WRITE_MS = 300;
 

@@ -2,7 +2,7 @@
 // a reload: the sound to play and the loaded tracks with the new status.
 
 import type { Status } from "./statuses";
-import type { Track } from "../store/tracks";
+import type { Track } from "../store";
 
 export interface StatusPatch {
   trackIds: string[];

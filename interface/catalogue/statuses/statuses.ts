@@ -2,11 +2,11 @@
 // create a row only as not_marked and then update it, so the row keeps its id and its
 // name on the platform through every change.
 
-import type { Database } from "../../shell/host/database";
-import { translate } from "../../shell/texts/texts";
-import { recordUsage } from "../../services/usage/usage";
+import type { Database } from "../../shell/host";
+import { translate } from "../../shell/texts";
+import { recordUsage } from "../../services/usage";
 import { placeholders, sliced } from "../../lib/batches";
-import { touchTracks, touchTracksQuietly } from "../store/touched";
+import { touchTracks, touchTracksQuietly } from "../store";
 
 export type Status = "uploaded" | "not_uploaded" | "pending" | "rejected" | "not_marked";
 

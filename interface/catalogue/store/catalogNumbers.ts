@@ -1,7 +1,7 @@
 // Catalogue numbers: free-form labels (42, TW-009, 2024/15). The next number continues the
 // pattern of the track inserted last; labels sort naturally, blanks last.
 
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 
 const isBlank = (s: string | null | undefined): boolean => s == null || s.trim() === "";
 

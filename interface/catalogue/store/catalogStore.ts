@@ -2,9 +2,9 @@
 // housekeeping, journal fold-ins before copies, and the catalogue-wide settings kept in
 // step between the catalogue's app_state table and local storage.
 
-import { Database } from "../../shell/host/database";
+import { Database } from "../../shell/host";
 import { readStored, removeStored, writeStored } from "../../lib/storedValues";
-import { translate } from "../../shell/texts/texts";
+import { translate } from "../../shell/texts";
 
 export const CATALOG_URL = "sqlite:korlem-tracks.db";
 

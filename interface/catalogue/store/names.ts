@@ -1,7 +1,7 @@
 // Titles and names on platforms, with the history of former ones, so search, duplicate
 // checks and file matching still know a track by any name it ever had.
 
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 
 export interface TitleHistoryEntry {
   id: string;

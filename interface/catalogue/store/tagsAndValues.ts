@@ -4,8 +4,8 @@
 // suggestion list); everything else is a track_attributes row under a list, field or check
 // id (a check is ticked when the track has any row under its id).
 
-import type { Database } from "../../shell/host/database";
-import { currentLocale } from "../../shell/texts/texts";
+import type { Database } from "../../shell/host";
+import { currentLocale } from "../../shell/texts";
 import { placeholders, sliced } from "../../lib/batches";
 
 export const CHECK_SLICE = 300;

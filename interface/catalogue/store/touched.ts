@@ -1,7 +1,7 @@
 // The touched time: when the user last changed a track in the program. It is stamped only
 // when something really changed.
 
-import type { Database } from "../../shell/host/database";
+import type { Database } from "../../shell/host";
 import { sliced } from "../../lib/batches";
 
 export async function touchTracks(db: Database, trackIds: readonly string[]): Promise<void> {

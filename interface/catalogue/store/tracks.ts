@@ -2,11 +2,11 @@
 // statements whatever its size), one track in full for the card, and every name a track
 // has borne for duplicate checks and file matching.
 
-import type { Database } from "../../shell/host/database";
-import { translate } from "../../shell/texts/texts";
-import { loadChecks, loadTrackFields, loadVocabLists } from "../fields/fields";
+import type { Database } from "../../shell/host";
+import { translate } from "../../shell/texts";
+import { loadChecks, loadTrackFields, loadVocabLists } from "../fields";
 import { foldText } from "../../lib/fold";
-import { statusFromLetter, type Status } from "../statuses/statuses";
+import { statusFromLetter, type Status } from "../statuses";
 
 export type DatePrecision = "day" | "month" | "year";
 export type SearchKind = "title" | "name" | "number" | "code" | "text";

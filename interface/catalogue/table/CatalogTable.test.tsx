@@ -2,11 +2,11 @@
 // states, the per-list memory, and the keys. Writes from the dots are in the writes file.
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
-import { resetThrottleForTests } from "../../shell/shortcuts/shortcuts";
+import { resetThrottleForTests } from "../../shell/shortcuts";
 import { CatalogTable, type CatalogTableProps } from "./CatalogTable";
 import { connectTablePlayer } from "./playerLink";
 import { fakeTrack, tableProps } from "../../testing/tableFixtures";
-import type { Track } from "../store/tracks";
+import type { Track } from "../store";
 
 // The table measures its own width to decide which columns fit.
 let tableWidth = 2000;

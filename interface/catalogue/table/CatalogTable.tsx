@@ -16,33 +16,33 @@ import {
   type KeyboardEvent,
   type MouseEvent,
 } from "react";
-import type { Database } from "../../shell/host/database";
-import { reducedMotion } from "../../shell/frame/motion";
-import { keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts/shortcuts";
-import type { StatusPatch } from "../statuses/statusPatch";
-import { translate, translatePlural } from "../../shell/texts/texts";
-import { onCatalogChange } from "../store/catalogStore";
+import type { Database } from "../../shell/host";
+import { reducedMotion } from "../../shell/frame";
+import { keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts";
+import type { StatusPatch } from "../statuses";
+import { translate, translatePlural } from "../../shell/texts";
+import { onCatalogChange } from "../store";
 import { changeColumnVisibility, columnVisibility, loadColumnVisibility, type VisibilityByView } from "./columnVisibility";
 import { duplicateIds as findDuplicateIds, sameNameNote } from "./duplicateNames";
-import { useFieldLayout, type FieldItem } from "../fields/fieldLayout";
-import { emptyFilterState, hasActiveFilter, passesNormalized } from "../search/filters";
-import { listColors, UNFILED, type List, type TrackBriefLookup } from "../lists/lists";
+import { useFieldLayout, type FieldItem } from "../fields";
+import { emptyFilterState, hasActiveFilter, passesNormalized } from "../search";
+import { listColors, UNFILED, type List, type TrackBriefLookup } from "../lists";
 import { openPath } from "./pathCells";
 import { onTablePlayerChange, tablePlayer } from "./playerLink";
 import { PaintBrush, brushBlockReason, type BrushBlock } from "./PaintBrush";
-import { groupStarts as findGroupStarts, platformHead, type Platform } from "../platforms/platforms";
-import { isYearOrTempoQuery, normalizeQuery, orderSearchResults, searchSnippet } from "../search/search";
+import { groupStarts as findGroupStarts, platformHead, type Platform } from "../platforms";
+import { isYearOrTempoQuery, normalizeQuery, orderSearchResults, searchSnippet } from "../search";
 import { useStatusPicker } from "./StatusPicker";
-import type { Status } from "../statuses/statuses";
+import type { Status } from "../statuses";
 import { DIVIDER_PX, nextTitleSort, platformsWidth, revealScrollTop, sortRows, type SortDir, type SortKey } from "./tableLayout";
 import { tableSeams } from "./tableSeams";
 import { pickCellStatus, quickToggleCell, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";
-import type { NameIndexEntry, Track } from "../store/tracks";
+import type { NameIndexEntry, Track } from "../store";
 import { cellStyle, TrackRow, type RowActions, type RowMeta } from "./TrackRow";
-import type { ScheduleUndo } from "../changes/undoScheduler";
+import type { ScheduleUndo } from "../changes";
 import { useHiddenByWidth } from "./useHiddenByWidth";
 import { usePaintStrokes } from "./usePaintStrokes";
-import { useViewFilters, type PendingFacet } from "../search/useViewFilters";
+import { useViewFilters, type PendingFacet } from "../search";
 import { useVirtualRows } from "./useVirtualRows";
 import "./CatalogTable.css";
 

@@ -2,16 +2,16 @@
 // click picks, and a paint stroke over three dots previews each, writes all three, and one
 // undo takes them back.
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { setCachedUsageConsent } from "../../services/usage/usage";
-import { patchTracks, type StatusPatch } from "../statuses/statusPatch";
-import { resetThrottleForTests } from "../../shell/shortcuts/shortcuts";
+import { setCachedUsageConsent } from "../../services/usage";
+import { patchTracks, type StatusPatch } from "../statuses";
+import { resetThrottleForTests } from "../../shell/shortcuts";
 import { useState } from "react";
 import { CatalogTable, type CatalogTableProps } from "./CatalogTable";
 import { platform, tableProps } from "../../testing/tableFixtures";
 import { addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import { loadTracks, type Track } from "../store/tracks";
-import { UndoScheduler } from "../changes/undoScheduler";
-import { makeWriteQueue } from "../changes/writeQueue";
+import { loadTracks, type Track } from "../store";
+import { UndoScheduler } from "../changes";
+import { makeWriteQueue } from "../changes";
 
 const cat = useTestCatalog();
 beforeAll(() => setCachedUsageConsent(false));

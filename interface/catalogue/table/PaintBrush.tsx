@@ -3,9 +3,9 @@
 // this is the brush's button, its menu and its texts.
 
 import { useEffect, useRef } from "react";
-import { translate } from "../../shell/texts/texts";
+import { translate } from "../../shell/texts";
 import { DotFace } from "./StatusDot";
-import { statusLabels, statusOrder, type Status } from "../statuses/statuses";
+import { statusLabels, statusOrder, type Status } from "../statuses";
 
 export type BrushBlock = "not-shown" | "hidden-by-width" | null;
 

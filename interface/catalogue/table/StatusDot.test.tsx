@@ -4,7 +4,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { StatusDot } from "./StatusDot";
 import { pickerPlace, useStatusPicker, PICKER_CLOSE_MS } from "./StatusPicker";
-import type { Status } from "../statuses/statuses";
+import type { Status } from "../statuses";
 
 interface Box {
   left: number;

@@ -4,8 +4,8 @@
 // button goes up, so a status can be chosen in one press-drag-release.
 
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type PointerEvent } from "react";
-import type { Status } from "../statuses/statuses";
-import { hideTip, holdTips, releaseTips } from "../../shell/texts/tips";
+import type { Status } from "../statuses";
+import { hideTip, holdTips, releaseTips } from "../../shell/texts";
 import { clearPickerMarks, markPickerItem, openPickerElement, pickerItemAt } from "./statusPickerGeometry";
 import "./StatusDot.css";
 

@@ -5,9 +5,9 @@
 
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { translate } from "../../shell/texts/texts";
+import { translate } from "../../shell/texts";
 import { DotFace } from "./StatusDot";
-import { statusLabels, statusOrder, type Status } from "../statuses/statuses";
+import { statusLabels, statusOrder, type Status } from "../statuses";
 import "./StatusDot.css";
 
 export type PickerVariant = "glyph" | "pill";

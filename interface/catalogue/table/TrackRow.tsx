@@ -4,17 +4,17 @@
 // again only when its own inputs change.
 
 import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent } from "react";
-import { translate } from "../../shell/texts/texts";
-import type { FieldItem } from "../fields/fieldLayout";
+import { translate } from "../../shell/texts";
+import type { FieldItem } from "../fields";
 import { columnAlign, columnGrow } from "./columnVisibility";
-import { hasCheckMark } from "../fields/fields";
+import { hasCheckMark } from "../fields";
 import { isPathColumn, pathCellData } from "./pathCells";
-import type { Platform } from "../platforms/platforms";
-import { matchRanges, numberMatches, type SearchHit } from "../search/search";
+import type { Platform } from "../platforms";
+import { matchRanges, numberMatches, type SearchHit } from "../search";
 import { DotFace, StatusDot } from "./StatusDot";
-import { statusLabels, type Status } from "../statuses/statuses";
+import { statusLabels, type Status } from "../statuses";
 import { columnMinWidth, GROUP_GAP_PX, PLATFORM_DOT_PX, PLATFORMS_MARGIN_PX, titleCut } from "./tableLayout";
-import type { Track } from "../store/tracks";
+import type { Track } from "../store";
 
 export interface RowActions {
   tickPointerDown(e: PointerEvent, id: string): void;

@@ -2,7 +2,7 @@
 // unfiled tracks), and how the columns share the spare width. The order of the fields is
 // the one field layout of the catalogue; only the choice of columns is per view.
 
-import { setSharedSetting } from "../store/catalogStore";
+import { setSharedSetting } from "../store";
 
 export type Visibility = Record<string, boolean>;
 export type VisibilityByView = Record<string, Visibility>;

@@ -1,9 +1,9 @@
 // Tracks of the catalogue that share a name: a title, a name on a platform or a former
 // name, compared trimmed and without case. The table marks such rows and names the others.
 
-import { translate } from "../../shell/texts/texts";
-import { briefLine, type TrackBrief } from "../lists/lists";
-import type { NameIndexEntry } from "../store/tracks";
+import { translate } from "../../shell/texts";
+import { briefLine, type TrackBrief } from "../lists";
+import type { NameIndexEntry } from "../store";
 
 type Entry = Pick<NameIndexEntry, "id" | "title" | "stage" | "aliases" | "pastNames">;
 

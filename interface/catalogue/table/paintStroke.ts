@@ -2,7 +2,7 @@
 // stroke passes is painted once; a dot that already shows the stroke's status is passed
 // over, so a stroke over such dots writes nothing.
 
-import type { Status } from "../statuses/statuses";
+import type { Status } from "../statuses";
 
 export interface PaintedCell {
   trackId: string;

@@ -1,10 +1,10 @@
 // The path cells of the catalogue table (project folder, project file, versions folder): a
 // button that opens the path with the system's file manager.
 
-import { invoke } from "../../shell/host/invoke";
-import { translate } from "../../shell/texts/texts";
+import { invoke } from "../../shell/host";
+import { translate } from "../../shell/texts";
 import { lastPathPart } from "../../lib/helpers";
-import type { Track } from "../store/tracks";
+import type { Track } from "../store";
 
 export type PathColumn = "projectFolder" | "projectFile" | "versionsFolder";
 

@@ -2,7 +2,7 @@
 // the item under the pointer is read from the items' drawn boxes, so the dot that started
 // the drag needs no reference to the picker's view.
 
-import { isStatus, type Status } from "../statuses/statuses";
+import { isStatus, type Status } from "../statuses";
 
 // How far outside the picker's box a release still picks (px, each side).
 export const PICK_SLACK_X = 44;

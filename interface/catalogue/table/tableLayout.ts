@@ -3,9 +3,9 @@
 // rows over a pitch snapped to device pixels, sorting, and the cut of a long title so that
 // a search match stays in view.
 
-import { currentLocale } from "../../shell/texts/texts";
-import { compareCatalogNoDirected } from "../store/catalogNumbers";
-import type { Track } from "../store/tracks";
+import { currentLocale } from "../../shell/texts";
+import { compareCatalogNoDirected } from "../store";
+import type { Track } from "../store";
 
 // ---- columns by width ----
 

@@ -5,7 +5,7 @@
 // chooser or bar that isn't there.
 
 import type { ReactNode } from "react";
-import type { Track } from "../store/tracks";
+import type { Track } from "../store";
 
 export interface RowMenuRequest {
   track: Track;

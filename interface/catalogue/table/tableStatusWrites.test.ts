@@ -1,13 +1,13 @@
 // The matrix's writes against a real catalogue: a click, a pick and a paint stroke, with the
 // patches they report, the undo entries they push, and what undo and redo put back.
-import { setCachedUsageConsent } from "../../services/usage/usage";
-import type { StatusPatch } from "../statuses/statusPatch";
-import type { Status } from "../statuses/statuses";
+import { setCachedUsageConsent } from "../../services/usage";
+import type { StatusPatch } from "../statuses";
+import type { Status } from "../statuses";
 import { PaintStroke } from "./paintStroke";
 import { pickCellStatus, quickToggleCell, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";
 import { addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import { UndoScheduler, type UndoKind, type UndoOptions } from "../changes/undoScheduler";
-import { makeWriteQueue } from "../changes/writeQueue";
+import { UndoScheduler, type UndoKind, type UndoOptions } from "../changes";
+import { makeWriteQueue } from "../changes";
 
 const cat = useTestCatalog();
 beforeAll(() => setCachedUsageConsent(false));

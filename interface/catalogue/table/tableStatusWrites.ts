@@ -3,13 +3,13 @@
 // every write to the main window as a status patch, and push their undo entries; the undo
 // and redo of those entries run through the change queue like every other.
 
-import type { Database } from "../../shell/host/database";
-import { translate } from "../../shell/texts/texts";
-import type { StatusPatch } from "../statuses/statusPatch";
-import { readStatuses, toggleStatus, type Status } from "../statuses/statuses";
-import type { ScheduleUndo } from "../changes/undoScheduler";
-import { paintChange, pushUndo, statusCellChange, type StatusCell } from "../changes/undoEntries";
-import { errorText } from "../changes/undoScheduler";
+import type { Database } from "../../shell/host";
+import { translate } from "../../shell/texts";
+import type { StatusPatch } from "../statuses";
+import { readStatuses, toggleStatus, type Status } from "../statuses";
+import type { ScheduleUndo } from "../changes";
+import { paintChange, pushUndo, statusCellChange, type StatusCell } from "../changes";
+import { errorText } from "../changes";
 
 export function cellPatch(trackId: string, platformId: string, status: Status, preview?: boolean): StatusPatch {
   const patch: StatusPatch = { trackIds: [trackId], platformIds: [platformId], status };

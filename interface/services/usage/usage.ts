@@ -1,7 +1,7 @@
 // Usage events from the interface. Consent is cached by the usage settings; an unanswered
 // consent (null) still records, only an explicit "no" stops it.
 
-import { invoke } from "../../shell/host/invoke";
+import { invoke } from "../../shell/host";
 
 let cachedConsent: boolean | null = null;
 

@@ -4,7 +4,7 @@
 import { useEffect, useState, type CSSProperties } from "react";
 import { keyLabel } from "../../lib/helpers";
 import { setZoom, storedZoom, ZOOM_EVENT, ZOOM_MAX, ZOOM_MIN } from "./appearance";
-import { translate } from "../texts/texts";
+import { translate } from "../texts";
 
 export function InterfaceSizeSlider() {
   const [zoom, setShown] = useState(storedZoom);

@@ -1,7 +1,7 @@
 // The caption buttons against a stand-in for the host's window facility (windows cannot
 // be made here): it answers is_maximized and flips on toggle_maximize.
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { setTransport, type Transport } from "../host/transport";
+import { setTransport, type Transport } from "../host";
 import { TitleBarDrag, WindowControls } from "./WindowControls";
 
 let maximized = false;

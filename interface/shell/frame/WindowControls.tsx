@@ -4,7 +4,7 @@
 
 import { useEffect, useState } from "react";
 import { closeWindow, isWindowMaximized, minimizeWindow, startDraggingWindow, toggleMaximizeWindow } from "./windowOps";
-import { translate } from "../texts/texts";
+import { translate } from "../texts";
 
 function Glyph({ kind }: { kind: "minimize" | "maximize" | "restore" | "close" }) {
   const stroke = { fill: "none", stroke: "currentColor", strokeWidth: 1, shapeRendering: "crispEdges" as const };

@@ -1,6 +1,6 @@
 import { applyAppearance, reducedMotion, setZoom, statusSoundsOn, storedZoom, stepZoom } from "./appearance";
 import { installZoomKeys } from "../startApp";
-import { resetThrottleForTests } from "../shortcuts/shortcuts";
+import { resetThrottleForTests } from "../shortcuts";
 
 const root = document.documentElement;
 

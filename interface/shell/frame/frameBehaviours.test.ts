@@ -2,7 +2,7 @@
 // geometry is given to the elements, since jsdom lays nothing out.
 import { takesTextMenu, installContextMenuBlock } from "./behaviours";
 import { alignRoot } from "./pixelSnap";
-import { installHoverTips, placeTip, resetTipsForTests } from "../texts/tips";
+import { installHoverTips, placeTip, resetTipsForTests } from "../texts";
 
 function rect(left: number, top: number, width = 120, height = 40): DOMRect {
   return { left, top, width, height, right: left + width, bottom: top + height, x: left, y: top, toJSON() {} } as DOMRect;

@@ -2,7 +2,7 @@
 // through the host's "window" facility; the built-in
 // configuration allow them to the main and side windows only.
 
-import { invoke } from "../host/invoke";
+import { invoke } from "../host";
 
 const op = <T = null>(name: string, args: Record<string, unknown> = {}) => invoke<T>(`plugin:window|${name}`, args);
 

@@ -4,10 +4,10 @@
 // main window's seams.
 
 import { useCallback, useMemo, useRef } from "react";
-import { CatalogTable, type TableCommands, type TableView } from "../../catalogue/table/CatalogTable";
-import { trackBrief, UNFILED } from "../../catalogue/lists/lists";
-import type { Track } from "../../catalogue/store/tracks";
-import type { SideMode } from "../../side/window/sideData";
+import { CatalogTable, type TableCommands, type TableView } from "../../catalogue/table";
+import { trackBrief, UNFILED } from "../../catalogue/lists";
+import type { Track } from "../../catalogue/store";
+import type { SideMode } from "../../side/window";
 import { tablePlatforms } from "./catalogData";
 import type { MainState, MainStore } from "./mainStore";
 import { unbuiltSeams } from "./seams";

@@ -3,17 +3,17 @@
 // notices, the undo keys and the side window's events.
 
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { UndoCard, useUndoState } from "../../catalogue/changes/UndoToast";
-import { boardSeed, seedBoardOnce } from "../../catalogue/board/boardSeed";
-import { watchFieldHistory } from "../../catalogue/changes/fieldHistory";
-import { invoke } from "../host/invoke";
+import { UndoCard, useUndoState } from "../../catalogue/changes";
+import { boardSeed, seedBoardOnce } from "../../catalogue/board";
+import { watchFieldHistory } from "../../catalogue/changes";
+import { invoke } from "../host";
 import { isWindows } from "../../lib/platform";
-import { WindowControls, TitleBarDrag } from "../frame/WindowControls";
-import { InterfaceSizeSlider } from "../frame/InterfaceSizeSlider";
-import { matchShortcut } from "../shortcuts/shortcuts";
+import { WindowControls, TitleBarDrag } from "../frame";
+import { InterfaceSizeSlider } from "../frame";
+import { matchShortcut } from "../shortcuts";
 import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
-import { translate } from "../texts/texts";
+import { translate } from "../texts";
 import { OpenErrorView } from "./OpenErrorView";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";

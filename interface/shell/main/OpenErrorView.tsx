@@ -2,7 +2,7 @@
 // interface brings the full dialog (restoring a copy, opening a backup file, the details
 // to copy); until then this view says what happened and offers to try again.
 
-import { translate } from "../texts/texts";
+import { translate } from "../texts";
 
 export function OpenErrorView({ error }: { error: string }) {
   return (

@@ -1,5 +1,5 @@
-import type { Track } from "../../catalogue/store/tracks";
-import { packSideData, unpackSideData, type SideData } from "../../side/window/sideData";
+import type { Track } from "../../catalogue/store";
+import { packSideData, unpackSideData, type SideData } from "../../side/window";
 import { liveRegionText, nameLookup, shownTracks, tablePlatforms, viewCount, viewTitle } from "./catalogData";
 
 const track = (over: Partial<Track>): Track =>

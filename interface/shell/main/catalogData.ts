@@ -1,13 +1,13 @@
 // The loaded catalogue of the main window: the eight reads of a full reload, run in
 // parallel, and the values derived from them that every view shares.
 
-import { loadStages, type Stage } from "../../catalogue/board/board";
-import { loadListPlatformMap, loadLists, UNFILED, type List } from "../../catalogue/lists/lists";
-import { listVisiblePlatforms, platformsOfList, type Platform } from "../../catalogue/platforms/platforms";
-import { loadReleaseLinks, loadReleases, releasesAsShown, type Release, type ReleaseLink } from "../../catalogue/releases/releases";
-import { loadNameIndex, loadTracks, type NameIndexEntry, type Track } from "../../catalogue/store/tracks";
-import type { Database } from "../host/database";
-import { translate, translatePlural } from "../texts/texts";
+import { loadStages, type Stage } from "../../catalogue/board";
+import { loadListPlatformMap, loadLists, UNFILED, type List } from "../../catalogue/lists";
+import { listVisiblePlatforms, platformsOfList, type Platform } from "../../catalogue/platforms";
+import { loadReleaseLinks, loadReleases, releasesAsShown, type Release, type ReleaseLink } from "../../catalogue/releases";
+import { loadNameIndex, loadTracks, type NameIndexEntry, type Track } from "../../catalogue/store";
+import type { Database } from "../host";
+import { translate, translatePlural } from "../texts";
 
 export interface CatalogData {
   platforms: Platform[];

@@ -16,7 +16,7 @@ import {
   type ReactNode,
   type RefObject,
 } from "react";
-import { translate } from "../texts/texts";
+import { translate } from "../texts";
 
 export interface Question {
   title: string;

@@ -3,19 +3,19 @@
 // side window's requests. React reads it through subscribe/getState; tests drive it
 // directly against a real catalogue.
 
-import { boardSeed, seedBoardOnce } from "../../catalogue/board/boardSeed";
-import { openCatalog } from "../../catalogue/store/catalogStore";
+import { boardSeed, seedBoardOnce } from "../../catalogue/board";
+import { openCatalog } from "../../catalogue/store";
 import { placeholders, sliced } from "../../lib/batches";
-import { setTrackStatus } from "../../catalogue/statuses/statuses";
-import { UndoScheduler, errorText, type ScheduleUndo } from "../../catalogue/changes/undoScheduler";
-import { makeWriteQueue, type WriteQueue } from "../../catalogue/changes/writeQueue";
-import { FieldHistory } from "../../catalogue/changes/fieldHistory";
-import type { Database } from "../host/database";
+import { setTrackStatus } from "../../catalogue/statuses";
+import { UndoScheduler, errorText, type ScheduleUndo } from "../../catalogue/changes";
+import { makeWriteQueue, type WriteQueue } from "../../catalogue/changes";
+import { FieldHistory } from "../../catalogue/changes";
+import type { Database } from "../host";
 import { emptyCatalog, readCatalog, type ActiveList, type CatalogData, type ViewId, ALL } from "./catalogData";
-import { patchTracks, statusSoundKind, type StatusPatch } from "../../catalogue/statuses/statusPatch";
+import { patchTracks, statusSoundKind, type StatusPatch } from "../../catalogue/statuses";
 import { playStatusSound } from "./statusSounds";
-import { translate } from "../texts/texts";
-import type { SideMode, SideStatusChange, FocusRequest } from "../../side/window/sideData";
+import { translate } from "../texts";
+import type { SideMode, SideStatusChange, FocusRequest } from "../../side/window";
 
 export const NOTICE_MS = 1900;
 export const RELOAD_SOON_MS = 250;

@@ -2,7 +2,7 @@
 // for what it will do; until its part exists it does nothing, so no control pretends to
 // work: the views that would call them are not mounted yet either.
 
-import type { SideMode } from "../../side/window/sideData";
+import type { SideMode } from "../../side/window";
 
 export interface MainWindowSeams {
   // The settings window on a tab (backups, you, platforms, files, inprogress…).

@@ -1,8 +1,8 @@
 // The side window's error strip: an uncaught error or unhandled rejection shows for six
 // seconds at the bottom edge and goes to the program log; the window stays usable.
 
-import { uiLog } from "../host/uiLog";
-import { translate } from "../texts/texts";
+import { uiLog } from "../host";
+import { translate } from "../texts";
 
 const SHOW_MS = 6000;
 

@@ -3,14 +3,14 @@
 // window writes the catalogue.
 
 import { useCallback, useEffect, useRef } from "react";
-import { closeSideWindow, openSideWindow, sideWindowExists, SIDE_LABEL } from "../../side/window/sideWindow";
-import { packSideData, type SideMode, type SideStatusChange } from "../../side/window/sideData";
+import { closeSideWindow, openSideWindow, sideWindowExists, SIDE_LABEL } from "../../side/window";
+import { packSideData, type SideMode, type SideStatusChange } from "../../side/window";
 import { catalogTracks } from "./catalogData";
-import { listen } from "../host/events";
+import { listen } from "../host";
 import { errorText, type MainState, type MainStore } from "./mainStore";
 import { unbuiltSeams } from "./seams";
-import { translate } from "../texts/texts";
-import { emitTo, showWindow } from "../frame/windowOps";
+import { translate } from "../texts";
+import { emitTo, showWindow } from "../frame";
 
 const SHOW_DELAY_MS = 900;
 

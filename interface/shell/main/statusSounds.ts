@@ -5,9 +5,9 @@
 
 import liveUrl from "../../assets/status-live.wav";
 import tickUrl from "../../assets/status-tick.wav";
-import { statusSoundsOn } from "../frame/appearance";
-import { uiLog } from "../host/uiLog";
-import type { StatusSoundKind } from "../../catalogue/statuses/statusPatch";
+import { statusSoundsOn } from "../frame";
+import { uiLog } from "../host";
+import type { StatusSoundKind } from "../../catalogue/statuses";
 
 const GAP_MS = 120;
 const FADE_S = 0.015;

@@ -3,7 +3,7 @@
 // version changed.
 
 import { readStored as read, writeStored as write } from "../../lib/storedValues";
-import { translate } from "../texts/texts";
+import { translate } from "../texts";
 
 // Where storage refuses the write, the notice shows again next time.
 export function settleVersion(version: string): string | null {

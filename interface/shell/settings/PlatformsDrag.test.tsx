@@ -5,7 +5,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { insertGroup, insertPlatform } from "../../testing/platformFixtures";
 import { failingDb, recordingDb, useTestCatalog } from "../../testing/testCatalog";
-import type { Database } from "../host/database";
+import type { Database } from "../host";
 import { PlatformsSettings } from "./PlatformsSettings";
 
 const cat = useTestCatalog();

@@ -3,14 +3,14 @@
 // and shortcut, and a way to ask a question. The settings window replaces it.
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { openCatalog } from "../../catalogue/store/catalogStore";
-import { UndoCard } from "../../catalogue/changes/UndoToast";
-import { UndoScheduler } from "../../catalogue/changes/undoScheduler";
-import { makeWriteQueue } from "../../catalogue/changes/writeQueue";
-import type { Database } from "../host/database";
+import { openCatalog } from "../../catalogue/store";
+import { UndoCard } from "../../catalogue/changes";
+import { UndoScheduler } from "../../catalogue/changes";
+import { makeWriteQueue } from "../../catalogue/changes";
+import type { Database } from "../host";
 import { PlatformsSettings, type AskConfirm } from "./PlatformsSettings";
 import "./PlatformsSettings.css";
-import { translate } from "../texts/texts";
+import { translate } from "../texts";
 
 // Short notices are one line, replaced by the next, gone after 1,900 ms.
 const NOTICE_MS = 1900;

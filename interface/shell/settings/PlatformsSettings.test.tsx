@@ -4,8 +4,8 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { insertGroup, insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "../../testing/platformFixtures";
 import { insertRow, recordingDb, useTestCatalog } from "../../testing/testCatalog";
-import type { UndoAction, UndoEntry } from "../../catalogue/changes/undoStack";
-import type { Database } from "../host/database";
+import type { UndoAction, UndoEntry } from "../../catalogue/changes";
+import type { Database } from "../host";
 import { PlatformsSettings, type ConfirmQuestion } from "./PlatformsSettings";
 
 const cat = useTestCatalog();

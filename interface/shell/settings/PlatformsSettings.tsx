@@ -22,8 +22,8 @@ import {
 import { SortableContext, sortableKeyboardCoordinates, useSortable, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
 
-import type { Database } from "../host/database";
-import { translate, translatePlural } from "../texts/texts";
+import type { Database } from "../host";
+import { translate, translatePlural } from "../texts";
 import {
   addPlatform,
   addPlatformGroup,
@@ -43,9 +43,9 @@ import {
   type GroupArrangement,
   type Platform,
   type PlatformGroup,
-} from "../../catalogue/platforms/platforms";
-import { restoreRows, snapshotGroupRows, snapshotPlatformRows } from "../../catalogue/changes/snapshots";
-import type { ScheduleUndo } from "../../catalogue/changes/undoScheduler";
+} from "../../catalogue/platforms";
+import { restoreRows, snapshotGroupRows, snapshotPlatformRows } from "../../catalogue/changes";
+import type { ScheduleUndo } from "../../catalogue/changes";
 import { AddField, InlineField } from "./InlineFields";
 import { arrangementAfterDrop, arrangementOf, arrangementWhileOver, type DragTarget } from "./platformsArrangement";
 import "./PlatformsSettings.css";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { GroupArrangement } from "../../catalogue/platforms/platforms";
+import type { GroupArrangement } from "../../catalogue/platforms";
 import {
   arrangementAfterDrop,
   arrangementOf,

@@ -1,7 +1,7 @@
 // The arrangement the Platforms tab shows and drags: groups in order, each with its
 // platform ids in order. Every drop saves the whole arrangement at once.
 
-import type { GroupArrangement, Platform, PlatformGroup } from "../../catalogue/platforms/platforms";
+import type { GroupArrangement, Platform, PlatformGroup } from "../../catalogue/platforms";
 
 // Groups in order with their platforms; a platform whose group is missing or unknown is
 // listed under the first group (it moves there for real when an arrangement is saved).

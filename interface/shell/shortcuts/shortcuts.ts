@@ -6,7 +6,7 @@
 // stored changes; this module reads them and matches presses against them.
 
 import { isWindows } from "../../lib/platform";
-import { translate } from "../texts/texts";
+import { translate } from "../texts";
 
 export type CommandGroup = "Go to" | "Window" | "Tracks" | "In progress" | "Catalog" | "Player";
 

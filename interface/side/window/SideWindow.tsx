@@ -3,9 +3,9 @@
 // parts; until then the window shows that it is waiting for them.
 
 import { useEffect, useState } from "react";
-import { listen } from "../../shell/host/events";
-import { translate } from "../../shell/texts/texts";
-import { emitTo } from "../../shell/frame/windowOps";
+import { listen } from "../../shell/host";
+import { translate } from "../../shell/texts";
+import { emitTo } from "../../shell/frame";
 import { unpackSideData, type PackedSideData, type SideData, type SideMode } from "./sideData";
 
 export function SideWindow({ mode }: { mode: SideMode }) {

@@ -3,11 +3,11 @@
 // the folded text are rebuilt on arrival).
 
 import { foldText } from "../../lib/fold";
-import type { List } from "../../catalogue/lists/lists";
-import type { Platform } from "../../catalogue/platforms/platforms";
-import type { Release, ReleaseLink } from "../../catalogue/releases/releases";
-import type { Status } from "../../catalogue/statuses/statuses";
-import type { SearchGroup, SearchKind, Track } from "../../catalogue/store/tracks";
+import type { List } from "../../catalogue/lists";
+import type { Platform } from "../../catalogue/platforms";
+import type { Release, ReleaseLink } from "../../catalogue/releases";
+import type { Status } from "../../catalogue/statuses";
+import type { SearchGroup, SearchKind, Track } from "../../catalogue/store";
 
 export type SideMode = "focus" | "fill";
 

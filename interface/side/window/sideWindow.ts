@@ -2,9 +2,9 @@
 // most; a request for an existing one focuses it and leaves its address alone (the next
 // snapshot carries the mode it should show).
 
-import { recordUsage } from "../../services/usage/usage";
-import { invoke } from "../../shell/host/invoke";
-import { closeWindow, focusWindow, windowLabels } from "../../shell/frame/windowOps";
+import { recordUsage } from "../../services/usage";
+import { invoke } from "../../shell/host";
+import { closeWindow, focusWindow, windowLabels } from "../../shell/frame";
 import type { SideMode } from "./sideData";
 
 export const SIDE_LABEL = "side";
