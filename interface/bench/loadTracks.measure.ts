@@ -3,8 +3,7 @@
 // Run with bench/load_tracks.sh.
 import { it } from "vitest";
 
-import { Database } from "../shell/host";
-import { setTransport, type Transport } from "../shell/host";
+import { Database, setTransport, type Transport } from "../shell/host";
 import { TestHost } from "../testing/testhost";
 import { insertBatched } from "../catalogue/statuses";
 import { loadTracks } from "../catalogue/store";

@@ -3,19 +3,13 @@
 
 import { createRoot } from "react-dom/client";
 import { mirrorAppState, openCatalog } from "../catalogue/store";
-import { SideWindow } from "../side/window";
-import type { SideMode } from "../side/window";
-import { addWindowsFonts, applyAppearance, setZoom, stepZoom } from "./frame";
-import { installContextMenuBlock, installLinkStatus } from "./frame";
-import { ConfirmProvider } from "./main/index";
+import { SideWindow, type SideMode } from "../side/window";
+import { addWindowsFonts, applyAppearance, setZoom, stepZoom, installContextMenuBlock, installLinkStatus, installPixelSnapping } from "./frame";
+import { ConfirmProvider, MainWindow, installSideErrorStrip } from "./main/index";
 import { invoke } from "./host";
-import { MainWindow } from "./main/index";
-import { installPixelSnapping } from "./frame";
 import { isWindows } from "../lib/platform";
-import { installSideErrorStrip } from "./main/index";
 import { matchShortcut, throttleCommand } from "./shortcuts";
-import { watchLanguage } from "./texts";
-import { installHoverTips } from "./texts";
+import { watchLanguage, installHoverTips } from "./texts";
 
 export interface WindowKind {
   side: boolean;

@@ -12,8 +12,7 @@ import {
 } from "./boardMoves";
 import { addTrack, failingDb, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import type { Track } from "../store";
-import { UndoScheduler } from "../changes";
-import { makeWriteQueue } from "../changes";
+import { UndoScheduler, makeWriteQueue } from "../changes";
 
 const cat = useTestCatalog();
 afterEach(() => {

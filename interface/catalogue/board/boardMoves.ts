@@ -4,13 +4,11 @@
 // and the track card.
 
 import type { Database } from "../../shell/host";
-import { setSharedSetting } from "../store";
+import { setSharedSetting, type Track } from "../store";
 import { translate, translatePlural } from "../../shell/texts";
 import { stageOfCards, type MoveGroup, type Stage, type UntouchedSetting } from "./board";
 import { moveCards, restorePlaces, stepCards, type StepKind } from "./boardPlacing";
-import type { Track } from "../store";
-import type { ScheduleUndo, UndoOptions } from "../changes";
-import { QueueTimeoutError, type WriteQueue } from "../changes";
+import { type ScheduleUndo, type UndoOptions, QueueTimeoutError, type WriteQueue } from "../changes";
 
 // What the moves need of the main window, read at the moment of each call.
 export interface BoardMoveHost {

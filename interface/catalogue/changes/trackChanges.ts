@@ -3,13 +3,11 @@
 // take a snapshot first (the stage snapshot here, or the row snapshots).
 
 import type { Database } from "../../shell/host";
-import { columnOfTrack, loadColumnOrder, loadStages } from "../board";
-import { placeCards } from "../board";
+import { columnOfTrack, loadColumnOrder, loadStages, placeCards } from "../board";
 import { placeholders, sliced } from "../../lib/batches";
-import { nextCatalogNo } from "../store";
+import { nextCatalogNo, type DatePrecision } from "../store";
 import { localDateOf, today, yearOf } from "../../lib/dates";
 import { ensureStatusRows } from "../statuses";
-import type { DatePrecision } from "../store";
 
 export type TrackStage = "catalog" | "in_progress";
 

@@ -3,8 +3,7 @@
 
 import type { Database } from "../../shell/host";
 import { yearOf } from "../../lib/dates";
-import { recordFormerTitle } from "../store";
-import { joinDurations, splitDurations, type DatePrecision } from "../store";
+import { recordFormerTitle, joinDurations, splitDurations, type DatePrecision } from "../store";
 
 const textOrNull = (v: string | null | undefined) => {
   const t = (v ?? "").trim();

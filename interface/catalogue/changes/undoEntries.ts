@@ -5,9 +5,8 @@
 
 import type { Database } from "../../shell/host";
 import { translate, translatePlural } from "../../shell/texts";
-import { snapshotPlaces, type BoardPlace } from "../board";
-import { restorePlaces } from "../board";
-import { deleteHistoryRow, readHistoryRow } from "../store";
+import { snapshotPlaces, type BoardPlace, restorePlaces } from "../board";
+import { deleteHistoryRow, readHistoryRow, setCheck, tracksWithValue, readTouched, readTouchedOne, setTouchedOne, touchTracks, touchTracksQuietly } from "../store";
 import {
   applyTrackChanges,
   collectTrackChanges,
@@ -28,8 +27,6 @@ import {
   type Status,
   type StatusEntry,
 } from "../statuses";
-import { setCheck, tracksWithValue } from "../store";
-import { readTouched, readTouchedOne, setTouchedOne, touchTracks, touchTracksQuietly } from "../store";
 import {
   deleteTracks,
   duplicateTrack,

@@ -16,10 +16,8 @@ import {
   setListPlatforms,
 } from "./lists";
 import { insertPlatform, insertStatus, insertTrack, linkPlatform, tableSet } from "../../testing/platformFixtures";
-import { restoreRows, snapshotListRows } from "../changes";
+import { restoreRows, snapshotListRows, listDeletionEntry, UndoStack } from "../changes";
 import { failingDb, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import { listDeletionEntry } from "../changes";
-import { UndoStack } from "../changes";
 
 const cat = useTestCatalog();
 

@@ -10,8 +10,7 @@ import { CatalogTable, type CatalogTableProps } from "./CatalogTable";
 import { platform, tableProps } from "../../testing/tableFixtures";
 import { addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import { loadTracks, type Track } from "../store";
-import { UndoScheduler } from "../changes";
-import { makeWriteQueue } from "../changes";
+import { UndoScheduler, makeWriteQueue } from "../changes";
 
 const cat = useTestCatalog();
 beforeAll(() => setCachedUsageConsent(false));

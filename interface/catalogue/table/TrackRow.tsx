@@ -5,9 +5,8 @@
 
 import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent } from "react";
 import { translate } from "../../shell/texts";
-import type { FieldItem } from "../fields";
+import { type FieldItem, hasCheckMark } from "../fields";
 import { columnAlign, columnGrow } from "./columnVisibility";
-import { hasCheckMark } from "../fields";
 import { isPathColumn, pathCellData } from "./pathCells";
 import type { Platform } from "../platforms";
 import { matchRanges, numberMatches, type SearchHit } from "../search";

@@ -4,8 +4,7 @@
 // a search match stays in view.
 
 import { currentLocale } from "../../shell/texts";
-import { compareCatalogNoDirected } from "../store";
-import type { Track } from "../store";
+import { compareCatalogNoDirected, type Track } from "../store";
 
 // ---- columns by width ----
 

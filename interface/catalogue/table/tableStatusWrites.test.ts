@@ -1,13 +1,11 @@
 // The matrix's writes against a real catalogue: a click, a pick and a paint stroke, with the
 // patches they report, the undo entries they push, and what undo and redo put back.
 import { setCachedUsageConsent } from "../../services/usage";
-import type { StatusPatch } from "../statuses";
-import type { Status } from "../statuses";
+import type { StatusPatch, Status } from "../statuses";
 import { PaintStroke } from "./paintStroke";
 import { pickCellStatus, quickToggleCell, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";
 import { addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import { UndoScheduler, type UndoKind, type UndoOptions } from "../changes";
-import { makeWriteQueue } from "../changes";
+import { UndoScheduler, type UndoKind, type UndoOptions, makeWriteQueue } from "../changes";
 
 const cat = useTestCatalog();
 beforeAll(() => setCachedUsageConsent(false));

@@ -5,11 +5,8 @@
 
 import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
-import type { StatusPatch } from "../statuses";
-import { readStatuses, toggleStatus, type Status } from "../statuses";
-import type { ScheduleUndo } from "../changes";
-import { paintChange, pushUndo, statusCellChange, type StatusCell } from "../changes";
-import { errorText } from "../changes";
+import { type StatusPatch, readStatuses, toggleStatus, type Status } from "../statuses";
+import { type ScheduleUndo, paintChange, pushUndo, statusCellChange, type StatusCell, errorText } from "../changes";
 
 export function cellPatch(trackId: string, platformId: string, status: Status, preview?: boolean): StatusPatch {
   const patch: StatusPatch = { trackIds: [trackId], platformIds: [platformId], status };

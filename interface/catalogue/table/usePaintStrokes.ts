@@ -4,9 +4,8 @@
 // button going up anywhere ends it. Enter, Space or a keyboard click paints one dot.
 
 import { useEffect, useRef, type RefObject } from "react";
-import type { StatusPatch } from "../statuses";
+import type { StatusPatch, Status } from "../statuses";
 import { PaintStroke } from "./paintStroke";
-import type { Status } from "../statuses";
 import { cellPatch } from "./tableStatusWrites";
 
 export const PAINT_FLASH_MS = 280;

@@ -3,13 +3,11 @@
 // notices, the undo keys and the side window's events.
 
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { UndoCard, useUndoState } from "../../catalogue/changes";
+import { UndoCard, useUndoState, watchFieldHistory } from "../../catalogue/changes";
 import { boardSeed, seedBoardOnce } from "../../catalogue/board";
-import { watchFieldHistory } from "../../catalogue/changes";
 import { invoke } from "../host";
 import { isWindows } from "../../lib/platform";
-import { WindowControls, TitleBarDrag } from "../frame";
-import { InterfaceSizeSlider } from "../frame";
+import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
 import { matchShortcut } from "../shortcuts";
 import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";

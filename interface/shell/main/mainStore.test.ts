@@ -1,12 +1,10 @@
 // The main window's work against a real catalogue (stdio test host, real bridge and steps).
-import { resetCatalogStoreForTests } from "../../catalogue/store";
+import { resetCatalogStoreForTests, readTouchedOne } from "../../catalogue/store";
 import { addList, addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import { statusCellChange, pushUndo } from "../../catalogue/changes";
-import { setTrackStatus, toggleStatus } from "../../catalogue/statuses";
-import { readTouchedOne } from "../../catalogue/store";
+import { setTrackStatus, toggleStatus, type StatusSoundKind } from "../../catalogue/statuses";
 import type { Database } from "../host";
 import { MainStore } from "./mainStore";
-import type { StatusSoundKind } from "../../catalogue/statuses";
 
 const cat = useTestCatalog();
 

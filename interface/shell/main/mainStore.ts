@@ -6,13 +6,10 @@
 import { boardSeed, seedBoardOnce } from "../../catalogue/board";
 import { openCatalog } from "../../catalogue/store";
 import { placeholders, sliced } from "../../lib/batches";
-import { setTrackStatus } from "../../catalogue/statuses";
-import { UndoScheduler, errorText, type ScheduleUndo } from "../../catalogue/changes";
-import { makeWriteQueue, type WriteQueue } from "../../catalogue/changes";
-import { FieldHistory } from "../../catalogue/changes";
+import { setTrackStatus, patchTracks, statusSoundKind, type StatusPatch } from "../../catalogue/statuses";
+import { UndoScheduler, errorText, type ScheduleUndo, makeWriteQueue, type WriteQueue, FieldHistory } from "../../catalogue/changes";
 import type { Database } from "../host";
 import { emptyCatalog, readCatalog, type ActiveList, type CatalogData, type ViewId, ALL } from "./catalogData";
-import { patchTracks, statusSoundKind, type StatusPatch } from "../../catalogue/statuses";
 import { playStatusSound } from "./statusSounds";
 import { translate } from "../texts";
 import type { SideMode, SideStatusChange, FocusRequest } from "../../side/window";

@@ -3,8 +3,7 @@
 // window writes the catalogue.
 
 import { useCallback, useEffect, useRef } from "react";
-import { closeSideWindow, openSideWindow, sideWindowExists, SIDE_LABEL } from "../../side/window";
-import { packSideData, type SideMode, type SideStatusChange } from "../../side/window";
+import { closeSideWindow, openSideWindow, sideWindowExists, SIDE_LABEL, packSideData, type SideMode, type SideStatusChange } from "../../side/window";
 import { catalogTracks } from "./catalogData";
 import { listen } from "../host";
 import { errorText, type MainState, type MainStore } from "./mainStore";

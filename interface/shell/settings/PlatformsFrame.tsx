@@ -4,9 +4,7 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { openCatalog } from "../../catalogue/store";
-import { UndoCard } from "../../catalogue/changes";
-import { UndoScheduler } from "../../catalogue/changes";
-import { makeWriteQueue } from "../../catalogue/changes";
+import { UndoCard, UndoScheduler, makeWriteQueue } from "../../catalogue/changes";
 import type { Database } from "../host";
 import { PlatformsSettings, type AskConfirm } from "./PlatformsSettings";
 import "./PlatformsSettings.css";

@@ -44,8 +44,7 @@ import {
   type Platform,
   type PlatformGroup,
 } from "../../catalogue/platforms";
-import { restoreRows, snapshotGroupRows, snapshotPlatformRows } from "../../catalogue/changes";
-import type { ScheduleUndo } from "../../catalogue/changes";
+import { restoreRows, snapshotGroupRows, snapshotPlatformRows, type ScheduleUndo } from "../../catalogue/changes";
 import { AddField, InlineField } from "./InlineFields";
 import { arrangementAfterDrop, arrangementOf, arrangementWhileOver, type DragTarget } from "./platformsArrangement";
 import "./PlatformsSettings.css";
