@@ -9,7 +9,7 @@
 
 import { useEffect, useState } from "react";
 import { translate } from "../../shell/texts";
-import { notifyCatalogChange, onCatalogChange, setSharedSetting } from "../store";
+import { notifyCatalogChange, onCatalogChange, setSharedSetting } from "../store/catalogStore";
 import {
   loadChecks,
   loadTrackFields,

@@ -4,7 +4,7 @@
 // table, the card, the filter bar and the settings tabs recompute their layout.
 
 import { currentLocale, translate } from "../../shell/texts";
-import { notifyCatalogChange, setSharedSetting } from "../store";
+import { notifyCatalogChange, setSharedSetting } from "../store/catalogStore";
 import { builtinVocabValues, defaultFavouriteValues } from "./vocabularyValues";
 
 export { builtinVocabValues, defaultFavouriteValues } from "./vocabularyValues";

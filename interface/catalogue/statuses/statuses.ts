@@ -6,7 +6,7 @@ import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
 import { recordUsage } from "../../services/usage";
 import { placeholders, sliced } from "../../lib/batches";
-import { touchTracks, touchTracksQuietly } from "../store";
+import { touchTracks, touchTracksQuietly } from "../store/touched";
 
 export type Status = "uploaded" | "not_uploaded" | "pending" | "rejected" | "not_marked";
 
