@@ -25,7 +25,7 @@
 #include <iostream>
 #include <string>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/commands.h"
 #include "spreadsheet/testing/fixtures.h"
 

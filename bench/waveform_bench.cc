@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "waveform/test_audio.h"
 
 namespace fs = std::filesystem;

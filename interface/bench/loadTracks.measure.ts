@@ -3,11 +3,10 @@
 // Run with bench/load_tracks.sh.
 import { it } from "vitest";
 
-import { Database } from "../shell/host/database";
-import { setTransport, type Transport } from "../shell/host/transport";
+import { Database, setTransport, type Transport } from "../shell/host";
 import { TestHost } from "../testing/testhost";
 import { insertBatched } from "../catalogue/statuses";
-import { loadTracks } from "../catalogue/tracks";
+import { loadTracks } from "../catalogue/store";
 
 const TRACKS = 10_000;
 const PLATFORMS = 30;

@@ -2,20 +2,14 @@
 // document-wide behaviours, the catalogue open, and the window's root view.
 
 import { createRoot } from "react-dom/client";
-import { mirrorAppState, openCatalog } from "../catalogue/catalogStore";
-import { SideWindow } from "../side/SideWindow";
-import type { SideMode } from "../side/sideData";
-import { addWindowsFonts, applyAppearance, setZoom, stepZoom } from "./appearance";
-import { installContextMenuBlock, installLinkStatus } from "./behaviours";
-import { ConfirmProvider } from "./confirm";
-import { invoke } from "./host/invoke";
-import { MainWindow } from "./MainWindow";
-import { installPixelSnapping } from "./pixelSnap";
-import { isWindows } from "./platform";
-import { installSideErrorStrip } from "./sideErrorStrip";
+import { mirrorAppState, openCatalog } from "../catalogue/store";
+import { SideWindow, type SideMode } from "../side/window";
+import { addWindowsFonts, applyAppearance, setZoom, stepZoom, installContextMenuBlock, installLinkStatus, installPixelSnapping } from "./frame";
+import { ConfirmProvider, MainWindow, installSideErrorStrip } from "./main/index";
+import { invoke } from "./host";
+import { isWindows } from "../lib/platform";
 import { matchShortcut, throttleCommand } from "./shortcuts";
-import { watchLanguage } from "./texts";
-import { installHoverTips } from "./tips";
+import { watchLanguage, installHoverTips } from "./texts";
 
 export interface WindowKind {
   side: boolean;

@@ -2,8 +2,7 @@
 // schema steps, and the interface's transport pointed at it. `statements` records every
 // SQL statement the interface sent, so tests can count reads.
 
-import { Database } from "../shell/host/database";
-import { setTransport, type Transport } from "../shell/host/transport";
+import { Database, setTransport, type Transport } from "../shell/host";
 import { TestHost } from "./testhost";
 
 export interface CatalogueFixture {

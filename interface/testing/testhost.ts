@@ -12,7 +12,7 @@ import path from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
-import { deliverHostMessage, type HostMessage, type Transport } from "../shell/host/transport";
+import { deliverHostMessage, type HostMessage, type Transport } from "../shell/host";
 
 const interfaceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 

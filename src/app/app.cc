@@ -10,7 +10,7 @@
 #include "app/panic.h"
 #include "app/services.h"
 #include "app/startup_thread.h"
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/log.h"
 #include "lib/migrations.h"
 #include "lib/pending.h"

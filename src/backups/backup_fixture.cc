@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "backups/files.h"
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/log.h"
 #include "testing/commands.h"
 

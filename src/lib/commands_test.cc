@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/thread_pool.h"
 #include "testing/commands.h"
 

@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/commands.h"
 #include "spreadsheet/sheet_read.h"
 #include "spreadsheet/testing/fixtures.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/commands.h"
 #include "spreadsheet/sheet_read.h"
 #include "spreadsheet/testing/fixtures.h"

@@ -22,7 +22,7 @@
 #include <mutex>
 #include <string>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/commands.h"
 #include "lib/json.h"
 #include "lib/log.h"

@@ -10,7 +10,7 @@
 
 #include <libsoup/soup.h>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "platform/media_server.h"
 #include "lib/thread_pool.h"
 #include "testing/commands.h"

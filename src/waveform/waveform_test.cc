@@ -12,7 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/thread_pool.h"
 #include "platform/paths.h"
 #include "testing/commands.h"

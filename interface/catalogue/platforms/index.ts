@@ -1,0 +1,3 @@
+// Platforms: the records, their names and order.
+// Other features import this folder only through this file.
+export * from "./platforms";

@@ -1,0 +1,3 @@
+// Releases as the main window reads them.
+// Other features import this folder only through this file.
+export * from "./releases";

@@ -1,0 +1,164 @@
+// Matching tracks against a search query: the query's normal form, the rule per kind of
+// searchable value, the groups a track matched in, the snippet that says why a track was
+// found, and the ranges to highlight. Sources and their folded text are built once when the
+// tracks load, so nothing here touches the catalogue.
+
+import { foldText } from "../../lib/fold";
+import type { SearchGroup, SearchSource, Track } from "../store";
+
+export type SearchScope = null | "byname" | "other" | SearchGroup;
+
+export const searchGroups: readonly SearchGroup[] = ["titles", "names", "tags", "metadata", "descriptions", "notes", "codes"];
+
+export interface SearchHit {
+  label: string;
+  before: string;
+  match: string;
+  after: string;
+}
+
+const LETTER_OR_DIGIT = /[\p{L}\p{N}]/u;
+const isWordChar = (c: string | undefined) => c !== undefined && LETTER_OR_DIGIT.test(c);
+
+export function normalizeQuery(raw: string): string {
+  return foldText(raw.trim().replace(/\s+/g, " ").normalize("NFC"));
+}
+
+const withoutHash = (q: string) => (q.startsWith("#") ? q.slice(1) : q);
+
+// The first position of `query` in `text` at a word start, or -1.
+function wordStartIndex(text: string, query: string): number {
+  let at = text.indexOf(query);
+  while (at >= 0) {
+    if (at === 0 || !isWordChar(text[at - 1])) return at;
+    at = text.indexOf(query, at + 1);
+  }
+  return -1;
+}
+
+export function matchSource(source: SearchSource, query: string): number {
+  if (!query) return -1;
+  if (source.kind === "number") {
+    return source.lower === "#" + withoutHash(query) ? (query.startsWith("#") ? 0 : 1) : -1;
+  }
+  if (source.kind !== "text" || !isWordChar(query[0])) return source.lower.indexOf(query);
+  return wordStartIndex(source.lower, query);
+}
+
+export function trackMatches(track: Pick<Track, "searchText" | "searchSources">, query: string): boolean {
+  if (!track.searchText.includes(query)) return false;
+  return track.searchSources.some((s) => matchSource(s, query) >= 0);
+}
+
+export function matchedGroups(track: Pick<Track, "searchSources">, query: string): Set<SearchGroup> {
+  const out = new Set<SearchGroup>();
+  for (const s of track.searchSources) if (!out.has(s.group) && matchSource(s, query) >= 0) out.add(s.group);
+  return out;
+}
+
+export function inScope(group: SearchGroup, scope: SearchScope): boolean {
+  if (!scope) return true;
+  if (scope === "byname") return group === "titles" || group === "names";
+  if (scope === "other") return group !== "titles" && group !== "names";
+  return group === scope;
+}
+
+export function numberMatches(text: string | null | undefined, query: string): boolean {
+  if (!text || !query) return false;
+  return foldText(text.trim()) === withoutHash(query);
+}
+
+export function isYearOrTempoQuery(query: string): boolean {
+  return /^[0-9]{2,4}$/.test(query);
+}
+
+const KIND_RANK: Record<SearchSource["kind"], number> = { title: 0, name: 1, number: 2, code: 2, text: 3 };
+const oneBlank = (s: string) => s.replace(/\s+/g, " ");
+
+export function searchSnippet(track: Pick<Track, "searchSources">, query: string, scope: SearchScope = null): SearchHit | null {
+  if (!query) return null;
+  let best: { source: SearchSource; at: number } | null = null;
+  for (const source of track.searchSources) {
+    if (!inScope(source.group, scope)) continue;
+    const at = matchSource(source, query);
+    if (at < 0) continue;
+    if (source.kind === "title" || source.kind === "number") return null;
+    if (!best || KIND_RANK[source.kind] < KIND_RANK[best.source.kind]) best = { source, at };
+  }
+  if (!best) return null;
+  const { source, at } = best;
+  const text = source.lower.length === source.value.length ? source.value : source.lower;
+  let start = 0;
+  if (at > 12) {
+    const blank = text.lastIndexOf(" ", at);
+    start = blank < 0 ? 0 : blank + 1;
+  }
+  const end = Math.min(text.length, at + query.length + 140);
+  return {
+    label: source.label,
+    before: oneBlank(text.slice(start, at)),
+    match: oneBlank(text.slice(at, at + query.length)),
+    after: oneBlank(text.slice(at + query.length, end)) + (end < text.length ? "…" : ""),
+  };
+}
+
+// [start, end) ranges of the query in the text; none when folding changes the text's length.
+export function matchRanges(text: string, query: string, mode: "word" | "any"): [number, number][] {
+  if (!query) return [];
+  const folded = foldText(text);
+  if (folded.length !== text.length) return [];
+  const wordsOnly = mode === "word" && isWordChar(query[0]);
+  const out: [number, number][] = [];
+  let from = 0;
+  while (from <= folded.length - query.length) {
+    const at = folded.indexOf(query, from);
+    if (at < 0) break;
+    if (!wordsOnly || at === 0 || !isWordChar(folded[at - 1])) {
+      out.push([at, at + query.length]);
+      from = at + query.length;
+    } else {
+      from = at + 1;
+    }
+  }
+  return out;
+}
+
+export interface SearchResults<T> {
+  // The rows to show, title matches first, then name matches, then the rest.
+  rows: T[];
+  // Tracks found before the scope applied (the "All" count).
+  total: number;
+  // Per group, and for the two combined scopes, the number of tracks that matched there.
+  counts: Map<SearchGroup | "byname" | "other", number>;
+  // The scope in force: the chosen one while it found something, else none.
+  scope: SearchScope;
+  // Rows matched by title or name; with no scope, rows after these matched only elsewhere.
+  foundByName: number;
+  // Index of the first row that matched only elsewhere, when the table draws the divider.
+  dividerAt: number | null;
+}
+
+// Orders the tracks that already passed the query (in the view's order) for display.
+export function orderSearchResults<T extends Pick<Track, "searchSources">>(
+  found: readonly T[],
+  query: string,
+  chosen: SearchScope,
+): SearchResults<T> {
+  const groups = found.map((t) => matchedGroups(t, query));
+  const counts = new Map<SearchGroup | "byname" | "other", number>();
+  const bump = (k: SearchGroup | "byname" | "other") => counts.set(k, (counts.get(k) ?? 0) + 1);
+  for (const g of groups) {
+    for (const group of g) bump(group);
+    if (g.has("titles") || g.has("names")) bump("byname");
+    if ([...g].some((group) => group !== "titles" && group !== "names")) bump("other");
+  }
+  const scope = chosen && (counts.get(chosen) ?? 0) > 0 ? chosen : null;
+  const kept = found
+    .map((t, i) => ({ t, g: groups[i] }))
+    .filter(({ g }) => !scope || [...g].some((group) => inScope(group, scope)));
+  const rank = (g: Set<SearchGroup>) => (g.has("titles") ? 0 : g.has("names") ? 1 : 2);
+  const ordered = kept.map((k, i) => ({ ...k, i })).sort((a, b) => rank(a.g) - rank(b.g) || a.i - b.i);
+  const foundByName = ordered.filter(({ g }) => rank(g) < 2).length;
+  const dividerAt = !scope && foundByName > 0 && foundByName < ordered.length ? foundByName : null;
+  return { rows: ordered.map(({ t }) => t), total: found.length, counts, scope, foundByName, dividerAt };
+}

@@ -1,0 +1,99 @@
+// The table's link to the player: following the player's state, handing it the shown rows as
+// its queue, and the pointer to the playing track (the chip in the title head when that row
+// is scrolled out of view, and keeping a visible playing row in view when the next one starts).
+
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import type { Track } from "../store";
+import { onTablePlayerChange, tablePlayer, type PlayerView, type TablePlayer } from "./playerLink";
+import { cssEscape } from "./tableGestures";
+import type { VirtualRows } from "./useVirtualRows";
+
+const EDGE_PX = 8;
+
+export function useTablePlayer(
+  rows: readonly Track[],
+  tracksByIdRef: { readonly current: ReadonlyMap<string, Track> },
+): { player: TablePlayer | null; playerView: PlayerView | null } {
+  const [, setPlayerTick] = useState(0);
+  useEffect(() => {
+    let off = tablePlayer()?.subscribe(() => setPlayerTick((n) => n + 1));
+    const unwatch = onTablePlayerChange(() => {
+      off?.();
+      off = tablePlayer()?.subscribe(() => setPlayerTick((n) => n + 1));
+      setPlayerTick((n) => n + 1);
+    });
+    return () => {
+      off?.();
+      unwatch();
+    };
+  }, []);
+  const player = tablePlayer();
+  const playerView = player?.get() ?? null;
+  useEffect(() => {
+    const p = tablePlayer();
+    if (!p) return;
+    const byId = tracksByIdRef.current;
+    p.setQueue(
+      rows.map((r) => r.id),
+      (id) => !!byId.get(id)?.playable,
+      (id) => byId.get(id)?.title ?? "",
+    );
+  }, [rows, player]);
+  return { player, playerView };
+}
+
+export interface PlayingPointer {
+  nowIndex: number;
+  nowChip: "above" | "below" | null;
+  chipRoom: "full" | "title" | "icon" | "none";
+  headTitleRef: RefObject<HTMLDivElement | null>;
+  sortRef: RefObject<HTMLButtonElement | null>;
+}
+
+export function usePlayingPointer(
+  rows: readonly Track[],
+  playerView: PlayerView | null,
+  scrollerRef: RefObject<HTMLDivElement | null>,
+  win: { start: number },
+  virtual: Pick<VirtualRows, "measuredPitch">,
+): PlayingPointer {
+  const nowIndex = playerView?.trackId ? rows.findIndex((r) => r.id === playerView.trackId) : -1;
+  const [nowChip, setNowChip] = useState<"above" | "below" | null>(null);
+  const [chipRoom, setChipRoom] = useState<"full" | "title" | "icon" | "none">("full");
+  const headTitleRef = useRef<HTMLDivElement>(null);
+  const sortRef = useRef<HTMLButtonElement>(null);
+  useLayoutEffect(() => {
+    const list = scrollerRef.current;
+    if (!list || nowIndex < 0) return setNowChip(null);
+    // Room right of the sort button decides how much of the chip shows.
+    const cellWidth = headTitleRef.current?.clientWidth ?? 0;
+    if (cellWidth > 0) {
+      const zoom = Number(getComputedStyle(document.documentElement).getPropertyValue("--app-zoom")) || 1;
+      const free = cellWidth - (sortRef.current?.offsetWidth ?? 0) - 12 * zoom;
+      setChipRoom(free >= 170 * zoom ? "full" : free >= 60 * zoom ? "title" : free >= 26 * zoom ? "icon" : "none");
+    }
+    const row = list.querySelector<HTMLElement>(`.track-row[data-track-id="${cssEscape(rows[nowIndex].id)}"]`);
+    if (!row) return setNowChip(nowIndex < win.start ? "above" : "below");
+    const r = row.getBoundingClientRect();
+    const v = list.getBoundingClientRect();
+    if (r.bottom < v.top + EDGE_PX) setNowChip("above");
+    else if (r.top > v.bottom - EDGE_PX) setNowChip("below");
+    else setNowChip(null);
+  });
+  const lastPlayed = useRef<{ id: string | null; visible: boolean }>({ id: null, visible: false });
+  useEffect(() => {
+    const id = playerView?.trackId ?? null;
+    const prev = lastPlayed.current;
+    if (id && prev.id && id !== prev.id && prev.visible && nowChip) {
+      const list = scrollerRef.current;
+      const pitch = virtual.measuredPitch();
+      if (list) {
+        const top = nowIndex * pitch;
+        if (nowChip === "above") list.scrollTop = top;
+        else list.scrollTop = Math.max(0, top + pitch - list.clientHeight);
+      }
+    }
+    lastPlayed.current = { id, visible: id !== null && nowChip === null };
+  }, [playerView?.trackId, nowChip]);
+  return { nowIndex, nowChip, chipRoom, headTitleRef, sortRef };
+}

@@ -1,0 +1,99 @@
+// The view `lib`: the catalogue table with its status matrix, given what the main window
+// holds and the callbacks through which it reports its writes. Actions that belong to later
+// parts of the program (track and list actions, settings, import, setup) go through the
+// main window's seams.
+
+import { useCallback, useMemo, useRef } from "react";
+import { CatalogTable, type TableCommands, type TableView } from "../../catalogue/table";
+import { trackBrief, UNFILED } from "../../catalogue/lists";
+import type { Track } from "../../catalogue/store";
+import type { SideMode } from "../../side/window";
+import { tablePlatforms } from "./catalogData";
+import type { MainState, MainStore } from "./mainStore";
+import { unbuiltSeams } from "./seams";
+
+export interface LibraryViewProps {
+  store: MainStore;
+  state: MainState;
+  shown: Track[];
+  switchSideWindow: (mode: SideMode) => Promise<void>;
+  focusOnList: (listId: string) => void;
+}
+
+const noDuplicates: ReadonlySet<string> = new Set();
+
+export function LibraryView({ store, state, shown, switchSideWindow }: LibraryViewProps) {
+  const { db, activeList, lists, tracks, platforms, listPlatformMap, nameIndex, releases, selectedTrackId, sideMode, hydrated } =
+    state;
+  const clearRef = useRef<(() => void) | null>(null);
+  const selectionRef = useRef<string[]>([]);
+  const viewRef = useRef<TableView>({ ids: [], filtered: false });
+  const commandsRef = useRef<TableCommands | null>(null);
+
+  const listPlatforms = useMemo(() => tablePlatforms(platforms, listPlatformMap, activeList), [platforms, listPlatformMap, activeList]);
+  const allTrackIds = useMemo(() => tracks.map((t) => t.id), [tracks]);
+  const briefOf = useMemo(() => trackBrief(tracks, lists), [tracks, lists]);
+  const catalogEmpty = useMemo(() => !tracks.some((t) => t.stage === "catalog"), [tracks]);
+
+  const onToggleSide = useCallback((mode: SideMode) => void switchSideWindow(mode), [switchSideWindow]);
+  const onEditList = useCallback((listId: string) => unbuiltSeams.editList(listId), []);
+  const onOpenSettings = useCallback((tab?: string) => unbuiltSeams.openSettingsWindow(tab), []);
+  const onRunSetup = useCallback((step: 1 | 2) => unbuiltSeams.runSetup(step), []);
+  const onAddTrack = useCallback(
+    () => unbuiltSeams.openAddTrack({ listId: activeList === "all" || activeList === UNFILED ? null : activeList }),
+    [activeList],
+  );
+  const onStartWriting = useCallback(() => unbuiltSeams.openAddTrack({ stage: "in_progress" }), []);
+  const onExportTracks = useCallback((ids: string[]) => unbuiltSeams.exportTracks("selection", ids), []);
+
+  if (!db) return null;
+  return (
+    <CatalogTable
+      db={db}
+      listId={activeList}
+      lists={lists}
+      tracks={shown}
+      allTrackIds={allTrackIds}
+      platforms={listPlatforms}
+      nameEntries={nameIndex}
+      keptDupIds={noDuplicates}
+      selectedTrackId={selectedTrackId}
+      releases={releases}
+      briefOf={briefOf}
+      sideMode={sideMode}
+      draggingIds={null}
+      pendingFacet={null}
+      hydrated={hydrated}
+      catalogEmpty={catalogEmpty}
+      hasPlatforms={platforms.length > 0}
+      onSelectTrack={store.onSelectTrack}
+      onBulkApplied={store.onBulkApplied}
+      onChecksPatched={store.onChecksPatched}
+      onTouchedChanged={store.onTouchedChanged}
+      onScheduleUndo={store.onScheduleUndo}
+      onMoveTracks={unbuiltSeams.moveTracks}
+      onAddToRelease={(ids) => unbuiltSeams.addToRelease(ids)}
+      onDeleteTracks={unbuiltSeams.deleteTracks}
+      onDuplicateTracks={unbuiltSeams.duplicateTracks}
+      onSetStage={unbuiltSeams.setStage}
+      onShowDuplicates={unbuiltSeams.showDuplicates}
+      onSearchChange={() => {}}
+      onActiveChecksChange={() => {}}
+      onPendingFacetConsumed={() => {}}
+      onAddTrack={onAddTrack}
+      onStartWriting={onStartWriting}
+      onImportFile={unbuiltSeams.startImport}
+      onScanFolder={unbuiltSeams.scanFolder}
+      onRunSetup={onRunSetup}
+      onOpenSettings={onOpenSettings}
+      onEditList={onEditList}
+      onToggleSide={onToggleSide}
+      onExportTracks={onExportTracks}
+      onToast={store.toast}
+      clearRef={clearRef}
+      selectionRef={selectionRef}
+      viewRef={viewRef}
+      commandsRef={commandsRef}
+    />
+  );
+}

@@ -1,0 +1,162 @@
+// The root view of the main window: it holds the loaded catalogue (in MainStore), lays out
+// the title-bar strip, the view head and the shown view, and wires the undo card, the short
+// notices, the undo keys and the side window's events.
+
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { UndoCard, useUndoState, watchFieldHistory } from "../../catalogue/changes";
+import { boardSeed, seedBoardOnce } from "../../catalogue/board";
+import { invoke } from "../host";
+import { isWindows } from "../../lib/platform";
+import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
+import { matchShortcut } from "../shortcuts";
+import { MainStore } from "./mainStore";
+import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
+import { translate } from "../texts";
+import { OpenErrorView } from "./OpenErrorView";
+import { LibraryView } from "./LibraryView";
+import { useSideWindowLink } from "./sideLink";
+import { settleVersion } from "./versionNotice";
+
+export function MainWindow({ store: given }: { store?: MainStore }) {
+  const [store] = useState(() => given ?? new MainStore());
+  const state = useSyncExternalStore(store.subscribe, store.getState);
+  const { card } = useUndoState(store.undo);
+
+  // Start once; until the catalogue opened, an unhandled rejection anywhere is an open
+  // failure.
+  useEffect(() => {
+    const onRejection = (e: PromiseRejectionEvent) => {
+      if (store.takeEarlyRejection(e.reason)) e.preventDefault();
+    };
+    window.addEventListener("unhandledrejection", onRejection);
+    void store.start();
+    return () => window.removeEventListener("unhandledrejection", onRejection);
+  }, [store]);
+
+  useEffect(() => () => store.dispose(), [store]);
+
+  // After the handle is known: the launch backup's failure and the version notice.
+  const db = state.db;
+  useEffect(() => {
+    if (!db) return;
+    let live = true;
+    invoke<{ launch_error?: string | null }>("data_info").then(
+      (info) => live && store.setLaunchError(Boolean(info?.launch_error)),
+      () => {},
+    );
+    invoke<string>("plugin:app|version").then(
+      (version) => {
+        const notice = live ? settleVersion(version) : null;
+        if (notice) store.toast(notice);
+      },
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, [db, store]);
+
+  // Which history Ctrl+Z belongs to: a text field's own while its typing is there to undo.
+  useEffect(() => watchFieldHistory(document, store.undo.fieldHistory), [store]);
+
+  // The undo keys. The other keyboard commands are handled by the views that own them.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const id = matchShortcut(e, ["undo", "redo"]);
+      if (!id) return;
+      e.preventDefault();
+      store.undo.shortcut(id === "undo" ? "undo" : "redo");
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [store]);
+
+  const { switchSideWindow, focusOnList } = useSideWindowLink(store, state);
+
+  // In progress: seed the board again; a new stage or placed card asks for a reload.
+  useEffect(() => {
+    if (!db || state.view !== "wip") return;
+    seedBoardOnce(db, boardSeed()).then(
+      (r) => {
+        if (r.stages || r.placed) void store.reloadCatalog();
+      },
+      (e) => console.warn("in progress: starting sets skipped —", e),
+    );
+  }, [db, state.view, store]);
+
+  const shown = useMemo(() => shownTracks(state.tracks, state.activeList), [state.tracks, state.activeList]);
+  const counts = useMemo(
+    () => ({
+      inProgress: inProgressTracks(state.tracks).length,
+      catalog: catalogTracks(state.tracks).length,
+      releases: state.releases.length,
+      shown: shown.length,
+    }),
+    [state.tracks, state.releases, shown],
+  );
+
+  const panelOpen =
+    (state.view === "lib" || state.view === "wip" || state.view === "rel") &&
+    !state.panel.hidden &&
+    (state.panel.pinned || state.selectedTrackId !== null);
+  useEffect(() => {
+    document.body.classList.toggle("panel-open", panelOpen);
+    return () => document.body.classList.remove("panel-open");
+  }, [panelOpen]);
+
+  // Tells the host's probes (and the end-to-end checks) that the catalogue is on screen.
+  const root = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (state.hydrated) document.documentElement.dataset.catalog = "open";
+  }, [state.hydrated]);
+  useEffect(() => {
+    if (state.openError !== null) document.documentElement.dataset.catalog = "failed";
+  }, [state.openError]);
+
+  if (state.openError !== null) return <OpenErrorView error={state.openError} />;
+
+  const title = viewTitle(state.view, state.activeList, state.lists);
+  const liveText = liveRegionText(state.notice?.text, card?.msg);
+
+  return (
+    <div className="app" ref={root}>
+      <TitleBarDrag />
+      {isWindows() && <WindowControls />}
+      <main className="main">
+        <header className="view-head">
+          {state.view !== "wip" && (
+            <>
+              <h1 className="view-title">{title}</h1>
+              <span className="view-count">{viewCount(state.view, counts)}</span>
+            </>
+          )}
+          <span className="view-head-gap" />
+          {(state.view === "lib" || state.view === "wip") && <InterfaceSizeSlider />}
+        </header>
+        {state.launchError && (
+          <div className="launch-bar" role="status">
+            {translate("There is no backup from this launch — making the copy failed. Your catalog itself is fine.")}
+          </div>
+        )}
+        <div className="view">
+          {state.view === "lib" &&
+            (state.hydrated && state.db ? (
+              <LibraryView store={store} state={state} shown={shown} switchSideWindow={switchSideWindow} focusOnList={focusOnList} />
+            ) : (
+              <p className="view-opening">{translate("Opening the catalog…")}</p>
+            ))}
+        </div>
+      </main>
+      {state.notice && (
+        <div className="notice" role="status" key={state.notice.id}>
+          {state.notice.text}
+        </div>
+      )}
+      <UndoCard scheduler={store.undo} />
+      <div className="sr-only" aria-live="polite">
+        {liveText}
+      </div>
+    </div>
+  );
+}
+

@@ -1,0 +1,51 @@
+// Call sites of the main window that later parts of the program take over. Each is named
+// for what it will do; until its part exists it does nothing, so no control pretends to
+// work: the views that would call them are not mounted yet either.
+
+import type { SideMode } from "../../side/window";
+
+export interface MainWindowSeams {
+  // The settings window on a tab (backups, you, platforms, files, inprogress…).
+  openSettingsWindow(tab?: string): void;
+  // Add track, with an optional preset list and stage.
+  openAddTrack(options?: { listId?: string | null; stage?: "catalog" | "in_progress" }): void;
+  // The import entry (spreadsheet guide and open dialog).
+  startImport(): void;
+  // The folder entry (folder dialog, then the found dialog).
+  scanFolder(): void;
+  // The first-run setup screen at a step.
+  runSetup(step: 1 | 2): void;
+  // The list editor, for a new list or an existing one.
+  editList(listId?: string): void;
+  // The export dialog with a scope and the tracks it covers.
+  exportTracks(scope: "all" | "lists" | "selection", ids?: string[]): void;
+  // The duplicates panel, focused on a track's group.
+  showDuplicates(trackId?: string): void;
+  // Actions on whole tracks (row menus and bulk bar).
+  moveTracks(ids: string[], listId: string | null): void;
+  addToRelease(ids: string[]): void;
+  deleteTracks(ids: string[]): void;
+  duplicateTracks(ids: string[]): void;
+  setStage(ids: string[], stage: "catalog" | "in_progress"): void;
+  // The side window's focus mode on a list.
+  focusOnList(listId: string): void;
+  switchSideWindow(mode: SideMode): void;
+}
+
+const nothing = () => {};
+
+export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnList"> = {
+  openSettingsWindow: nothing,
+  openAddTrack: nothing,
+  startImport: nothing,
+  scanFolder: nothing,
+  runSetup: nothing,
+  editList: nothing,
+  exportTracks: nothing,
+  showDuplicates: nothing,
+  moveTracks: nothing,
+  addToRelease: nothing,
+  deleteTracks: nothing,
+  duplicateTracks: nothing,
+  setStage: nothing,
+};
