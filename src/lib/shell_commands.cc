@@ -47,7 +47,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 
 Status save_text_file(const std::filesystem::path& path, std::string_view contents) {
   // Only a file is replaced: a folder, a named pipe or a device under this name stays.
-  if (auto ok = platform::check_writable_file(path); !ok) return ok;
+  if (auto ok = platform::check_file_or_nothing(path); !ok) return ok;
   return platform::replace_file(path, contents);
 }
 

@@ -69,7 +69,7 @@ Result<OpenFile> open_regular_file(const std::filesystem::path& path) {
   return OpenFile(file.release(), static_cast<std::uint64_t>(st.st_size));
 }
 
-Status check_writable_file(const std::filesystem::path& path) {
+Status check_file_or_nothing(const std::filesystem::path& path) {
   if (holds_nul(path)) return system_text(EINVAL);
   struct stat st {};
   // A path that can't be looked at is left to the write, which says why it fails.

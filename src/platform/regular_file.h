@@ -44,8 +44,9 @@ class OpenFile {
 // Never waits on what the path names.
 Result<OpenFile> open_regular_file(const std::filesystem::path& path);
 
-// For a path about to be written over: fine when nothing is there yet or a regular file is;
-// otherwise "Is a directory", kNotAFile, or "Invalid argument" for a path holding a NUL.
-Status check_writable_file(const std::filesystem::path& path);
+// For a path about to be written over, or handed to a library that opens it by name: fine
+// when nothing is there (the open or the write then says why it fails) or a regular file
+// is; otherwise "Is a directory", kNotAFile, or "Invalid argument" for a path holding a NUL.
+Status check_file_or_nothing(const std::filesystem::path& path);
 
 }  // namespace tw::platform

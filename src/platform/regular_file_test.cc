@@ -71,7 +71,7 @@ TEST(RegularFile, AWriteMayReplaceOnlyAFileOrNothing) {
       {fs::path(k.file.string() + std::string("\0x", 2)), "Invalid argument"},
   };
   for (const auto& c : cases) {
-    auto checked = testing::within(kPatience, [&] { return check_writable_file(c.path); });
+    auto checked = testing::within(kPatience, [&] { return check_file_or_nothing(c.path); });
     if (!c.error) {
       EXPECT_TRUE(checked.ok()) << c.path << ": " << checked.error();
     } else {
