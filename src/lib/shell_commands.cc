@@ -1,6 +1,5 @@
 #include "lib/shell_commands.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,34 +11,29 @@
 #include "lib/version.h"
 #include "platform/opener.h"
 #include "platform/process.h"
+#include "platform/regular_file.h"
+#include "platform/replace_file.h"
 
 namespace tw::shell {
 namespace {
 
 Error system_error(int err) { return fail(std::strerror(err)); }
 
+// The whole file, which must be a regular file: a named pipe would hold the main thread
+// until something writes to it, and a device such as /dev/zero never ends.
 Result<std::string> read_all(const std::filesystem::path& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return system_error(errno);
+  auto file = platform::open_regular_file(path);
+  if (!file) return Error{file.error()};
   std::string bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  bytes.reserve(static_cast<std::size_t>(file->size()));
   char buf[64 * 1024];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(file->fd(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {  // a folder lands here too ("Is a directory")
-      const int err = errno;
-      ::close(fd);
-      return system_error(err);
-    }
+    if (n < 0) return system_error(errno);
     if (n == 0) break;
     bytes.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return bytes;
 }
 
@@ -52,24 +46,9 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 }
 
 Status save_text_file(const std::filesystem::path& path, std::string_view contents) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return system_error(errno);
-  while (!contents.empty()) {
-    ssize_t n = ::write(fd, contents.data(), contents.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return system_error(err);
-    }
-    contents.remove_prefix(static_cast<std::size_t>(n));
-  }
-  // Some file systems (network shares) report a failed write only when the file is closed.
-  if (::close(fd) != 0 && errno != EINTR) return system_error(errno);
-  return {};
+  // Only a file is replaced: a folder, a named pipe or a device under this name stays.
+  if (auto ok = platform::check_file_or_nothing(path); !ok) return ok;
+  return platform::replace_file(path, contents);
 }
 
 Status reveal_path(const std::filesystem::path& path) {

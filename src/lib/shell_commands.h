@@ -21,11 +21,14 @@ struct InstallPlaceInfo {
 };
 
 // The whole file as text (see tw::text::decode_text_file for the encodings it knows).
-// Fails with the system's error text.
+// Fails with the system's error text, or with platform::kNotAFile for a named pipe, a
+// socket or a device.
 Result<std::string> read_text_file(const std::filesystem::path& path);
 
-// Creates the file or truncates it, then writes `contents` as given (UTF-8 bytes, no mark
-// added). Fails with the system's error text.
+// Makes the file hold `contents` as given (UTF-8 bytes, no mark added), written whole
+// beside it and renamed over it, so a failed save leaves the old file. Fails with the
+// system's error text, or with platform::kNotAFile when the path names a named pipe, a
+// socket or a device.
 Status save_text_file(const std::filesystem::path& path, std::string_view contents);
 
 // Opens an existing path in the file manager; "Folder not found" when the path's metadata

@@ -67,7 +67,9 @@ Result<RawJson> read_command(const Args& args) {
 
 void register_commands(CommandTable& table) {
   table.add("list_spreadsheet_sheets", Mode::kMain, [](const Args& args) { return guarded([&] { return list_command(args); }); });
-  table.add_raw("read_spreadsheet_sheet", Mode::kMain, [](const Args& args) { return guarded([&] { return read_command(args); }); });
+  // A large workbook takes seconds to read: on the pool for blocking work the windows keep
+  // answering meanwhile, and its "spreadsheet-progress" events reach them while it reads.
+  table.add_raw("read_spreadsheet_sheet", Mode::kBlocking, [](const Args& args) { return guarded([&] { return read_command(args); }); });
 }
 
 }  // namespace tw::spreadsheet

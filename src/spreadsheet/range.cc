@@ -16,6 +16,22 @@ std::string too_much_text(std::string_view sheet) {
   return "Sheet '" + std::string(sheet) + "' is too large to read: its texts pass 256 MiB";
 }
 
+std::string too_many_shared_texts() {
+  return "This workbook is too large to read: its shared texts pass 256 MiB";
+}
+
+Status SharedTextBudget::check(std::uint64_t pending_bytes) const {
+  if (used_ + pending_bytes + sizeof(std::string) > kMaxSharedTextBytes) return fail(too_many_shared_texts());
+  return {};
+}
+
+Status SharedTextBudget::add(std::uint64_t text_bytes) {
+  // A kept text costs its bytes and its string.
+  auto st = check(text_bytes);
+  if (st) used_ += text_bytes + sizeof(std::string);
+  return st;
+}
+
 std::string sheet_not_found_text(std::string_view name) {
   return "Worksheet '" + std::string(name) + "' not found";
 }

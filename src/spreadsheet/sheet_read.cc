@@ -9,6 +9,7 @@
 #include "lib/commands.h"
 #include "lib/sql_values.h"
 #include "lib/text_decode.h"
+#include "platform/regular_file.h"
 #include "sheet_extras/sheet_extras.h"
 
 namespace tw::spreadsheet {
@@ -200,6 +201,15 @@ std::uint64_t append_grid(std::string& out, const Range& range, const std::vecto
   return fill.filled();
 }
 
+// A workbook is opened by name, by the readers and by the links-and-colours worker. A named
+// pipe would hold them for ever and a device never ends, so the name must be a file (or
+// nothing, which the readers then report the way they always have).
+Status check_workbook_path(const std::filesystem::path& path) {
+  auto ok = platform::check_file_or_nothing(path);
+  if (!ok) return fail("I/O error: " + ok.error());
+  return {};
+}
+
 }  // namespace
 
 void append_json_text(std::string& out, std::string_view text) {
@@ -225,6 +235,7 @@ bool is_xlsx_path(const std::filesystem::path& path) {
 }
 
 Result<SheetList> list_spreadsheet_sheets(const std::filesystem::path& path) {
+  if (auto ok = check_workbook_path(path); !ok) return Error{ok.error()};
   SheetList list;
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -291,6 +302,7 @@ std::pair<std::uint64_t, std::uint64_t> sheet_extras_thread(std::string path, st
 Result<SheetData> read_spreadsheet_sheet(const std::filesystem::path& path, const std::string& sheet,
                                          const ProgressSink& progress) {
   send(progress, "opening", sheet, 0, 0);
+  if (auto ok = check_workbook_path(path); !ok) return Error{ok.error()};
   SheetData data;
   data.name = sheet;
   if (is_xlsx_path(path)) {
@@ -319,6 +331,7 @@ Result<SheetData> read_spreadsheet_sheet(const std::filesystem::path& path, cons
 Result<std::string> read_spreadsheet_sheet_json(const std::filesystem::path& path, const std::string& sheet,
                                                 const ProgressSink& progress) {
   send(progress, "opening", sheet, 0, 0);
+  if (auto ok = check_workbook_path(path); !ok) return Error{ok.error()};
   const bool xlsx = is_xlsx_path(path);
   std::optional<ExtrasWorker> worker;
   if (xlsx) worker.emplace(path, sheet);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
 #include "app/command_set.h"
 #include "lib/commands.h"
+#include "lib/thread_pool.h"
 #include "spreadsheet/sheet_read.h"
 #include "spreadsheet/testing/fixtures.h"
 #include "testing/commands.h"
@@ -20,7 +25,8 @@ Result<Json> run(const std::string& name, const Json& args, HostHandle* host = n
   const CommandTable table = program_commands();
   const Command* cmd = table.find(name);
   if (!cmd) return fail("no command");
-  EXPECT_EQ(cmd->mode, Mode::kMain);
+  // Listing is quick and runs on the main thread; a read takes the pool for blocking work.
+  EXPECT_EQ(cmd->mode, name == "read_spreadsheet_sheet" ? Mode::kBlocking : Mode::kMain);
   CommandContext ctx{"main", host};
   return cmd->run(Args(name, args, ctx));
 }
@@ -208,6 +214,61 @@ TEST_F(SheetCommands, EventsWithoutAHostAreSkipped) {
   auto data = read_spreadsheet_sheet(write(book), "S", nullptr);
   ASSERT_TRUE(data) << data.error();
   EXPECT_EQ(data->rows, (Grid{{"1"}}));
+}
+
+// A host whose first event is held until the test lets it go: while it is held, the read is
+// under way and must not be holding the caller.
+class HeldHost : public HostHandle {
+ public:
+  void emit(std::string_view event, const Json& payload) override {
+    std::unique_lock lock(mu_);
+    events.push_back(payload["stage"].get<std::string>());
+    cv_.notify_all();
+    cv_.wait(lock, [&] { return released_; });
+  }
+  void send_channel(std::string_view, std::uint32_t, const Json&) override {}
+  void relaunch() override {}
+  void wait_for_first_event() {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return !events.empty(); });
+  }
+  void release() {
+    std::lock_guard lock(mu_);
+    released_ = true;
+    cv_.notify_all();
+  }
+  std::vector<std::string> events;  // read after the answer
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool released_ = false;
+};
+
+TEST_F(SheetCommands, AReadLeavesTheCallersThreadFreeAndReportsProgressWhileItReads) {
+  XlsxBook book;
+  book.sheets = {{"Big", worksheet(rows_xml(0, 1234))}};
+  const std::string path = write(book);
+  PoolExecutor executor;
+  Dispatcher dispatcher(program_commands(), executor, nullptr);
+  HeldHost host;
+  std::promise<Result<std::string>> answer;
+  auto answered = answer.get_future();
+  constexpr std::chrono::seconds kPatience{60};
+  // On the main thread the request would not come back before its first event is let go.
+  testing::within(kPatience, [&] {
+    dispatcher.handle_text("read_spreadsheet_sheet", {{"path", path}, {"sheet", "Big"}},
+                           CommandContext{"main", &host},
+                           [&](Result<std::string> r) { answer.set_value(std::move(r)); });
+    return 0;
+  });
+  testing::within(kPatience, [&] { host.wait_for_first_event(); return 0; });
+  EXPECT_EQ(answered.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  host.release();
+  auto r = testing::within(kPatience, [&] { return answered.get(); });
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(Json::parse(*r)["rows"].size(), 1234u);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"opening", "parsing", "converting", "converting", "converting", "done"}));
 }
 
 }  // namespace

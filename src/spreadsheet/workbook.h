@@ -39,6 +39,24 @@ inline constexpr std::uint64_t kMaxSheetCells = 5'000'000;
 inline constexpr std::uint64_t kMaxSheetTextBytes = 256ull << 20;
 std::string too_large_text(std::string_view sheet);
 std::string too_much_text(std::string_view sheet);
+// The same for a workbook's table of shared strings, which every sheet's cells point into:
+// its texts and what each costs to keep. A package of a few megabytes can inflate to a table
+// of gigabytes, or to millions of empty strings.
+inline constexpr std::uint64_t kMaxSharedTextBytes = 256ull << 20;
+std::string too_many_shared_texts();
+
+// Counts a shared-strings table as it is read; each add fails once it passes
+// kMaxSharedTextBytes.
+class SharedTextBudget {
+ public:
+  // Room for a text of this many more bytes (while one text is still being gathered).
+  Status check(std::uint64_t pending_bytes) const;
+  // One more text of this size.
+  Status add(std::uint64_t text_bytes);
+
+ private:
+  std::uint64_t used_ = 0;
+};
 
 // Where a text of the range's own lies in its text store.
 struct TextSpan {

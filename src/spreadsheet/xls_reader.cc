@@ -246,7 +246,7 @@ class XlsWorkbook : public ListedWorkbook {
         case kSst: {
           std::vector<std::string_view> parts{r.data};
           for (auto p : walker.continues()) parts.push_back(p);
-          read_sst(std::move(parts));
+          if (auto st = read_sst(std::move(parts)); !st) return st;
           break;
         }
         default: break;
@@ -270,18 +270,21 @@ class XlsWorkbook : public ListedWorkbook {
     return out;
   }
 
-  void read_sst(std::vector<std::string_view> parts) {
+  Status read_sst(std::vector<std::string_view> parts) {
     Segments seg(std::move(parts));
     seg.uint(4);  // total
     const auto unique = static_cast<std::uint32_t>(seg.uint(4));
     auto strings = std::make_shared<std::vector<std::string>>();
     strings->reserve(std::min<std::uint32_t>(unique, 1u << 20));
+    SharedTextBudget budget;
     for (std::uint32_t i = 0; i < unique && seg.ok(); ++i) {
       std::string s = seg.rich_string();
       if (!seg.ok()) break;
+      if (auto st = budget.add(s.size()); !st) return st;
       strings->push_back(std::move(s));
     }
     shared_ = std::move(strings);
+    return {};
   }
 
   std::string label_text(Cursor& c) {

@@ -143,16 +143,21 @@ class XlsbWorkbook : public ListedWorkbook {
     if (shared_) return {};
     auto strings = std::make_shared<std::vector<std::string>>();
     if (const auto stored = pkg_->find(shared_part_)) {
+      SharedTextBudget budget;
+      Status over;
       auto st = records(*stored, [&](std::uint32_t type, std::string_view payload) {
         if (type != kSstItem) return true;
         Cursor c(payload);
         c.u8();  // rich text and phonetic flags; the runs after the text don't matter
         std::string s;
         wide_string(c, s);
+        over = budget.add(s.size());
+        if (!over) return false;
         strings->push_back(std::move(s));
         return true;
       });
       if (!st) return st;
+      if (!over) return over;
     }
     if (const auto stored = pkg_->find(styles_part_)) {
       std::unordered_map<std::uint32_t, std::string> codes;

@@ -55,6 +55,8 @@ class WorkbookPartHandler : public XmlHandler {
 class SharedStringsHandler : public XmlHandler {
  public:
   std::vector<std::string> strings;
+  Status status;
+  XmlParser* parser = nullptr;
 
   void start(const XmlTag& tag) override {
     const auto local = tag.local();
@@ -70,7 +72,10 @@ class SharedStringsHandler : public XmlHandler {
   void end(std::string_view name) override {
     const auto local = local_name(name);
     if (local == "si") {
-      strings.push_back(decode_ooxml_escapes(current_));
+      if (status) {
+        std::string text = decode_ooxml_escapes(current_);
+        if (take(budget_.add(text.size()))) strings.push_back(std::move(text));
+      }
       in_si_ = false;
     } else if (local == "rPh") {
       if (in_phonetic_ > 0) --in_phonetic_;
@@ -79,10 +84,20 @@ class SharedStringsHandler : public XmlHandler {
     }
   }
   void text(std::string_view data, TextKind) override {
-    if (in_t_) current_.append(data);
+    if (!in_t_ || !status) return;
+    if (take(budget_.check(current_.size() + data.size()))) current_.append(data);
   }
 
  private:
+  // Keeps the first failure and ends the parse there.
+  bool take(Status st) {
+    if (st) return true;
+    status = std::move(st);
+    if (parser) parser->stop();
+    return false;
+  }
+
+  SharedTextBudget budget_;
   bool in_si_ = false, in_t_ = false;
   int in_phonetic_ = 0;
   std::string current_;
@@ -331,8 +346,13 @@ class XlsxWorkbook : public ListedWorkbook {
     auto strings = std::make_shared<std::vector<std::string>>();
     if (const auto stored = pkg_->find(shared_part_)) {
       SharedStringsHandler handler;
-      auto st = parse_part(*pkg_, *stored, handler);
+      XmlParser parser(handler);
+      handler.parser = &parser;
+      auto st = pkg_->read(*stored, [&parser](std::string_view block) { return parser.feed(block); });
       if (!st) return st;
+      if (!handler.status) return handler.status;
+      if (!parser.stopped()) parser.feed({}, true);
+      if (parser.failed()) return fail("XML error in " + part_label(*stored) + ": " + parser.error());
       *strings = std::move(handler.strings);
     }
     if (const auto stored = pkg_->find(styles_part_)) {

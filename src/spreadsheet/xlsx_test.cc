@@ -244,5 +244,49 @@ TEST_F(Xlsx, WorkbookPartFoundThroughRelationships) {
   EXPECT_EQ(text_at(*r, 0, 0), "7");
 }
 
+// A few megabytes of package can inflate to a shared-strings table far larger than any
+// catalogue: millions of empty strings cost their keeping, not their text.
+TEST_F(Xlsx, ASharedStringsTablePastItsBoundIsRefusedWithASentence) {
+  XlsxBook book;
+  book.sheets = {{"S", worksheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)")}};
+  book.shared = {"<t>x</t>"};
+  auto entries = fixtures::xlsx_entries(book);
+  for (auto& [name, data] : entries) {
+    if (name != "xl/sharedStrings.xml") continue;
+    // 9,000,000 strings: more than 256 MiB to keep, from 45 MB of XML that deflates to little.
+    const std::string head = data.substr(0, data.find("<si>"));
+    data = head;
+    data.reserve(head.size() + 9'000'000 * 5 + 8);
+    for (int i = 0; i < 9'000'000; ++i) data += "<si/>";
+    data += "</sst>";
+  }
+  const auto path = dir_ / "bomb.xlsx";
+  fixtures::write_zip(path, entries);
+  ASSERT_LT(std::filesystem::file_size(path), 1u << 20);
+
+  auto wb = open(path);
+  ASSERT_TRUE(wb);
+  auto range = wb->worksheet_range("S");
+  ASSERT_FALSE(range);
+  EXPECT_EQ(range.error(), "This workbook is too large to read: its shared texts pass 256 MiB");
+  auto by_kind = open_workbook(path);
+  ASSERT_TRUE(by_kind) << by_kind.error();
+  auto prefixed = (*by_kind)->worksheet_range("S");
+  ASSERT_FALSE(prefixed);
+  EXPECT_EQ(prefixed.error(), "Xlsx error: This workbook is too large to read: its shared texts pass 256 MiB");
+}
+
+TEST(SharedTextBudget, CountsEachTextWithWhatKeepingItCosts) {
+  SharedTextBudget budget;
+  const std::uint64_t per = sizeof(std::string);
+  EXPECT_TRUE(budget.add(kMaxSharedTextBytes - 2 * per - 10).ok());
+  EXPECT_TRUE(budget.check(10).ok());    // a text still gathering, that fits exactly
+  EXPECT_FALSE(budget.check(11).ok());
+  EXPECT_TRUE(budget.add(10).ok());
+  auto over = budget.add(0);             // even an empty text costs its keeping
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error(), too_many_shared_texts());
+}
+
 }  // namespace
 }  // namespace tw::spreadsheet

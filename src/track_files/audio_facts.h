@@ -23,8 +23,10 @@ struct AudioFacts {
 Json to_json(const AudioFacts& facts);
 
 // The length of an audio file in whole seconds: the length's whole milliseconds (the
-// fraction of a millisecond dropped), rounded to the nearest second, halves up. 0 when the
-// file cannot be read, is not a regular file, or the reader finds no length.
+// fraction of a millisecond dropped), rounded to the nearest second, halves up. The format
+// is told by the extension, else by the file's first bytes; a WAV cut short gets the length
+// of the sound it still holds. 0 when the file cannot be read, is not a regular file, or no
+// reader finds a length.
 std::uint64_t audio_duration_secs(const std::string& path);
 
 // Rounds a length given in whole milliseconds as audio_duration_secs does.

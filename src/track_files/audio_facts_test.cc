@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "testing/testing.h"
 #include "track_files/test_fixtures.h"
 
@@ -49,6 +51,34 @@ TEST(AudioDuration, ZeroForAnythingThatIsNotReadableAudio) {
   for (const char* name : {"notes.mp3", "broken.wav", "pipe.wav", "missing.wav", ""}) {
     EXPECT_EQ(audio_duration_secs((dir / name).string()), 0u) << name;
   }
+}
+
+// Audio made by the ffmpeg program: `seconds` of a sine in the format `out`'s extension names.
+bool encode_sine(const fs::path& out, int seconds) {
+  const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=" +
+                              std::to_string(seconds) + " -ac 2 -ar 44100 '" + out.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(AudioDuration, AFileWhoseNameLiesOrWhoseEndIsMissingGetsTheLengthItHolds) {
+  if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg program";
+  testing::TempDir dir;
+  for (const char* made : {"six.mp3", "six.flac", "six.wav"}) ASSERT_TRUE(encode_sine(dir / made, 6)) << made;
+  fs::copy_file(dir / "six.mp3", dir / "mp3.wav");
+  fs::copy_file(dir / "six.flac", dir / "flac.mp3");
+  fs::copy_file(dir / "six.flac", dir / "flac.wav");
+  // Cut at half its bytes: the "data" chunk still declares six seconds.
+  fs::copy_file(dir / "six.wav", dir / "cut.wav");
+  fs::resize_file(dir / "cut.wav", fs::file_size(dir / "six.wav") / 2);
+  fs::copy_file(dir / "cut.wav", dir / "cut.mp3");
+
+  struct Case {
+    const char* name;
+    std::uint64_t secs;
+  } cases[] = {
+      {"six.mp3", 6}, {"mp3.wav", 6}, {"flac.mp3", 6}, {"flac.wav", 6}, {"cut.wav", 3}, {"cut.mp3", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(audio_duration_secs((dir / c.name).string()), c.secs) << c.name;
 }
 
 TEST(ReadAudio, OneEntryPerDescribablePathInTheGivenOrder) {

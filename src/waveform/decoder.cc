@@ -23,6 +23,8 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include "platform/regular_file.h"
+
 namespace tw::waveform {
 namespace {
 
@@ -424,9 +426,11 @@ std::uint64_t window_frames(std::int64_t stated_frames) {
 }
 
 Result<std::vector<PeakWindow>> decode_windows(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(std::system_category().message(errno));
-  FileSource source(fd);
+  // Only a regular file: a named pipe under an audio name would hold this worker for ever,
+  // and a device would never end.
+  auto file = platform::open_regular_file(path);
+  if (!file) return fail(file.error());
+  FileSource source(file->release());
   return decode(source, probe_hint(path.native()), kMaxWindows);
 }
 
