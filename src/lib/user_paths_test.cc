@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "lib/command_set.h"
+#include "app/command_set.h"
 #include "lib/thread_pool.h"
 #include "testing/commands.h"
 #include "testing/testing.h"
