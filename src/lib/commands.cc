@@ -113,6 +113,59 @@ constexpr std::string_view kPluginPrefix = "plugin:";
 
 }  // namespace
 
+Error invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
+  return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
+              std::string(reason));
+}
+
+Result<Request> read_request(std::string_view text) {
+  using Event = Json::parse_event_t;
+  std::string top_key;                 // the request's key whose value is being read
+  std::optional<std::string> argument; // the key of "args" whose value is being read
+  std::optional<std::string> deep_argument;
+  bool deep_elsewhere = false;
+  // Depths as the reader counts them: the request's keys are at 1, the keys of "args" at 2,
+  // and a container starts at the number of containers around it.
+  auto watch = [&](int depth, Event event, Json& parsed) {
+    if (event == Event::key) {
+      if (depth == 1) {
+        top_key = parsed.get<std::string>();
+        argument.reset();
+      } else if (depth == 2 && top_key == "args") {
+        argument = parsed.get<std::string>();
+      }
+      return true;
+    }
+    if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxRequestDepth) {
+      // Returning false leaves the container out; the reader goes on without building it.
+      if (top_key == "args" && argument) {
+        if (!deep_argument) deep_argument = argument;
+      } else {
+        deep_elsewhere = true;
+      }
+      return false;
+    }
+    return true;
+  };
+  Request request;
+  try {
+    request.value = Json::parse(text.begin(), text.end(), watch);
+  } catch (const Json::exception& e) {
+    return fail(e.what());
+  }
+  if (deep_elsewhere) {
+    return fail("the request nests deeper than " + std::to_string(kMaxRequestDepth) + " levels");
+  }
+  if (deep_argument) {
+    // What was read of it stops at the limit: no command may see that cut value.
+    if (auto args = request.value.find("args"); args != request.value.end() && args->is_object()) {
+      args->erase(*deep_argument);
+    }
+    request.too_deep = std::move(deep_argument);
+  }
+  return request;
+}
+
 std::string to_json_text(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -156,8 +209,7 @@ const Json* Args::find(std::string_view key) const {
 }
 
 Error Args::invalid(std::string_view key, std::string_view reason) const {
-  return fail("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " +
-              std::string(reason));
+  return invalid_args(key, command_, reason);
 }
 
 template <class T>
@@ -268,8 +320,7 @@ Facility* Dispatcher::route(std::string_view name, const CommandContext& ctx,
   return it->second.get();
 }
 
-void Dispatcher::handle(std::string_view name, const Json& args, const CommandContext& ctx,
-                        Reply reply) {
+void Dispatcher::handle(std::string_view name, Json args, const CommandContext& ctx, Reply reply) {
   if (name.substr(0, kPluginPrefix.size()) == kPluginPrefix) {
     std::string_view command;
     Facility* facility = route(name, ctx, command, [&](Error e) { reply(std::move(e)); });
@@ -286,7 +337,9 @@ void Dispatcher::handle(std::string_view name, const Json& args, const CommandCo
     reply(run_guarded(*cmd, args, ctx));
     return;
   }
-  auto work = [cmd, args, ctx, reply = std::move(reply)]() { reply(run_guarded(*cmd, args, ctx)); };
+  auto work = [cmd, args = std::move(args), ctx, reply = std::move(reply)]() {
+    reply(run_guarded(*cmd, args, ctx));
+  };
   if (cmd->mode == Mode::kTask) {
     executor_.run_task(std::move(work));
   } else {
@@ -294,7 +347,7 @@ void Dispatcher::handle(std::string_view name, const Json& args, const CommandCo
   }
 }
 
-void Dispatcher::handle_text(std::string_view name, const Json& args, const CommandContext& ctx,
+void Dispatcher::handle_text(std::string_view name, Json args, const CommandContext& ctx,
                              TextReply reply) {
   if (name.substr(0, kPluginPrefix.size()) == kPluginPrefix) {
     std::string_view command;
@@ -304,19 +357,34 @@ void Dispatcher::handle_text(std::string_view name, const Json& args, const Comm
   }
   const Command* cmd = table_.find(name);
   if (!cmd || !cmd->run_raw) {
-    handle(name, args, ctx, text_reply(std::move(reply)));
+    handle(name, std::move(args), ctx, text_reply(std::move(reply)));
     return;
   }
   if (cmd->mode == Mode::kMain) {
     reply(run_raw_guarded(*cmd, args, ctx));
     return;
   }
-  auto work = [cmd, args, ctx, reply = std::move(reply)]() { reply(run_raw_guarded(*cmd, args, ctx)); };
+  auto work = [cmd, args = std::move(args), ctx, reply = std::move(reply)]() {
+    reply(run_raw_guarded(*cmd, args, ctx));
+  };
   if (cmd->mode == Mode::kTask) {
     executor_.run_task(std::move(work));
   } else {
     executor_.run_blocking(std::move(work));
   }
+}
+
+void Dispatcher::refuse_too_deep(std::string_view name, std::string_view key, const CommandContext& ctx,
+                                 TextReply reply) const {
+  std::string_view command = name;
+  if (name.substr(0, kPluginPrefix.size()) == kPluginPrefix) {
+    if (!route(name, ctx, command, [&](Error e) { reply(std::move(e)); })) return;
+  } else if (!table_.find(name)) {
+    reply(fail("Command " + std::string(name) + " not found"));
+    return;
+  }
+  reply(invalid_args(key, command, "nesting deeper than " + std::to_string(kMaxRequestDepth) +
+                                       " levels of arrays and objects"));
 }
 
 }  // namespace tw

@@ -89,6 +89,28 @@ class Args {
   const CommandContext& ctx_;
 };
 
+// The layer's sentence for an argument that cannot be read:
+// "invalid args `{key}` for command `{command}`: {reason}".
+Error invalid_args(std::string_view key, std::string_view command, std::string_view reason);
+
+// Arrays and objects may nest this deep in a request, the request object itself counted.
+// Copying, writing or freeing a JSON tree recurses once per level, so deeper values are
+// refused while the text is read, before any tree of them exists.
+inline constexpr int kMaxRequestDepth = 128;
+
+// A request read from its JSON text by a host.
+struct Request {
+  Json value;
+  // Set when the value of this argument (a key of "args") nests deeper than a request may;
+  // it is left out of value["args"]. Answer with Dispatcher::refuse_too_deep.
+  std::optional<std::string> too_deep;
+};
+
+// Reads the JSON text of a request. Fails with the JSON reader's message when the text is not
+// JSON, and when arrays and objects nest too deep anywhere but inside one argument's value.
+// Keeps memory and stack bounded whatever the depth of the text.
+Result<Request> read_request(std::string_view text);
+
 using Handler = std::function<Result<Json>(const Args&)>;
 
 // An answer a command has already written as JSON text (one value, valid UTF-8), for answers
@@ -159,11 +181,16 @@ class Dispatcher {
   void add_facility(std::string name, std::shared_ptr<Facility> facility);
 
   // Handles one request from `ctx.window`. Main-mode commands run before this returns;
-  // `reply` is called exactly once, possibly on another thread.
-  void handle(std::string_view name, const Json& args, const CommandContext& ctx, Reply reply);
+  // `reply` is called exactly once, possibly on another thread. Commands that run elsewhere
+  // take `args` along: hosts move them in rather than copy.
+  void handle(std::string_view name, Json args, const CommandContext& ctx, Reply reply);
   // The same, answering JSON text: the form both hosts send to the interface.
-  void handle_text(std::string_view name, const Json& args, const CommandContext& ctx,
-                   TextReply reply);
+  void handle_text(std::string_view name, Json args, const CommandContext& ctx, TextReply reply);
+  // Answers a request whose argument `key` nests too deep (Request::too_deep) as any other
+  // unreadable argument of `name` is answered, running nothing; an unknown name or a facility
+  // call the window may not make keeps its own refusal.
+  void refuse_too_deep(std::string_view name, std::string_view key, const CommandContext& ctx,
+                       TextReply reply) const;
 
   const CommandTable& table() const { return table_; }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "app/command_set.h"
 #include "lib/thread_pool.h"
 #include "testing/commands.h"
@@ -213,6 +216,86 @@ TEST(CommandLayer, ReadsASequenceOfAnyValues) {
   auto r = call(d, "values", Json{{"values", Json{{"a", 1}}}});
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "invalid args `values` for command `values`: invalid type: map, expected a sequence");
+}
+
+std::string nested(int depth, std::string_view inner = "1") {
+  return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+std::string nested_objects(int depth) {
+  std::string out;
+  for (int i = 0; i < depth; ++i) out += "{\"k\":";
+  out += "1";
+  out.append(depth, '}');
+  return out;
+}
+
+TEST(CommandLayer, RequestsNestedTooDeepAreRefusedAsTheyAreRead) {
+  const std::string too_deep = "the request nests deeper than 128 levels";
+  struct Case {
+    std::string text;
+    std::optional<std::string> deep_argument;  // when the request is read
+    std::string error;                         // when it is not
+  } cases[] = {
+      // An argument's value starts at the third level: 126 more fit, 127 do not.
+      {R"({"cmd":"c","args":{"a":)" + nested(126) + "}}", std::nullopt, ""},
+      {R"({"cmd":"c","args":{"a":)" + nested(127) + "}}", "a", ""},
+      {R"({"cmd":"c","args":{"a":1,"b":)" + nested(100'000) + R"(,"c":2}})", "b", ""},
+      {R"({"cmd":"c","args":{"a":)" + nested_objects(100'000) + "}}", "a", ""},
+      {R"({"cmd":"c","args":{"a":)" + nested(100'000) + R"(,"b":)" + nested(100'000) + "}}", "a", ""},
+      // Brackets inside a string are text, not nesting.
+      {R"({"cmd":"c","args":{"a":")" + std::string(100'000, '[') + R"("}})", std::nullopt, ""},
+      // Too deep anywhere else, the request cannot be read at all.
+      {R"({"id":)" + nested(100'000) + R"(,"cmd":"c","args":{}})", std::nullopt, too_deep},
+      {R"({"cmd":"c","args":)" + nested(100'000) + "}", std::nullopt, too_deep},
+      {R"({"cmd":"c","args":{"a":[{"b":)" + nested(100'000) + "}]}}", "a", ""},
+      {R"({"cmd":"c","args":{"a":1},"other":{"b":)" + nested(100'000) + "}}", std::nullopt, too_deep},
+      {nested(100'000), std::nullopt, too_deep},
+  };
+  for (const auto& c : cases) {
+    auto r = read_request(c.text);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(r.ok()) << c.text.substr(0, 60);
+      EXPECT_EQ(r.error(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << c.text.substr(0, 60) << ": " << r.error();
+    EXPECT_EQ(r->too_deep, c.deep_argument) << c.text.substr(0, 60);
+    EXPECT_EQ(r->value["cmd"], "c");
+    // The refused argument is left out; the others are read as sent.
+    EXPECT_EQ(r->value["args"].contains("a"), c.deep_argument != "a") << c.text.substr(0, 60);
+  }
+  auto broken = read_request(R"({"cmd":)");
+  ASSERT_FALSE(broken.ok());
+  EXPECT_EQ(broken.error().rfind("[json.exception.parse_error", 0), 0u) << broken.error();
+}
+
+TEST(CommandLayer, AnArgumentNestedTooDeepGetsTheInvalidArgumentsAnswer) {
+  PoolExecutor ex;
+  Dispatcher d(sample_table(), ex, [](std::string_view window, auto...) { return window == "main"; });
+  d.add_facility("sql", std::make_shared<EchoFacility>());
+  const std::string reason = "nesting deeper than 128 levels of arrays and objects";
+  struct Case {
+    std::string name;
+    std::string key;
+    std::string window;
+    std::string error;
+  } cases[] = {
+      {"read_text_file", "path", "main", "invalid args `path` for command `read_text_file`: " + reason},
+      {"slow", "x", "side", "invalid args `x` for command `slow`: " + reason},
+      {"plugin:sql|execute", "values", "main", "invalid args `values` for command `execute`: " + reason},
+      {"Read_text_file", "path", "main", "Command Read_text_file not found"},
+      {"plugin:sql|execute", "values", "side", "Command plugin:sql|execute not allowed by ACL"},
+      {"plugin:nosuch|x", "values", "main", "plugin nosuch not found"},
+  };
+  for (const auto& c : cases) {
+    std::optional<Result<std::string>> answer;
+    d.refuse_too_deep(c.name, c.key, CommandContext{c.window, nullptr},
+                      [&](Result<std::string> r) { answer = std::move(r); });
+    ASSERT_TRUE(answer.has_value()) << c.name;  // answered at once, nothing run
+    ASSERT_FALSE(answer->ok()) << c.name;
+    EXPECT_EQ(answer->error(), c.error);
+  }
 }
 
 }  // namespace

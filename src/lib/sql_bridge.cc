@@ -117,7 +117,8 @@ Result<T> wait_for(Start start) {
 
 }  // namespace
 
-SqlBridge::SqlBridge(std::size_t connections) : connections_(connections) {}
+SqlBridge::SqlBridge(std::size_t connections, std::chrono::milliseconds close_grace)
+    : connections_(connections), close_grace_(close_grace) {}
 
 SqlBridge::~SqlBridge() { close(); }
 
@@ -224,7 +225,7 @@ Status SqlBridge::close(const std::string& url) {
       pools_.erase(it);
     }
   }
-  for (auto& pool : closing) pool->shutdown();
+  for (auto& pool : closing) pool->shutdown(close_grace_);
   return {};
 }
 

@@ -4,6 +4,7 @@
 // string; each pooled connection runs its statements on a worker thread of its own. Every
 // statement commits on its own; the bridge adds no logic to what the interface sends.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,8 +34,12 @@ class ConnectionPool;
 class SqlBridge {
  public:
   static constexpr std::size_t kPoolConnections = 4;
+  // How long a close waits for the statements already running or queued before it
+  // interrupts them (a writer alone may wait 5 s for SQLite's lock).
+  static constexpr std::chrono::milliseconds kCloseGrace{10000};
 
-  explicit SqlBridge(std::size_t connections = kPoolConnections);
+  explicit SqlBridge(std::size_t connections = kPoolConnections,
+                     std::chrono::milliseconds close_grace = kCloseGrace);
   // Closes every pool.
   ~SqlBridge();
   SqlBridge(const SqlBridge&) = delete;
@@ -55,8 +60,10 @@ class SqlBridge {
   // The same rows as JSON text, written straight from the statement (what the interface gets).
   Result<std::string> select_text(const std::string& url, const std::string& query, const Json& values);
 
-  // Closes one pool, or every pool when `url` is empty; returns once the files are closed
-  // (statements already queued finish first). Closing a string that is not loaded fails.
+  // Closes one pool, or every pool when `url` is empty; returns once the files are closed.
+  // Statements already queued finish first, unless they take longer than the close grace:
+  // those still running or waiting then fail as interrupted. Closing a string that is not
+  // loaded fails.
   Status close(const std::string& url = {});
 
   // Asynchronous forms for the command layer: `done` runs on a pool worker, or on the
@@ -72,6 +79,7 @@ class SqlBridge {
   std::shared_ptr<sql::ConnectionPool> pool_of(const std::string& url);
 
   const std::size_t connections_;
+  const std::chrono::milliseconds close_grace_;
   std::mutex load_mu_;  // one load or close at a time, so a file is opened and migrated once
   std::mutex mu_;       // guards the two tables
   std::map<std::string, std::vector<SchemaMigration>> migrations_;

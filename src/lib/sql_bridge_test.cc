@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -304,6 +305,61 @@ TEST_F(SqlBridgeTest, AQueryOfSeveralStatementsRunsThemAllInOrder) {
   EXPECT_EQ(r.rows_affected, 3);
   EXPECT_EQ(rows("SELECT x FROM t ORDER BY x; SELECT 9 AS y"), R"([{"x":1},{"x":2},{"x":3},{"y":9}])");
   EXPECT_EQ(exec("  ").rows_affected, 0);
+}
+
+TEST_F(SqlBridgeTest, EveryQueryEndsWithAnAnswerWhateverFollowsItsLastStatement) {
+  exec("CREATE TABLE t(x)");
+  using namespace std::string_literals;
+  struct Case {
+    std::string query;
+    std::string answer;  // the rows, or the error
+  } cases[] = {
+      // SQLite stops reading at a NUL: such a query is refused whole, before any of it runs.
+      {"SELECT 1 AS a\0"s, "the query contains a NUL character (byte 14), which SQL text cannot hold"},
+      {"INSERT INTO t VALUES (1);\0 DROP TABLE t"s,
+       "the query contains a NUL character (byte 26), which SQL text cannot hold"},
+      {"SELECT '\0' AS a"s, "the query contains a NUL character (byte 9), which SQL text cannot hold"},
+      {"\0"s, "the query contains a NUL character (byte 1), which SQL text cannot hold"},
+      // Blanks and comments after the last statement end it.
+      {"SELECT 1 AS a; \n\t ", R"([{"a":1}])"},
+      {"SELECT 1 AS a; -- the end", R"([{"a":1}])"},
+      {"SELECT 1 AS a /* the end */", R"([{"a":1}])"},
+      {"SELECT 1 AS a; /* never closed", R"([{"a":1}])"},
+      {";;; SELECT 1 AS a;;;", R"([{"a":1}])"},
+      {"-- only a comment", "[]"},
+      {"", "[]"},
+  };
+  for (const auto& c : cases) {
+    auto r = bridge.select_text(kUrl, c.query, Json::array());
+    EXPECT_EQ(r ? *r : r.error(), c.answer) << Json(c.query).dump();
+  }
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM t"), R"([{"n":0}])");
+}
+
+TEST(SqlBridgeClose, ClosingNeverWaitsForAStatementThatWouldNotEnd) {
+  DataFolder folder;
+  // No grace at all: whatever runs or waits when the pool closes is interrupted at once.
+  SqlBridge bridge(2, std::chrono::milliseconds(0));
+  ASSERT_TRUE(bridge.load(kUrl).ok());
+  const std::string endless =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS c FROM n";
+  // Three endless statements for two connections: one of them is still queued at the close.
+  std::vector<std::future<Result<std::string>>> answers;
+  for (int i = 0; i < 3; ++i) {
+    auto answer = std::make_shared<std::promise<Result<std::string>>>();
+    answers.push_back(answer->get_future());
+    bridge.select_text_async(kUrl, endless, Json::array(),
+                             [answer](Result<std::string> r) { answer->set_value(std::move(r)); });
+  }
+  ASSERT_TRUE(bridge.close(kUrl).ok());
+  for (auto& a : answers) {
+    auto r = a.get();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "error returned from database: (code: 9) interrupted");
+  }
+  // The file was really closed: it opens again and answers.
+  ASSERT_TRUE(bridge.load(kUrl).ok());
+  EXPECT_EQ(*bridge.select_text(kUrl, "SELECT 1 AS a", Json::array()), R"([{"a":1}])");
 }
 
 TEST_F(SqlBridgeTest, APreparedQuerySeesALaterSchemaChange) {

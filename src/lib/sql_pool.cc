@@ -1,6 +1,7 @@
 #include "lib/sql_pool.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "lib/sql_values.h"
 
@@ -8,6 +9,9 @@ namespace tw::sql {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Virtual machine steps between two looks at the pool's interrupt flag: often enough to stop
+// a runaway statement at once, rarely enough to cost nothing.
+constexpr int kInterruptCheckSteps = 1000;
 
 bool only_blanks(const char* p, const char* end) {
   for (; p < end; ++p) {
@@ -111,15 +115,26 @@ Status run_statements(Connection& connection, const std::string& query, const Js
   if (sqlite3_stmt* stmt = connection.cached(query)) {
     return run_one(db, stmt, true, values, offset, visitor);
   }
+  // SQLite reads SQL text only up to a NUL: what follows one would be dropped, and the
+  // preparing below would no longer advance. Refused whole, before any statement runs.
+  if (const auto nul = query.find('\0'); nul != std::string::npos) {
+    return fail("the query contains a NUL character (byte " + std::to_string(nul + 1) +
+                "), which SQL text cannot hold");
+  }
   const char* sql = query.data();
   const char* end = sql + query.size();
   bool first = true;
   while (sql < end) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql, static_cast<int>(end - sql),
+    // Past INT_MAX bytes SQLite refuses the text as too big rather than reading a part of it.
+    const int rc = sqlite3_prepare_v3(db, sql, static_cast<int>(std::min<std::ptrdiff_t>(end - sql, INT_MAX)),
                                       first ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, &tail);
     if (rc != SQLITE_OK) return database_error(db);
+    if (!tail || tail <= sql) {  // SQLite consumed nothing: never loop on it
+      sqlite3_finalize(stmt);
+      return fail("the query could not be read past byte " + std::to_string(sql - query.data() + 1));
+    }
     // A query that is exactly one statement is kept prepared for the next call.
     const bool whole = first && only_blanks(tail, end);
     first = false;
@@ -151,8 +166,11 @@ Result<std::shared_ptr<ConnectionPool>> ConnectionPool::open(const std::filesyst
         if (auto st = run_migrations((*connection)->db(), *steps); !st) return Error{st.error()};
       }
     }
+    sqlite3_progress_handler((*connection)->db(), kInterruptCheckSteps, &ConnectionPool::check_interrupt,
+                             pool.get());
     pool->connections_.push_back(std::move(*connection));
   }
+  pool->running_ = pool->connections_.size();
   for (auto& connection : pool->connections_) {
     pool->worker_states_.push_back(std::make_unique<Worker>());
     pool->workers_.emplace_back(
@@ -161,7 +179,9 @@ Result<std::shared_ptr<ConnectionPool>> ConnectionPool::open(const std::filesyst
   return pool;
 }
 
-ConnectionPool::~ConnectionPool() { shutdown(); }
+// A pool is shut down by its owner's close; one dropped without a close (its open failed
+// part way) has no statement to wait for.
+ConnectionPool::~ConnectionPool() { shutdown(std::chrono::milliseconds(0)); }
 
 bool ConnectionPool::submit(Job&& job) {
   std::lock_guard lock(mu_);
@@ -176,12 +196,22 @@ bool ConnectionPool::submit(Job&& job) {
   return true;
 }
 
-void ConnectionPool::shutdown() {
+int ConnectionPool::check_interrupt(void* pool) {
+  return static_cast<ConnectionPool*>(pool)->interrupted_.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+void ConnectionPool::shutdown(std::chrono::milliseconds grace) {
   std::lock_guard once(shutdown_mu_);
   {
-    std::lock_guard lock(mu_);
+    std::unique_lock lock(mu_);
     closing_ = true;
     for (auto& w : worker_states_) w->wake.notify_one();
+    if (!drained_.wait_for(lock, grace, [this] { return running_ == 0; })) {
+      interrupted_ = true;
+      // Also reaches work the progress callback does not see (a long sort, say). The
+      // connections stay open until every worker has been joined below.
+      for (auto& connection : connections_) sqlite3_interrupt(connection->db());
+    }
   }
   for (auto& worker : workers_) worker.join();
   workers_.clear();
@@ -204,7 +234,11 @@ void ConnectionPool::work(Connection* connection, Worker* self) {
         idle_.erase(std::find(idle_.begin(), idle_.end(), self));
         self->idle = false;
       }
-      if (queue_.empty()) return;
+      if (queue_.empty()) {
+        --running_;
+        drained_.notify_all();
+        return;
+      }
       job = std::move(queue_.front());
       queue_.pop_front();
     }

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -73,9 +75,12 @@ class ConnectionPool {
   // which case `job` is left as it was.
   bool submit(Job&& job);
 
-  // Refuses new jobs, lets the queued ones finish, then closes every connection. Returns
-  // when the file is closed. Must not be called from one of this pool's workers.
-  void shutdown();
+  // Refuses new jobs and lets the queued ones run for up to `grace`; whatever still runs or
+  // waits after that is interrupted: its statements fail with SQLite's "interrupted" (each
+  // rolled back as a whole), so a statement that would never end cannot hold the close.
+  // Returns when every connection is closed. Must not be called from one of this pool's
+  // workers.
+  void shutdown(std::chrono::milliseconds grace);
 
  private:
   ConnectionPool() = default;
@@ -84,8 +89,16 @@ class ConnectionPool {
     bool idle = false;
   };
   void work(Connection* connection, Worker* self);
+  // SQLite's progress callback on every connection: nonzero interrupts the running statement.
+  static int check_interrupt(void* pool);
 
   std::mutex mu_;
+  std::condition_variable drained_;  // a worker has ended
+  std::size_t running_ = 0;          // workers that have not ended
+  // Set once a close has waited long enough. Unlike sqlite3_interrupt alone, which a
+  // connection forgets once no statement runs on it, this also stops the statements that
+  // start later (the jobs still queued).
+  std::atomic<bool> interrupted_{false};
   std::deque<Job> queue_;
   std::vector<Worker*> idle_;  // idle workers, the one idle longest first
   bool closing_ = false;

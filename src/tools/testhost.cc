@@ -125,30 +125,34 @@ int run() {
   std::string text;
   while (std::getline(std::cin, text)) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    Json request;
-    try {
-      request = Json::parse(text);
-    } catch (const std::exception& e) {
-      out.answer(nullptr, fail(std::string("unreadable request: ") + e.what()));
+    auto read = read_request(text);
+    if (!read) {
+      out.answer(nullptr, fail("unreadable request: " + read.error()));
       continue;
     }
+    Json& request = read->value;
     const Json id = request.is_object() && request.contains("id") ? request["id"] : Json(nullptr);
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
       out.answer(id, fail("a request needs \"cmd\" naming a command"));
       continue;
     }
-    const Json args = request.contains("args") ? request["args"] : Json::object();
+    Json args = request.contains("args") ? std::move(request["args"]) : Json::object();
     CommandContext ctx;
     ctx.window = request.contains("window") && request["window"].is_string()
                      ? request["window"].get<std::string>()
                      : "main";
     ctx.host = &host;
+    const std::string cmd = request["cmd"].get<std::string>();
     pending.add();
-    dispatcher.handle_text(request["cmd"].get<std::string>(), args, ctx,
-                           [&out, &pending, id](Result<std::string> r) {
-                             out.answer(id, r);
-                             pending.done();
-                           });
+    auto reply = [&out, &pending, id](Result<std::string> r) {
+      out.answer(id, r);
+      pending.done();
+    };
+    if (read->too_deep) {
+      dispatcher.refuse_too_deep(cmd, *read->too_deep, ctx, std::move(reply));
+    } else {
+      dispatcher.handle_text(cmd, std::move(args), ctx, std::move(reply));
+    }
   }
   pending.wait();
   bridge.close();

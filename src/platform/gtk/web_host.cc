@@ -345,12 +345,13 @@ void WebHost::handle_request(Window& window, void* raw_value, void* raw_reply) {
     answer(pending, fail("Requests are taken only from the program's own pages."));
     return;
   }
-  Json request;
+  Request read;
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    request = Json::parse(text, nullptr, false);
+    if (auto r = read_request(text)) read = std::move(*r);
     g_free(text);
   }
+  Json& request = read.value;
   if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
     answer(pending, fail("A request must be the JSON text of {cmd, args}."));
     return;
@@ -360,11 +361,16 @@ void WebHost::handle_request(Window& window, void* raw_value, void* raw_reply) {
     return;
   }
   const std::string cmd = request["cmd"].get<std::string>();
-  Json args = request.contains("args") && !request["args"].is_null() ? request["args"] : Json::object();
+  Json args = request.contains("args") && !request["args"].is_null() ? std::move(request["args"])
+                                                                      : Json::object();
   CommandContext ctx{window.label(), this};
   try {
-    dispatcher_->handle_text(cmd, args, ctx,
-                             [pending](Result<std::string> r) { answer(pending, std::move(r)); });
+    auto reply = [pending](Result<std::string> r) { answer(pending, std::move(r)); };
+    if (read.too_deep) {
+      dispatcher_->refuse_too_deep(cmd, *read.too_deep, ctx, std::move(reply));
+    } else {
+      dispatcher_->handle_text(cmd, std::move(args), ctx, std::move(reply));
+    }
   } catch (const std::exception& e) {
     // A main-mode command that throws: its request fails with the message.
     answer(pending, fail(e.what()));
