@@ -20,9 +20,11 @@ constexpr std::string_view kRestorePrefix = ".korlem-tracks-restoring";
 constexpr std::string_view kRestoreTempPrefix = "..korlem-tracks-restoring";
 constexpr std::string_view kSourceName = ".korlem-tracks-restoring-source.db";
 constexpr std::string_view kStagedName = ".korlem-tracks-restoring.db";
-// Temporary files of copies in the backups folder are named after the copy, with a full
-// stop before it.
+// Temporary files are named after the file they become, with a full stop before it: those
+// of copies in the backups folder, and that of the settings, which a copy may write when
+// it draws this computer's device suffix.
 constexpr std::string_view kCopyTempPrefix = ".korlem-tracks-";
+constexpr std::string_view kPrefsTempPrefix = ".backups.json.";
 
 std::function<void(std::string_view)>& step_hook() {
   static std::function<void(std::string_view)> hook;
@@ -85,7 +87,7 @@ void set_restore_step_hook_for_testing(std::function<void(std::string_view)> hoo
 }
 
 void remove_leftovers(const std::filesystem::path& data_folder) {
-  remove_restore_files(data_folder);
+  remove_files_named(data_folder, {kRestorePrefix, kRestoreTempPrefix, kPrefsTempPrefix});
   remove_files_named(backups_folder(data_folder), {kCopyTempPrefix});
 }
 

@@ -9,8 +9,9 @@
 
 namespace tw::backups {
 
-// Removes what an interrupted restore or copy left behind: the restore's staged files in
-// the program data folder and the temporary files of copies in the local backups folder.
+// Removes what an interrupted restore or copy left behind: the restore's staged files and
+// the settings' temporary file in the program data folder, and the temporary files of
+// copies in the local backups folder.
 // Never fails. Run at start, before anything copies or opens the catalogue.
 void remove_leftovers(const std::filesystem::path& data_folder);
 
