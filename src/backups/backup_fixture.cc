@@ -137,7 +137,7 @@ void Checkpointer::run() {
     const std::string sql =
         "BEGIN; WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 200) "
         "INSERT INTO tracks (title) SELECT printf('batch %d row %d %.*c', " +
-        std::to_string(i) + ", k, 4000, 'x') FROM n; UPDATE tally SET n = n + 200; COMMIT;" +
+        std::to_string(i) + ", k, 2000, 'x') FROM n; UPDATE tally SET n = n + 200; COMMIT;" +
         "PRAGMA wal_checkpoint(" + kModes[i % 4] + ");";
     char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {

@@ -69,8 +69,10 @@ int write_snapshot(Connection& source, const std::string& temp, std::string& mes
     message = target.message();
     return target.open_code();
   }
-  // The target is a fresh private file until it is renamed: it needs no journal.
+  // The target is a fresh private file until it is renamed: it needs no journal, and it is
+  // flushed to disk once, whole, before the rename.
   target.exec("PRAGMA journal_mode=OFF");
+  target.exec("PRAGMA synchronous=OFF");
   sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
   if (!backup) {
     message = target.message();

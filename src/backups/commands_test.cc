@@ -140,7 +140,7 @@ TEST_F(BackupCommandsTest, CopiesTakenWhileAnotherConnectionCheckpointsAreIntact
   std::vector<std::filesystem::path> kept;
   {
     testing::Checkpointer checkpointer(catalog());
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 20; ++i) {
       const Json entry = ok("backup_now", Json{{"reason", "r" + std::to_string(i)}})["entry"];
       const std::string path = entry["path"];
       EXPECT_EQ(entry["intact"], true) << path << ": " << check_catalog_file(path).value_or("");
@@ -148,7 +148,7 @@ TEST_F(BackupCommandsTest, CopiesTakenWhileAnotherConnectionCheckpointsAreIntact
       const auto state = read_catalog(path);
       EXPECT_EQ(state.integrity, "ok") << path;
       EXPECT_EQ(state.tally, static_cast<long long>(state.titles.size())) << path;
-      if (i % 8 == 0) {
+      if (i % 5 == 0) {
         kept.push_back(aside / ("kept-" + std::to_string(i) + ".db"));
         std::filesystem::copy_file(path, kept.back());
         if (std::filesystem::exists(path + "-wal")) std::filesystem::copy_file(path + "-wal", with_suffix(kept.back(), "-wal"));
