@@ -15,6 +15,7 @@
 #include "backups/catalog_copy.h"
 #include "backups/files.h"
 #include "backups/operations.h"
+#include "backups/prefs.h"
 #include "testing/testing.h"
 
 namespace tw::backups {
@@ -194,6 +195,46 @@ TEST_F(RestoreKillTest, KilledAtRandomMomentsTheNextStartOpensTheOldOrTheRestore
   std::printf("restore of %lld µs killed 24 times: %d left the old catalogue, %d the restored one, %d neither\n",
               static_cast<long long>(whole.count()), found[0], found[1], found[2]);
   EXPECT_EQ(found[2], 0);
+}
+
+TEST_F(BackupsTest, TheStartRemovesWhatAnInterruptedRestoreOrCopyLeftAndNothingElse) {
+  TempDir cloud;
+  const auto second = cloud / "Tunewell";
+  std::filesystem::create_directories(local());
+  std::filesystem::create_directories(second);
+  Prefs prefs;
+  prefs.folder = second.string();
+  ASSERT_TRUE(save_backup_prefs(prefs));
+  testing::make_catalog(catalog(), {"kept"});
+  struct Case {
+    std::filesystem::path path;
+    bool removed;
+  } cases[] = {
+      {data() / ".korlem-tracks-restoring.db", true},
+      {data() / ".korlem-tracks-restoring.db-wal", true},
+      {data() / ".korlem-tracks-restoring-source.db-shm", true},
+      {data() / "..korlem-tracks-restoring.db.Ab12Cd", true},
+      {data() / "..korlem-tracks-restoring.db.Ab12Cd-wal", true},
+      {data() / ".backups.json.Zz9Yy8", true},
+      {local() / ".korlem-tracks-1700000000-studio.3f2a.db.Qw3Er4", true},
+      {local() / ".korlem-tracks-1700000000-studio.3f2a-before-restore.db.Qw3Er4", true},
+      {data() / "korlem-tracks.db", false},
+      {data() / "backups.json", false},
+      {data() / ".hidden-by-someone-else", false},
+      {local() / "korlem-tracks-1700000000-studio.3f2a.db", false},
+      {local() / "korlem-tracks-1700000000-studio.3f2a.db-wal", false},
+      {local() / ".something-else", false},
+      // Another computer may be writing a copy into the shared second folder right now.
+      {second / ".korlem-tracks-1700000000-other.1b2c.db.Qw3Er4", false},
+  };
+  for (const auto& c : cases) {
+    if (!std::filesystem::exists(c.path)) tw::testing::write_file(c.path, "x");
+  }
+  std::filesystem::create_directories(data() / ".korlem-tracks-restoring.d");  // a folder stays
+  launch_backup();
+  for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(c.path), !c.removed) << c.path;
+  EXPECT_TRUE(std::filesystem::is_directory(data() / ".korlem-tracks-restoring.d"));
+  EXPECT_EQ(testing::read_catalog(catalog()).titles, std::vector<std::string>{"kept"});
 }
 
 }  // namespace
