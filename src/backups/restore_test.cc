@@ -197,6 +197,35 @@ TEST_F(RestoreKillTest, KilledAtRandomMomentsTheNextStartOpensTheOldOrTheRestore
   EXPECT_EQ(found[2], 0);
 }
 
+TEST_F(BackupsTest, ARestoreThatCannotEmptyTheOldJournalLeavesTheOldCatalogue) {
+  testing::make_catalog(catalog(), {"live"});
+  testing::add_titles(catalog(), {"live in the journal"});
+  TempDir elsewhere;
+  testing::make_catalog(elsewhere / "picked.db", {"picked"});
+
+  // A connection the host could not close keeps reading the old catalogue through its
+  // journal: folding the journal in can't finish, so the journal can't go either.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(catalog().c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM tracks;", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string sentence = error("restore_backup", Json{{"path", (elsewhere / "picked.db").string()}});
+  sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+
+  EXPECT_TRUE(sentence.starts_with("Restoring: ")) << sentence;
+  const std::string saved_at = ". Your catalog as it was is saved at ";
+  ASSERT_NE(sentence.find(saved_at), std::string::npos) << sentence;
+  const std::string safety = sentence.substr(sentence.find(saved_at) + saved_at.size());
+  EXPECT_EQ(testing::read_catalog(safety).titles, (std::vector<std::string>{"live", "live in the journal"}));
+  // Folding in may have begun; it changes nothing the catalogue holds.
+  const auto state = testing::read_catalog(catalog());
+  EXPECT_EQ(state.integrity, "ok");
+  EXPECT_EQ(state.titles, (std::vector<std::string>{"live", "live in the journal"}));
+  for (const auto& entry : std::filesystem::directory_iterator(data())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
 TEST_F(BackupsTest, TheStartRemovesWhatAnInterruptedRestoreOrCopyLeftAndNothingElse) {
   TempDir cloud;
   const auto second = cloud / "Tunewell";
