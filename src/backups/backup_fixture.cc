@@ -117,6 +117,41 @@ void Writer::run() {
   sqlite3_close(db);
 }
 
+Checkpointer::Checkpointer(std::filesystem::path catalog) : catalog_(std::move(catalog)) {
+  thread_ = std::thread([this] { run(); });
+  while (checkpoints_.load() < 2 && !failed_.load()) std::this_thread::yield();
+}
+
+Checkpointer::~Checkpointer() {
+  stop_ = true;
+  thread_.join();
+}
+
+void Checkpointer::run() {
+  sqlite3* db = nullptr;
+  sqlite3_open(catalog_.c_str(), &db);
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+  static constexpr const char* kModes[] = {"PASSIVE", "FULL", "RESTART", "TRUNCATE"};
+  for (int i = 0; !stop_; ++i) {
+    const std::string sql =
+        "BEGIN; WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 200) "
+        "INSERT INTO tracks (title) SELECT printf('batch %d row %d %.*c', " +
+        std::to_string(i) + ", k, 2000, 'x') FROM n; UPDATE tally SET n = n + 200; COMMIT;" +
+        "PRAGMA wal_checkpoint(" + kModes[i % 4] + ");";
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+      failure_ = message ? message : "?";
+      sqlite3_free(message);
+      failed_ = true;
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      break;
+    }
+    ++checkpoints_;
+  }
+  sqlite3_close(db);
+}
+
 std::filesystem::path read_only_folder(const tw::testing::TempDir& scratch) {
   auto refuses_writes = [](const std::filesystem::path& folder) {
     const auto probe = folder / ".probe";

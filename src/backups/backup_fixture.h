@@ -55,6 +55,27 @@ class Writer {
   std::string failure_;  // written once, before failed_
 };
 
+// Another connection that grows the catalogue in large batches kept in the journal and folds
+// each batch in with a checkpoint of its own, so the catalogue file grows while copies are
+// taken (the checkpoint writes the first page, with the new page count, before the pages
+// that lengthen the file).
+class Checkpointer {
+ public:
+  explicit Checkpointer(std::filesystem::path catalog);
+  ~Checkpointer();
+  int checkpoints() const { return checkpoints_.load(); }
+  std::string failure() const { return failed_.load() ? failure_ : std::string(); }
+
+ private:
+  void run();
+  std::filesystem::path catalog_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> checkpoints_{0};
+  std::atomic<bool> failed_{false};
+  std::string failure_;
+};
+
 // A folder into which nothing can be written, also for root; empty when none can be made.
 std::filesystem::path read_only_folder(const tw::testing::TempDir& scratch);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,9 @@ int wait_for_lock(void*, int attempts) {
   return 1;
 }
 
-std::function<void()>& between_files_hook() {
+std::function<void()>& snapshot_hook() {
   static std::function<void()> hook;
   return hook;
-}
-
-void between_files() {
-  if (between_files_hook()) between_files_hook()();
 }
 
 bool is_busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
@@ -61,129 +58,145 @@ class Connection {
   int rc_ = SQLITE_OK;
 };
 
-// Copies one file through SQLite's own open handle of it. Opening and closing a second
-// descriptor of the catalogue would drop this process's POSIX locks on it, which the
-// bridge's connections rely on; reading through the connection's handle avoids that.
-Status copy_through_handle(sqlite3_file* file, const std::filesystem::path& to) {
-  sqlite3_int64 size = 0;
-  if (int rc = file->pMethods->xFileSize(file, &size); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
-  ReplacingWriter out;
-  if (auto s = out.open(to); !s) return s;
-  std::vector<char> buffer(1 << 20);
-  for (sqlite3_int64 offset = 0; offset < size;) {
-    const int amount = static_cast<int>(std::min<sqlite3_int64>(size - offset, buffer.size()));
-    const int rc = file->pMethods->xRead(file, buffer.data(), amount, offset);
-    // A short read is zero-filled: a checkpoint may cut pages past the end of the
-    // database off the file meanwhile, and those pages hold nothing the copy needs.
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return fail(sqlite3_errstr(rc));
-    if (auto s = out.write(buffer.data(), static_cast<std::size_t>(amount)); !s) return s;
-    offset += amount;
+// Writes the state that `source` shows in its open read transaction to `temp` as one
+// self-contained database file (SQLite's online backup in a single step). The snapshot
+// can't be torn by other connections: what they write or fold in after the transaction
+// began is simply not in it, and its header's page count always matches its length.
+// Answers the SQLite code; `message` holds a failure's text.
+int write_snapshot(Connection& source, const std::string& temp, std::string& message) {
+  Connection target(temp);
+  if (target.open_code() != SQLITE_OK) {
+    message = target.message();
+    return target.open_code();
   }
-  return out.commit(0644);
+  // The target is a fresh private file until it is renamed: it needs no journal, and it is
+  // flushed to disk once, whole, before the rename.
+  target.exec("PRAGMA journal_mode=OFF");
+  target.exec("PRAGMA synchronous=OFF");
+  sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
+  if (!backup) {
+    message = target.message();
+    return sqlite3_errcode(target.get());
+  }
+  int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (rc == SQLITE_DONE) return SQLITE_OK;
+  message = is_busy(rc) || is_not_a_database(rc) ? source.message() : target.message();
+  if (message.empty() || message == "not an error") message = sqlite3_errstr(rc);
+  return rc;
 }
 
-bool in_wal_mode(Connection& db) {
-  sqlite3_stmt* stmt = nullptr;
-  bool wal = false;
-  if (sqlite3_prepare_v2(db.get(), "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW) {
-    const unsigned char* mode = sqlite3_column_text(stmt, 0);
-    wal = mode && std::string(reinterpret_cast<const char*>(mode)) == "wal";
-  }
-  sqlite3_finalize(stmt);
-  return wal;
+// Begins a read transaction on `db` and reads the schema, waiting for a lock like the
+// copy does. Answers the SQLite code.
+int begin_reading(Connection& db) {
+  int rc = db.exec("BEGIN");
+  if (rc == SQLITE_OK) rc = db.exec("SELECT count(*) FROM sqlite_schema");
+  return rc;
 }
 
-// The copy while the catalogue's write lock is held by `db`.
-Status copy_held(Connection& db, const std::filesystem::path& dest) {
-  const std::filesystem::path dest_journal = with_suffix(dest, kJournalSuffix);
-  sqlite3_file* main_file = nullptr;
-  if (sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &main_file) != SQLITE_OK ||
-      !main_file || !main_file->pMethods) {
-    return fail("the catalog file isn’t open");
-  }
-  sqlite3_file* journal = nullptr;
-  if (in_wal_mode(db)) {
-    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal);
-  }
-  sqlite3_int64 journal_size = 0;
-  if (journal && journal->pMethods && journal->pMethods->xFileSize(journal, &journal_size) != SQLITE_OK) {
-    journal_size = 0;
-  }
-
-  if (auto s = copy_through_handle(main_file, dest); !s) return s;
-  between_files();
-  if (journal_size > 0) {
-    if (auto s = copy_through_handle(journal, dest_journal); !s) {
-      (void)remove_file(dest);
-      return s;
+// None when SQLite's integrity check of the database at `path` passes, else its first
+// finding. The check only reads; the empty journal and index that opening the file makes
+// beside it are removed again, so the file stays one self-contained file.
+std::optional<std::string> check_database(const std::string& path) {
+  std::optional<std::string> problem;
+  {
+    Connection db(path);
+    if (db.open_code() != SQLITE_OK) return db.message();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check(1)", -1, &stmt, nullptr) != SQLITE_OK) {
+      problem = db.message();
+    } else if (sqlite3_step(stmt) != SQLITE_ROW) {
+      problem = db.message();
+    } else {
+      const unsigned char* first = sqlite3_column_text(stmt, 0);
+      const std::string finding = first ? reinterpret_cast<const char*>(first) : "";
+      if (finding != "ok") problem = "the file is damaged: " + finding;
     }
-  } else if (auto s = remove_file(dest_journal); !s) {
-    // A journal left from an earlier copy of the same name would be read into this one.
-    (void)remove_file(dest);
-    return s;
+    sqlite3_finalize(stmt);
   }
-  return {};
+  (void)remove_file(with_suffix(path, kJournalSuffix));
+  (void)remove_file(with_suffix(path, kShmSuffix));
+  return problem;
 }
 
-// The copy of a file no connection can hold: the file and a non-empty journal as they are.
-Status copy_plain(const std::filesystem::path& catalog, const std::filesystem::path& dest) {
+// What a snapshot of a file does when SQLite can't read the file as a database.
+enum class Unreadable { kCopyFile, kCopyFileAndJournal, kFail };
+
+// Runs on the finished temporary file before it takes its name.
+using BeforeCommit = std::function<Status(const std::string& temp)>;
+
+Status snapshot(const std::filesystem::path& catalog, const std::filesystem::path& dest, Unreadable unreadable,
+                const BeforeCommit& before_commit) {
   const std::filesystem::path journal = with_suffix(catalog, kJournalSuffix);
-  const std::filesystem::path dest_journal = with_suffix(dest, kJournalSuffix);
-  if (auto s = copy_file_replacing(catalog, dest); !s) return s;
-  between_files();
-  auto facts = file_facts(journal);
-  Status journal_copied = (facts && facts->size > 0) ? copy_file_replacing(journal, dest_journal)
-                                                     : remove_file(dest_journal);
-  if (!journal_copied) (void)remove_file(dest);
-  return journal_copied;
+  // Nobody can be writing a file that SQLite can't read: it is saved as it is.
+  auto as_it_is = [&](const std::string& message) -> Status {
+    if (unreadable == Unreadable::kFail) return fail(message);
+    if (auto s = before_commit(std::string()); !s) return s;
+    if (auto s = copy_file_replacing(catalog, dest); !s) return s;
+    if (unreadable == Unreadable::kCopyFile) return {};
+    auto facts = file_facts(journal);
+    if (!facts || facts->size == 0) return {};
+    Status copied = copy_file_replacing(journal, with_suffix(dest, kJournalSuffix));
+    if (!copied) (void)remove_file(dest);
+    return copied;
+  };
+
+  Connection source(catalog);
+  if (source.open_code() != SQLITE_OK) return as_it_is(source.message());
+  int rc = begin_reading(source);
+  if (rc != SQLITE_OK) {
+    const std::string message = source.message();
+    source.exec("ROLLBACK");
+    if (is_not_a_database(rc)) return as_it_is(message);
+    return fail(message);
+  }
+  if (snapshot_hook()) snapshot_hook()();
+  ReplacingWriter out;
+  if (auto s = out.open(dest); !s) return s;
+  std::string message;
+  const std::string& temp = out.hand_over();
+  rc = write_snapshot(source, temp, message);
+  source.exec("ROLLBACK");
+  if (rc != SQLITE_OK) return is_not_a_database(rc) ? as_it_is(message) : fail(message);
+  if (auto s = before_commit(temp); !s) return s;
+  return out.commit(0644);
 }
 
 }  // namespace
 
-void set_between_files_hook_for_testing(std::function<void()> hook) { between_files_hook() = std::move(hook); }
+void set_snapshot_hook_for_testing(std::function<void()> hook) { snapshot_hook() = std::move(hook); }
 
 Status copy_catalog(const std::filesystem::path& catalog, const std::filesystem::path& dest) {
-  Connection db(catalog);
-  if (db.open_code() == SQLITE_OK) {
-    const int rc = db.exec("BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) {
-      Status copied = copy_held(db, dest);
-      db.exec("ROLLBACK");
-      return copied;
-    }
-    if (is_busy(rc)) return fail(db.message());
-  }
-  return copy_plain(catalog, dest);
+  const std::filesystem::path dest_journal = with_suffix(dest, kJournalSuffix);
+  // A journal left from an earlier copy of the same name would be read into this one, so
+  // it goes before the new copy takes the name.
+  return snapshot(catalog, dest, Unreadable::kCopyFileAndJournal,
+                  [&](const std::string&) { return remove_file(dest_journal); });
 }
 
 Status export_catalog(const std::filesystem::path& catalog, const std::filesystem::path& dest) {
-  Connection source(catalog);
-  if (source.open_code() != SQLITE_OK) return fail(source.message());
-  ReplacingWriter out;
-  if (auto s = out.open(dest); !s) return s;
-  int rc = SQLITE_OK;
-  std::string message;
-  {
-    Connection target(out.hand_over());
-    if (target.open_code() != SQLITE_OK) return fail(target.message());
-    // The target is a fresh private file until it is renamed: it needs no journal.
-    target.exec("PRAGMA journal_mode=OFF");
-    sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-    if (!backup) return fail(target.message());
-    rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE) {
-      rc = SQLITE_OK;
-    } else {
-      message = is_busy(rc) || is_not_a_database(rc) ? source.message() : target.message();
-      if (message.empty() || message == "not an error") message = sqlite3_errstr(rc);
-    }
-  }
-  if (rc == SQLITE_OK) return out.commit(0644);
-  // Nobody can be writing a file that SQLite can't read: save it as it is.
-  if (is_not_a_database(rc)) return copy_file_replacing(catalog, dest);
-  return fail(message);
+  return snapshot(catalog, dest, Unreadable::kCopyFile, [](const std::string&) { return Status{}; });
+}
+
+Status stage_catalog(const std::filesystem::path& source, const std::filesystem::path& staged) {
+  if (auto s = remove_file(with_suffix(staged, kJournalSuffix)); !s) return s;
+  return snapshot(source, staged, Unreadable::kFail, [](const std::string& temp) -> Status {
+    if (auto problem = check_database(temp)) return fail(*problem);
+    return {};
+  });
+}
+
+Status fold_journal(const std::filesystem::path& catalog) {
+  if (!file_facts(catalog)) return {};
+  Connection db(catalog);
+  if (db.open_code() != SQLITE_OK) return fail(db.message());
+  // Reading first takes up the journal (and rolls back a rollback journal left by a crash).
+  int rc = db.exec("SELECT count(*) FROM sqlite_schema");
+  if (is_not_a_database(rc)) return {};
+  if (rc != SQLITE_OK) return fail(db.message());
+  rc = sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(db.message());
+  return {};
 }
 
 }  // namespace tw::backups

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "backups/backup_fixture.h"
+#include "backups/copies.h"
 #include "backups/files.h"
 #include "testing/testing.h"
 
@@ -47,7 +49,7 @@ TEST(CatalogCopy, CopiesTakenWhileAnotherConnectionWritesAreWhole) {
   EXPECT_GT(last_count, 1u);
 }
 
-TEST(CatalogCopy, AWriteAndCheckpointBetweenTheTwoFilesCannotTearTheCopy) {
+TEST(CatalogCopy, WritesAndCheckpointsDuringTheCopyDoNotReachIt) {
   TempDir dir;
   const auto catalog = dir / "korlem-tracks.db";
   make_catalog(catalog, {"a"});
@@ -55,34 +57,36 @@ TEST(CatalogCopy, AWriteAndCheckpointBetweenTheTwoFilesCannotTearTheCopy) {
   add_titles(catalog, {std::string(6000, 'b'), std::string(6000, 'c')});
   ASSERT_GT(std::filesystem::file_size(with_suffix(catalog, "-wal")), 0u);
 
-  int refused = 0;
-  set_between_files_hook_for_testing([&] {
+  int done = 0;
+  set_snapshot_hook_for_testing([&] {
     sqlite3* other = nullptr;
     sqlite3_open(catalog.c_str(), &other);
-    // Reading goes on beside the copy (and makes this connection take up the journal).
-    if (sqlite3_exec(other, "SELECT count(*) FROM tracks", nullptr, nullptr, nullptr) != SQLITE_OK) ++refused;
-    // Fold the whole journal in and start it afresh, then write: an unguarded copy would
-    // pair the old catalogue file with a journal that holds only this last write.
-    if (sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
-      ++refused;
-    }
-    if (sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO tracks (title) VALUES ('d'); UPDATE tally SET n = n + 1; COMMIT;",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-      ++refused;
-      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Fold the journal in (growing the catalogue file), then write more and fold again:
+    // none of it may show in the copy, and the copy's header must match its length.
+    for (int i = 0; i < 2; ++i) {
+      if (sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK) ++done;
+      if (sqlite3_exec(other, ("BEGIN IMMEDIATE; INSERT INTO tracks (title) VALUES ('d" + std::to_string(i) +
+                               "' || zeroblob(20000)); UPDATE tally SET n = n + 1; COMMIT;").c_str(),
+                       nullptr, nullptr, nullptr) == SQLITE_OK) {
+        ++done;
+      }
     }
     sqlite3_close(other);
   });
   const auto copy = dir / "copy.db";
   const Status copied = copy_catalog(catalog, copy);
-  set_between_files_hook_for_testing(nullptr);
+  set_snapshot_hook_for_testing(nullptr);
   ASSERT_TRUE(copied) << copied.error();
+  EXPECT_EQ(done, 4);  // the copy only read: folding in and writing went on beside it
 
+  EXPECT_FALSE(std::filesystem::exists(with_suffix(copy, "-wal")));
+  EXPECT_EQ(check_catalog_file(copy), std::nullopt);
   const auto state = read_catalog(copy);
   expect_whole(state, "copy");
   EXPECT_EQ(state.titles, (std::vector<std::string>{"a", std::string(6000, 'b'), std::string(6000, 'c')}));
-  EXPECT_EQ(refused, 2);  // the copy held the catalogue still: no fold-in, no write
-  expect_whole(read_catalog(catalog), "catalogue");
+  const auto live = read_catalog(catalog);
+  expect_whole(live, "catalogue");
+  EXPECT_EQ(live.titles.size(), 5u);
 }
 
 TEST(CatalogCopy, ExportsTakenWhileAnotherConnectionWritesAreWholeSingleFiles) {
@@ -99,7 +103,7 @@ TEST(CatalogCopy, ExportsTakenWhileAnotherConnectionWritesAreWholeSingleFiles) {
   EXPECT_EQ(writer.failure(), "");
 }
 
-TEST(CatalogCopy, CarriesANonEmptyJournalAndLeavesTheCatalogueAsItWas) {
+TEST(CatalogCopy, ACopyIsOneFileWithTheJournalsChangesAndLeavesTheCatalogueAsItWas) {
   TempDir dir;
   const auto catalog = dir / "korlem-tracks.db";
   make_catalog(catalog, {"one", "two", "three"});
@@ -110,12 +114,16 @@ TEST(CatalogCopy, CarriesANonEmptyJournalAndLeavesTheCatalogueAsItWas) {
 
   const auto copy = dir / "copy.db";
   ASSERT_TRUE(copy_catalog(catalog, copy));
-  EXPECT_EQ(read_file(copy), catalog_bytes);
-  EXPECT_EQ(read_file(with_suffix(copy, "-wal")), journal_bytes);
+  EXPECT_FALSE(std::filesystem::exists(with_suffix(copy, "-wal")));
+  EXPECT_EQ(read_catalog(copy).titles, (std::vector<std::string>{"one", "two", "three"}));
   // Taking the copy folded nothing in.
   EXPECT_EQ(read_file(catalog), catalog_bytes);
   EXPECT_EQ(read_file(journal), journal_bytes);
-  EXPECT_EQ(read_catalog(copy).titles, (std::vector<std::string>{"one", "two", "three"}));
+  // Nothing but the copy was left in its folder.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"copy.db", "korlem-tracks.db", "korlem-tracks.db-shm", "korlem-tracks.db-wal"}));
 }
 
 TEST(CatalogCopy, AnEmptyJournalLeavesNoJournalCopyAndRemovesAStaleOne) {
@@ -158,6 +166,37 @@ TEST(CatalogCopy, FailuresLeaveNothingUnderTheCopysName) {
   EXPECT_FALSE(copy_catalog(dir / "nothing.db", dir / "copy.db"));
   EXPECT_FALSE(std::filesystem::exists(dir / "copy.db"));
   EXPECT_FALSE(std::filesystem::exists(dir / "nothing.db"));  // never created by trying
+}
+
+TEST(CatalogCopy, StagingChecksTheWholeFileAndFoldsItsJournalIn) {
+  TempDir dir;
+  const auto source = dir / "source.db";
+  make_catalog(source, {"kept", std::string(9000, 'j')});  // both in the journal
+  ASSERT_TRUE(stage_catalog(source, dir / "staged.db"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "staged.db-wal"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "staged.db-shm"));
+  EXPECT_EQ(read_catalog(dir / "staged.db").titles, (std::vector<std::string>{"kept", std::string(9000, 'j')}));
+
+  // A file whose header is fine but whose pages are not: the integrity check refuses it
+  // and nothing is staged.
+  const auto damaged = dir / "damaged.db";
+  make_catalog(damaged, {std::string(20000, 'x')});
+  sqlite3* db = nullptr;
+  sqlite3_open(damaged.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::string bytes = read_file(damaged);
+  ASSERT_GT(bytes.size(), 4096u * 3);
+  for (std::size_t i = 4096 * 2 + 100; i < 4096 * 3; ++i) bytes[i] = '\x5a';
+  write_file(damaged, bytes);
+  (void)remove_file(with_suffix(damaged, "-wal"));
+  (void)remove_file(with_suffix(damaged, "-shm"));
+  const Status refused = stage_catalog(damaged, dir / "refused.db");
+  EXPECT_FALSE(refused);
+  EXPECT_FALSE(std::filesystem::exists(dir / "refused.db"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(BackupCommandsTest, BackupNowWithoutACatalogue) {
   EXPECT_FALSE(std::filesystem::exists(local()));
 }
 
-TEST_F(BackupCommandsTest, BackupNowCopiesTheCatalogueAndItsJournal) {
+TEST_F(BackupCommandsTest, BackupNowCopiesTheCatalogueWithItsJournalAsOneFile) {
   make_catalog(catalog(), {"one", "two"});
   const std::uint64_t before = now();
   const Json result = ok("backup_now");
@@ -89,10 +89,10 @@ TEST_F(BackupCommandsTest, BackupNowCopiesTheCatalogueAndItsJournal) {
   EXPECT_EQ(entry["place"], "local");
   EXPECT_EQ(entry["intact"], true);
   EXPECT_EQ(entry["size"], std::filesystem::file_size(local() / name));
-  // The journal wasn't folded in, so its copy lies beside the copy, and the pair opens to
-  // the catalogue's state.
-  EXPECT_TRUE(std::filesystem::exists(local() / (name + "-wal")));
+  // The journal wasn't folded in; the copy holds its changes all the same, in one file.
+  EXPECT_FALSE(std::filesystem::exists(local() / (name + "-wal")));
   EXPECT_EQ(read_catalog(local() / name).titles, (Titles{"one", "two"}));
+  EXPECT_GT(std::filesystem::file_size(data() / "korlem-tracks.db-wal"), 0u);  // left as it was
 }
 
 TEST_F(BackupCommandsTest, BackupNowNamesTheReason) {
@@ -132,6 +132,38 @@ TEST_F(BackupCommandsTest, ACopyTakenWhileAnotherConnectionWritesOpensWhole) {
     EXPECT_EQ(state.tally, static_cast<long long>(state.titles.size()));
   }
   EXPECT_EQ(writer.failure(), "");
+}
+
+TEST_F(BackupCommandsTest, CopiesTakenWhileAnotherConnectionCheckpointsAreIntactAndRestorable) {
+  make_catalog(catalog(), {"first"});
+  TempDir aside;
+  std::vector<std::filesystem::path> kept;
+  {
+    testing::Checkpointer checkpointer(catalog());
+    for (int i = 0; i < 20; ++i) {
+      const Json entry = ok("backup_now", Json{{"reason", "r" + std::to_string(i)}})["entry"];
+      const std::string path = entry["path"];
+      EXPECT_EQ(entry["intact"], true) << path << ": " << check_catalog_file(path).value_or("");
+      EXPECT_EQ(ok("inspect_copy", Json{{"path", path}})["intact"], true) << path;
+      const auto state = read_catalog(path);
+      EXPECT_EQ(state.integrity, "ok") << path;
+      EXPECT_EQ(state.tally, static_cast<long long>(state.titles.size())) << path;
+      if (i % 5 == 0) {
+        kept.push_back(aside / ("kept-" + std::to_string(i) + ".db"));
+        std::filesystem::copy_file(path, kept.back());
+        if (std::filesystem::exists(path + "-wal")) std::filesystem::copy_file(path + "-wal", with_suffix(kept.back(), "-wal"));
+      }
+    }
+    EXPECT_GT(checkpointer.checkpoints(), 10);
+    EXPECT_EQ(checkpointer.failure(), "");
+  }
+  for (const auto& copy : kept) {
+    const auto expected = read_catalog(copy);
+    ok("restore_backup", Json{{"path", copy.string()}});
+    const auto restored = read_catalog(catalog());
+    EXPECT_EQ(restored.integrity, "ok") << copy;
+    EXPECT_EQ(restored.titles, expected.titles) << copy;
+  }
 }
 
 // ---- restore_backup ----
@@ -195,22 +227,24 @@ TEST_F(BackupCommandsTest, RestoringTheLiveCatalogueItself) {
   EXPECT_EQ(read_catalog(catalog()).integrity, "ok");
 }
 
-TEST_F(BackupCommandsTest, RestoreReplacesTheJournalWithTheCopysOwn) {
+TEST_F(BackupCommandsTest, RestoreFoldsTheCopysJournalInAndLeavesNoOldJournal) {
   struct Case {
     std::string label;
     std::optional<std::string> copy_journal;  // none: no journal copy beside the copy
-    bool catalogue_journal_after;
+    Titles restored;
   } cases[] = {
-      {"journal copy", "taken from the copy", true},
-      {"empty journal copy", "", false},
-      {"no journal copy", std::nullopt, false},
+      {"journal copy", "(its own)", {"picked", "in its journal"}},
+      {"empty journal copy", "", {"picked"}},
+      {"no journal copy", std::nullopt, {"picked"}},
+      {"journal copy that isn't a journal", "not a journal", {"picked"}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(data());
     std::filesystem::create_directories(data());
+    // The live catalogue has changes in its journal, which must not reach the restored file.
     make_catalog(catalog(), {"live"});
+    add_titles(catalog(), {"live in the journal"});
     ASSERT_GT(std::filesystem::file_size(data() / "korlem-tracks.db-wal"), 0u);
-    write_file(data() / "korlem-tracks.db-shm", "index");
 
     TempDir elsewhere;
     const auto copy = elsewhere / "picked.db";
@@ -219,17 +253,29 @@ TEST_F(BackupCommandsTest, RestoreReplacesTheJournalWithTheCopysOwn) {
     sqlite3_open(copy.c_str(), &db);
     sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    std::filesystem::remove(with_suffix(copy, "-wal"));
     std::filesystem::remove(with_suffix(copy, "-shm"));
-    if (c.copy_journal) write_file(with_suffix(copy, "-wal"), *c.copy_journal);
-
-    ok("restore_backup", Json{{"path", copy.string()}});
-    EXPECT_FALSE(std::filesystem::exists(data() / "korlem-tracks.db-shm")) << c.label;
-    EXPECT_EQ(std::filesystem::exists(data() / "korlem-tracks.db-wal"), c.catalogue_journal_after) << c.label;
-    if (c.catalogue_journal_after) {
-      EXPECT_EQ(read_file(data() / "korlem-tracks.db-wal"), *c.copy_journal) << c.label;
+    if (c.copy_journal && *c.copy_journal == "(its own)") {
+      add_titles(copy, {"in its journal"});
+      ASSERT_GT(std::filesystem::file_size(with_suffix(copy, "-wal")), 0u);
     } else {
-      EXPECT_EQ(read_catalog(catalog()).titles, Titles{"picked"}) << c.label;
+      std::filesystem::remove(with_suffix(copy, "-wal"));
+      if (c.copy_journal) write_file(with_suffix(copy, "-wal"), *c.copy_journal);
+    }
+    std::filesystem::remove(with_suffix(copy, "-shm"));
+    const std::string copy_bytes = read_file(copy);
+
+    const std::string safety = ok("restore_backup", Json{{"path", copy.string()}});
+    EXPECT_FALSE(std::filesystem::exists(data() / "korlem-tracks.db-shm")) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(data() / "korlem-tracks.db-wal")) << c.label;
+    const auto restored = read_catalog(catalog());
+    EXPECT_EQ(restored.titles, c.restored) << c.label;
+    EXPECT_EQ(restored.integrity, "ok") << c.label;
+    EXPECT_EQ(read_catalog(safety).titles, (Titles{"live", "live in the journal"})) << c.label;
+    // The chosen file was only read.
+    EXPECT_EQ(read_file(copy), copy_bytes) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(with_suffix(copy, "-shm"))) << c.label;
+    for (const auto& entry : std::filesystem::directory_iterator(data())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << c.label << ": " << entry.path();
     }
   }
 }
@@ -324,7 +370,7 @@ TEST_F(BackupCommandsTest, SetBackupFolderMirrorsEveryCopy) {
   EXPECT_EQ(result["mirror_error"], nullptr);
   const std::string name = result["entry"]["name"];
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / name));
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / (name + "-wal")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / (name + "-wal")));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / ".tunewell-write-test"));
   EXPECT_EQ(load_backup_prefs().folder, folder);
   EXPECT_EQ(read_catalog(std::filesystem::path(folder) / name).titles, Titles{"a"});

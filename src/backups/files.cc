@@ -135,20 +135,29 @@ Status ReplacingWriter::commit(unsigned mode) {
   int err = 0;
   // mkstemp makes the file private; the copy gets ordinary permissions instead.
   const mode_t bits = static_cast<mode_t>(mode & 07777);
-  if (fd_ >= 0) {
-    if (::fchmod(fd_, bits) != 0) err = errno;
-    if (::close(fd_) != 0 && !err) err = errno;
-    fd_ = -1;
-  } else if (::chmod(temp_.c_str(), bits) != 0) {
-    err = errno;
-  }
+  if (fd_ < 0) fd_ = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);  // handed over: reopened to flush
+  if (fd_ < 0) err = errno;
+  if (!err && ::fchmod(fd_, bits) != 0) err = errno;
+  // The bytes reach the disk before the name does, so after a crash the name holds either
+  // the old file or the whole new one.
+  if (!err && ::fsync(fd_) != 0) err = errno;
+  if (fd_ >= 0 && ::close(fd_) != 0 && !err) err = errno;
+  fd_ = -1;
   if (!err && ::rename(temp_.c_str(), to_.c_str()) != 0) err = errno;
   if (err) {
     abandon();
     return fail(system_error_text(err));
   }
   temp_.clear();
+  sync_folder_of(to_);
   return {};
+}
+
+void sync_folder_of(const std::filesystem::path& path) {
+  std::filesystem::path parent = path.parent_path();
+  if (parent.empty()) parent = ".";
+  Fd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) (void)::fsync(folder.get());
 }
 
 Status replace_file_contents(const std::filesystem::path& path, std::string_view bytes) {

@@ -54,7 +54,8 @@ class ReplacingWriter {
   // For a file that something else fills (such as an SQLite connection): closes this
   // writer's descriptor and answers the temporary file's path; commit still renames it.
   const std::string& hand_over();
-  // Gives the file `mode` permissions, closes it and renames it over the final name.
+  // Gives the file `mode` permissions, flushes it to disk, renames it over the final name
+  // and flushes the folder.
   Status commit(unsigned mode = 0644);
 
  private:
@@ -63,6 +64,11 @@ class ReplacingWriter {
   std::string temp_;
   int fd_ = -1;
 };
+
+// Flushes to disk the folder that holds `path`, so a rename into it lasts. Best effort: some
+// file systems (network or cloud folders) refuse to flush a folder, and the rename is done
+// either way.
+void sync_folder_of(const std::filesystem::path& path);
 
 // Removes a file; a file that isn't there counts as removed.
 Status remove_file(const std::filesystem::path& path);

@@ -8,6 +8,7 @@
 #include "backups/files.h"
 #include "backups/names.h"
 #include "backups/prefs.h"
+#include "backups/restore.h"
 #include "lib/log.h"
 #include "platform/paths.h"
 
@@ -34,17 +35,23 @@ LaunchErrorSlot& launch_error_slot() {
   return *slot;
 }
 
-// Copies the fresh local copy (and its journal copy) to the second folder. Answers the
-// system's error text when the copy there isn't whole.
+// Copies the fresh local copy (and its journal copy, which only a copy of a file SQLite
+// couldn't read has) to the second folder. Answers the system's error text when the copy
+// there isn't whole.
 Status mirror_copy(const std::filesystem::path& local, const std::filesystem::path& folder) {
   const std::filesystem::path mirrored = folder / local.filename();
   const std::filesystem::path local_journal = with_suffix(local, kJournalSuffix);
   const std::filesystem::path mirrored_journal = with_suffix(mirrored, kJournalSuffix);
+  if (!readable(local_journal)) {
+    // A journal left there by an earlier copy of the same name would be read into this
+    // one, so it goes before the new copy takes the name.
+    if (auto s = remove_file(mirrored_journal); !s) return s;
+    return copy_file_replacing(local, mirrored);
+  }
   if (auto s = copy_file_replacing(local, mirrored); !s) return s;
-  // The journal copy belongs to the copy: without it (or with a stale one from an earlier
-  // copy of the same name) the copy there would open to a state the catalogue never had.
-  Status journal = readable(local_journal) ? copy_file_replacing(local_journal, mirrored_journal)
-                                         : remove_file(mirrored_journal);
+  // The journal copy belongs to the copy: without it the copy there would open to a
+  // state the catalogue never had.
+  Status journal = copy_file_replacing(local_journal, mirrored_journal);
   if (!journal) (void)remove_file(mirrored);
   return journal;
 }
@@ -148,74 +155,6 @@ Result<BackupEntry> inspect_copy(const std::string& path) {
   return std::move(*entry);
 }
 
-Result<std::string> restore_backup(const std::string& path, const CloseCatalog& close_catalog) {
-  if (auto problem = check_catalog_file(path)) return fail(*problem);
-  auto data = data_folder();
-  if (!data) return Error{data.error()};
-  const std::filesystem::path catalog = catalog_path(*data);
-  const std::filesystem::path chosen = path;
-
-  // 1. Stage the replacement in the data folder, where no pruning reaches: the safety copy
-  //    below may prune the chosen copy itself (the oldest of 15), and the chosen file may
-  //    be the live catalogue.
-  const std::filesystem::path staged = *data / ".korlem-tracks-restoring.db";
-  const std::filesystem::path staged_journal = with_suffix(staged, kJournalSuffix);
-  auto unstage = [&] {
-    (void)remove_file(staged);
-    (void)remove_file(staged_journal);
-  };
-  unstage();
-  std::error_code ec;
-  if (std::filesystem::equivalent(chosen, catalog, ec)) {
-    if (auto s = copy_catalog(catalog, staged); !s) {
-      unstage();
-      return fail("Restoring: " + s.error());
-    }
-  } else {
-    if (auto s = copy_file_replacing(chosen, staged); !s) {
-      unstage();
-      return fail("Restoring: " + s.error());
-    }
-    const std::filesystem::path journal = with_suffix(chosen, kJournalSuffix);
-    if (auto facts = file_facts(journal); facts && facts->size > 0) {
-      if (auto s = copy_file_replacing(journal, staged_journal); !s) {
-        unstage();
-        return fail("Restoring the journal: " + s.error());
-      }
-    }
-  }
-  if (auto problem = check_catalog_file(staged)) {
-    unstage();
-    return fail(*problem);
-  }
-
-  // 2. The safety copy. Its failure doesn't stop the restore (a missing catalogue can
-  //    still be replaced); the answer then carries no path.
-  std::string safety;
-  if (auto taken = backup_now(std::string(kBeforeRestore))) safety = taken->entry.path;
-  auto restoring_failed = [&](const std::string& error) -> Error {
-    unstage();
-    if (safety.empty()) return fail("Restoring: " + error);
-    return fail("Restoring: " + error + ". Your catalog as it was is saved at " + safety);
-  };
-
-  // 3. Let go of the catalogue, then swap. The old journal must go first: a journal left
-  //    beside the new file would be read into it.
-  if (close_catalog) close_catalog();
-  if (auto s = remove_file(with_suffix(catalog, kJournalSuffix)); !s) return restoring_failed(s.error());
-  (void)remove_file(with_suffix(catalog, kShmSuffix));
-  std::filesystem::rename(staged, catalog, ec);
-  if (ec) return restoring_failed(ec.message());
-  if (readable(staged_journal)) {
-    std::filesystem::rename(staged_journal, with_suffix(catalog, kJournalSuffix), ec);
-    if (ec) {
-      unstage();
-      return fail("Restoring the journal: " + ec.message());
-    }
-  }
-  return safety;
-}
-
 Status export_database(const std::string& dest) {
   auto data = data_folder();
   if (!data) return Error{data.error()};
@@ -280,8 +219,11 @@ Status reveal_backups(const OpenInExplorer& open_in_explorer) {
 }
 
 void launch_backup() {
-  const std::string tag = device_slug();
   auto data = data_folder();
+  // A restore or copy stopped halfway (the program killed, the power gone) leaves its
+  // staged and temporary files; they go before anything copies or opens the catalogue.
+  if (data) remove_leftovers(*data);
+  const std::string tag = device_slug();
   if (tag != "mac" && data) rename_mac_copies(backups_folder(*data), tag);
 
   const bool catalog_existed = !data || readable(catalog_path(*data));

@@ -53,9 +53,10 @@ Result<BackupEntry> inspect_copy(const std::string& path);
 
 // Puts the copy at `path` in the catalogue's place and answers the safety copy's path, or
 // the empty text when no safety copy could be taken. The live catalogue stays untouched
-// until a checked replacement sits beside it in the data folder; `close_catalog` runs
-// right before the swap so no open connection folds an old journal into the new file.
-// The program must restart afterwards.
+// until a checked, self-contained replacement sits flushed beside it in the data folder;
+// `close_catalog` runs right before the swap so no open connection folds an old journal
+// into the new file. The swap is one rename: stopped at any moment, the catalogue's name
+// holds the old catalogue or the restored one, whole. The program must restart afterwards.
 Result<std::string> restore_backup(const std::string& path, const CloseCatalog& close_catalog);
 
 // Saves the catalogue as one file at `dest`.
@@ -69,8 +70,9 @@ Result<DataInfo> data_info();
 
 Status reveal_backups(const OpenInExplorer& open_in_explorer);
 
-// The launch backup of the setup step: renames copies tagged "mac" to this computer's tag,
-// takes a copy, logs the outcome and holds a failure for data_info. Never fails.
+// The launch backup of the setup step: removes what an interrupted restore or copy left
+// behind, renames copies tagged "mac" to this computer's tag, takes a copy, logs the
+// outcome and holds a failure for data_info. Never fails.
 void launch_backup();
 
 // The launch backup's failure text, when it failed while a catalogue existed.
