@@ -35,7 +35,7 @@ export function TableTop(props: TableTopProps) {
   const { armed, block, brushMenu, pressBrush, arm, turnOff, closeBrushMenu } = props;
   const findKeys = keysLabelOf("find");
   // The side window's buttons appear only for the modes whose views exist.
-  const sideModes = tableSeams().sideModes ?? [];
+  const { renderFilterBar, sideModes = [] } = tableSeams();
   const hasModes = sideModes.length > 0 || listHasPlatforms;
 
   const clearQuery = () => {
@@ -68,48 +68,50 @@ export function TableTop(props: TableTopProps) {
           </button>
         )}
       </div>
-      <div className="lib-controls">
-        {tableSeams().renderFilterBar?.()}
-        {hasModes && (
-          <div className="lib-modes" role="group" aria-label={translate("Modes")}>
-            {sideModes.includes("focus") && (
-              <button
-                type="button"
-                className="side-btn"
-                aria-pressed={sideMode === "focus"}
-                aria-label={sideMode === "focus" ? translate("Close the focus window") : translate("Open the focus window")}
-                title={
-                  sideMode === "focus"
-                    ? translate("Close the focus window")
-                    : translate("Focus — a list and a few platforms, in a small window of its own")
-                }
-                onClick={() => live.current.onToggleSide("focus")}
-              >
-                <Icon name="focus-window" />
-              </button>
-            )}
-            {sideModes.includes("fill") && (
-              <button
-                type="button"
-                className="side-btn"
-                aria-pressed={sideMode === "fill"}
-                aria-label={sideMode === "fill" ? translate("Close the fill window") : translate("Open the fill window")}
-                title={
-                  sideMode === "fill"
-                    ? translate("Close the fill window")
-                    : translate("Fill — the open track's values, one click from the form in your browser")
-                }
-                onClick={() => live.current.onToggleSide("fill")}
-              >
-                <Icon name="fill-window" />
-              </button>
-            )}
-            {listHasPlatforms && (
-              <PaintBrush armed={armed} block={block} menuOpen={brushMenu} onPress={pressBrush} onArm={arm} onTurnOff={turnOff} onCloseMenu={closeBrushMenu} />
-            )}
-          </div>
-        )}
-      </div>
+      {(renderFilterBar || hasModes) && (
+        <div className="lib-controls">
+          {renderFilterBar?.()}
+          {hasModes && (
+            <div className="lib-modes" role="group" aria-label={translate("Modes")}>
+              {sideModes.includes("focus") && (
+                <button
+                  type="button"
+                  className="side-btn"
+                  aria-pressed={sideMode === "focus"}
+                  aria-label={sideMode === "focus" ? translate("Close the focus window") : translate("Open the focus window")}
+                  title={
+                    sideMode === "focus"
+                      ? translate("Close the focus window")
+                      : translate("Focus — a list and a few platforms, in a small window of its own")
+                  }
+                  onClick={() => live.current.onToggleSide("focus")}
+                >
+                  <Icon name="focus-window" />
+                </button>
+              )}
+              {sideModes.includes("fill") && (
+                <button
+                  type="button"
+                  className="side-btn"
+                  aria-pressed={sideMode === "fill"}
+                  aria-label={sideMode === "fill" ? translate("Close the fill window") : translate("Open the fill window")}
+                  title={
+                    sideMode === "fill"
+                      ? translate("Close the fill window")
+                      : translate("Fill — the open track's values, one click from the form in your browser")
+                  }
+                  onClick={() => live.current.onToggleSide("fill")}
+                >
+                  <Icon name="fill-window" />
+                </button>
+              )}
+              {listHasPlatforms && (
+                <PaintBrush armed={armed} block={block} menuOpen={brushMenu} onPress={pressBrush} onArm={arm} onTurnOff={turnOff} onCloseMenu={closeBrushMenu} />
+              )}
+            </div>
+          )}
+        </div>
+      )}
     </>
   );
 }
