@@ -41,6 +41,28 @@ TEST(EmbeddedFiles, PageScriptsAndStyles) {
   }
 }
 
+// The style sheet asks for the variable face, the Windows form for 400 and 500; 600 to 800
+// are served although nothing refers to them.
+TEST(EmbeddedFiles, FontsUnderTheirFixedNames) {
+  for (const char* path : {"/montserrat.woff2", "/montserrat-400.woff2", "/montserrat-500.woff2",
+                           "/montserrat-600.woff2", "/montserrat-700.woff2", "/montserrat-800.woff2"}) {
+    auto font = find_asset(path);
+    ASSERT_TRUE(font.has_value()) << path;
+    EXPECT_EQ(font->content_type, "application/font-woff") << path;
+    EXPECT_EQ(font->bytes.substr(0, 4), "wOF2") << path;
+  }
+  // The sheet names the file itself: the build neither inlines the font nor renames it.
+  bool sheet_seen = false;
+  for (const auto& path : asset_paths()) {
+    if (path.size() < 4 || path.substr(path.size() - 4) != ".css") continue;
+    sheet_seen = true;
+    const std::string sheet = find_asset(path)->bytes;
+    EXPECT_NE(sheet.find("url(/montserrat.woff2)"), std::string::npos) << path;
+    EXPECT_EQ(sheet.find("data:font"), std::string::npos) << path;
+  }
+  EXPECT_TRUE(sheet_seen);
+}
+
 TEST(EmbeddedFiles, PathsOutsideTheTableAreNotFound) {
   for (const char* path : {"", "index.html", "/missing.html", "/assets/../index.html", "/index.html/",
                            "//index.html", "/INDEX.HTML", "/assets", "/assets/"}) {

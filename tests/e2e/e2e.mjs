@@ -82,6 +82,22 @@ check("embedded files: served with their types, unknown paths not found, other o
     const script = await d.script("return document.querySelector('script[src]').getAttribute('src')");
     const js = await probe(script);
     if (js.status !== 200 || js.type !== "text/javascript") throw new Error(`${script}: ${JSON.stringify(js)}`);
+    // The fonts: every weight file under its own name, and the faces that use them load.
+    for (const font of ["/montserrat.woff2", ...[400, 500, 600, 700, 800].map((w) => `/montserrat-${w}.woff2`)]) {
+      const got = await probe(font);
+      if (got.status !== 200 || got.type !== "application/font-woff") throw new Error(`${font}: ${JSON.stringify(got)}`);
+    }
+    const faces = await d.call("POST", d.s("/execute/async"), {
+      script: `const done = arguments[arguments.length - 1];
+        Promise.all(["400 15px Montserrat", "500 15px Montserrat", "700 15px Montserrat"].map((f) => document.fonts.load(f)))
+          .then((loaded) => done(loaded.map((list) => list.map((face) => face.weight + " " + face.status).join())),
+                (e) => done({error: String(e)}));`,
+      args: [],
+    });
+    // 400 and 500 come from their own files (declared after the variable face), 700 from the variable one.
+    if (JSON.stringify(faces) !== JSON.stringify(["400 loaded", "500 loaded", "400 800 loaded"])) {
+      throw new Error(`Montserrat faces: ${JSON.stringify(faces)}`);
+    }
     const missing = await probe("/no-such-file.js");
     if (!missing.error) throw new Error(`unknown path answered: ${JSON.stringify(missing)}`);
     await d.script("location.href = 'https://example.com/'; return null");

@@ -103,6 +103,26 @@ describe("the countdown card", () => {
     expect(scheduler.getState().card?.id).not.toBe(firstId);
   });
 
+  it.each<[string, number]>([
+    ["half a second", 500],
+    ["a second and a half", 1500],
+    ["a moment", 1],
+  ])("gives a card that replaces one pushed %s before its own full countdown", (_, gap) => {
+    vi.useFakeTimers();
+    const { scheduler } = setup();
+    scheduler.schedule("First", () => undefined);
+    vi.advanceTimersByTime(gap);
+    scheduler.schedule("Second", () => undefined);
+    vi.advanceTimersByTime(999);
+    expect(scheduler.getState().card).toMatchObject({ msg: "Second", left: 6 });
+    vi.advanceTimersByTime(1);
+    expect(scheduler.getState().card?.left).toBe(5);
+    vi.advanceTimersByTime(4999);
+    expect(scheduler.getState().card).toMatchObject({ msg: "Second", left: 1 });
+    vi.advanceTimersByTime(1);
+    expect(scheduler.getState().card).toBeNull();
+  });
+
   it("goes on an undo request, which clears the pause; a redo leaves the pause alone", async () => {
     const { scheduler } = setup();
     scheduler.schedule("A", () => undefined, "routine", { redo: () => undefined });

@@ -69,6 +69,9 @@ export class UndoScheduler {
     this.stack.push({ msg, undo, redo: options.redo, undoText: options.undoText, redoText: options.redoText });
     if (options.quiet) return;
     const total = CARD_SECONDS[kind];
+    // A new card counts its own whole seconds: the old card's tick must not carry over,
+    // or a card pushed half a second after another would lose half a second.
+    this.stopCountdown();
     this.set({ card: { id: this.nextId++, msg, total, left: total }, paused: false });
     this.startCountdown();
   };

@@ -2,6 +2,7 @@
 // checks and file matching still know a track by any name it ever had.
 
 import type { Database } from "../../shell/host";
+import { placeholders, sliced } from "../../lib/batches";
 
 export interface TitleHistoryEntry {
   id: string;
@@ -18,6 +19,27 @@ export interface TitleHistoryRow {
   changed_at: string;
 }
 
+// Names are compared trimmed and lower-cased by the full Unicode case mapping, whatever the
+// locale. SQLite's LOWER, TRIM and NOCASE know only A to Z and the space, so "Ночь" would
+// never meet "ночь" in SQL: the stored names are read back and compared here.
+const nameKey = (text: string) => text.trim().toLowerCase();
+
+// A name in use is not a former name: deletes the track's history rows for the platform (or
+// its former titles, for null) that name it in any letter case.
+async function forgetFormerName(db: Database, trackId: string, platformId: string | null, name: string): Promise<void> {
+  const rows = await db.select<{ id: string; old_title: string }>(
+    platformId === null
+      ? "SELECT id, old_title FROM track_title_history WHERE track_id = ? AND platform_id IS NULL"
+      : "SELECT id, old_title FROM track_title_history WHERE track_id = ? AND platform_id = ?",
+    platformId === null ? [trackId] : [trackId, platformId],
+  );
+  const key = nameKey(name);
+  const ids = rows.filter((r) => nameKey(r.old_title) === key).map((r) => r.id);
+  for (const slice of sliced(ids)) {
+    await db.execute(`DELETE FROM track_title_history WHERE id IN (${placeholders(slice.length)})`, slice);
+  }
+}
+
 export async function setNameOnPlatform(db: Database, trackId: string, platformId: string, name: string): Promise<void> {
   const rows = await db.select<{ name: string | null }>(
     "SELECT name_on_platform AS name FROM track_platform_status WHERE track_id = ? AND platform_id = ?",
@@ -26,12 +48,7 @@ export async function setNameOnPlatform(db: Database, trackId: string, platformI
   const current = rows[0]?.name ?? "";
   const next = name.trim();
   if (current === next) return;
-  if (next !== "") {
-    await db.execute(
-      "DELETE FROM track_title_history WHERE track_id = ? AND platform_id = ? AND LOWER(TRIM(old_title)) = ?",
-      [trackId, platformId, next.toLowerCase()],
-    );
-  }
+  if (next !== "") await forgetFormerName(db, trackId, platformId, next);
   if (current !== "") {
     await db.execute(
       "INSERT INTO track_title_history (id, track_id, platform_id, old_title) VALUES (?, ?, ?, ?)",
@@ -59,20 +76,16 @@ export async function recordFormerTitle(db: Database, trackId: string, newTitle:
   if (beingWritten) return;
   const current = track.title.trim();
   const next = newTitle.trim();
-  if (current === "" || current.toLowerCase() === next.toLowerCase()) return;
-  await db.execute(
-    "DELETE FROM track_title_history WHERE track_id = ? AND platform_id IS NULL AND LOWER(TRIM(old_title)) = ?",
-    [trackId, next.toLowerCase()],
-  );
+  if (current === "" || nameKey(current) === nameKey(next)) return;
+  await forgetFormerName(db, trackId, null, next);
   // A title ending in " copy" came from duplicating its base track.
   let base: string | null = null;
   const m = /^(.*\S) copy$/i.exec(current);
   if (m && m[1] !== "") base = m[1];
-  const clash = await db.select<{ n: number }>(
-    "SELECT COUNT(*) AS n FROM tracks WHERE id <> ? AND (LOWER(TRIM(title)) = ? OR LOWER(TRIM(title)) = ?)",
-    [trackId, current.toLowerCase(), (base ?? current).toLowerCase()],
-  );
-  if (Number(clash[0]?.n ?? 0) > 0) return;
+  // A title another track still bears is never a former title.
+  const taken = new Set([nameKey(current), nameKey(base ?? current)]);
+  const others = await db.select<{ title: string }>("SELECT title FROM tracks WHERE id <> ?", [trackId]);
+  if (others.some((o) => taken.has(nameKey(o.title)))) return;
   await db.execute(
     "INSERT INTO track_title_history (id, track_id, platform_id, old_title) VALUES (?, ?, NULL, ?)",
     [crypto.randomUUID(), trackId, current],

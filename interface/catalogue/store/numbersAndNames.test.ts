@@ -83,4 +83,35 @@ describe("former titles and names", () => {
     // A name in use again is no longer a former name, in any letter case.
     expect(await titles("t")).toEqual([]);
   });
+
+  // Letter case is compared beyond A to Z: Cyrillic, accented and other letters too.
+  describe.each<[string, string, string, string]>([
+    ["Cyrillic", "Ночь", "День", "Ночь"],
+    ["Cyrillic in another case", "Ночь", "День", "НОЧЬ"],
+    ["accented", "Élan", "Storm", "élan"],
+    ["Greek, padded with a no-break space", "Νύχτα", "Day", "\u00a0ΝΎΧΤΑ "],
+  ])("%s names", (_, first, second, back) => {
+    it("forget a former title once it is the title again", async () => {
+      await fx.db.execute("UPDATE tracks SET title = ? WHERE id = 't'", [first]);
+      await rename("t", second);
+      await rename("t", back);
+      expect(await titles("t")).toEqual([second]);
+    });
+
+    it("forget a former name on a platform once it is the name again", async () => {
+      await setNameOnPlatform(fx.db, "t", "p1", first);
+      await setNameOnPlatform(fx.db, "t", "p1", second);
+      await setNameOnPlatform(fx.db, "t", "p1", back);
+      expect(await titles("t")).toEqual([second]);
+    });
+
+    it("record no former title that another track bears", async () => {
+      await seed(fx.db, [["INSERT INTO tracks (id, title, catalog_no) VALUES ('other', ?, '9'), ('twin', ?, '10')", [first, `${back.trim()} copy`]]]);
+      await fx.db.execute("UPDATE tracks SET title = ? WHERE id = 't'", [back]);
+      await rename("t", second);
+      await rename("twin", second);
+      expect(await titles("t")).toEqual([]);
+      expect(await titles("twin")).toEqual([]);
+    });
+  });
 });

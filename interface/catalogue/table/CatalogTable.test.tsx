@@ -5,6 +5,7 @@ import { useState } from "react";
 import { resetThrottleForTests } from "../../shell/shortcuts";
 import { CatalogTable, type CatalogTableProps } from "./CatalogTable";
 import { connectTablePlayer } from "./playerLink";
+import { setTableSeams } from "./tableSeams";
 import { fakeTrack, tableProps } from "../../testing/tableFixtures";
 import type { Track } from "../store";
 
@@ -20,6 +21,7 @@ beforeEach(() => {
   window.__TUNEWELL__ = { platform: "windows" };
 });
 afterEach(() => {
+  setTableSeams({});
   vi.restoreAllMocks();
   vi.useRealTimers();
   delete window.__TUNEWELL__;
@@ -245,6 +247,8 @@ describe("notes and empty states", () => {
   });
 
   it("a four-digit query that finds nothing adds the note that years are not searched, and Clear search empties it", () => {
+    // The note names the Year filter, so it comes with the filter bar.
+    setTableSeams({ renderFilterBar: () => null });
     const props = tableProps({ tracks: three() });
     render(<CatalogTable {...props} />);
     const box = screen.getByRole("searchbox");

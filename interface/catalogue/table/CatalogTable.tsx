@@ -103,9 +103,10 @@ export interface CatalogTableProps {
   onStartWriting: () => void;
   onImportFile: () => void;
   onScanFolder: () => void;
-  onRunSetup: (step: 1 | 2) => void;
+  // The setup screen and the list editor; a note offers "Pick platforms" only when given.
+  onRunSetup?: (step: 1 | 2) => void;
   onOpenSettings: (tab?: string) => void;
-  onEditList: (listId: string, name?: string) => void;
+  onEditList?: (listId: string, name?: string) => void;
   onToggleSide: (mode: SideMode) => void;
   onExportTracks: (ids: string[]) => void;
   onToast: (text: string) => void;

@@ -4,6 +4,7 @@
 
 import type { Dispatch, MouseEvent, RefObject, SetStateAction } from "react";
 import { translate } from "../../shell/texts";
+import { Icon } from "../../lib/icons";
 import type { FieldItem } from "../fields";
 import { platformHead, type Platform } from "../platforms";
 import type { Track } from "../store";
@@ -134,7 +135,7 @@ export function TableHead(props: TableHeadProps) {
               if (list && nowIndex >= 0) list.scrollTop = revealScrollTop(nowIndex, virtual.measuredPitch(), virtual.viewHeight());
             }}
           >
-            <span aria-hidden="true">{nowChip === "above" ? "⌃" : "⌄"}</span>
+            <Icon name={nowChip === "above" ? "chevron-up" : "chevron-down"} size={12} />
             {chipRoom === "full" && <span className="now-chip-word">{translate("Playing:")}</span>}
             {chipRoom !== "icon" && <span className="now-chip-title">{playerView.title}</span>}
           </button>

@@ -3,6 +3,7 @@
 
 import type { KeyboardEvent, RefObject } from "react";
 import { keysLabelOf } from "../../shell/shortcuts";
+import { Icon } from "../../lib/icons";
 import { translate } from "../../shell/texts";
 import type { ViewFilters } from "../search";
 import type { Status } from "../statuses";
@@ -33,6 +34,9 @@ export function TableTop(props: TableTopProps) {
   const { live, searchRef, scrollerRef, query, filters, rowCount, focusRow, sideMode, listHasPlatforms } = props;
   const { armed, block, brushMenu, pressBrush, arm, turnOff, closeBrushMenu } = props;
   const findKeys = keysLabelOf("find");
+  // The side window's buttons appear only for the modes whose views exist.
+  const { renderFilterBar, sideModes = [] } = tableSeams();
+  const hasModes = sideModes.length > 0 || listHasPlatforms;
 
   const clearQuery = () => {
     filters.setQuery("");
@@ -60,38 +64,54 @@ export function TableTop(props: TableTopProps) {
         />
         {query !== "" && (
           <button type="button" className="lib-search-clear" aria-label={translate("Clear search")} title={translate("Clear search")} onClick={clearQuery}>
-            ×
+            <Icon name="close" size={14} />
           </button>
         )}
       </div>
-      <div className="lib-controls">
-        {tableSeams().renderFilterBar?.()}
-        <div className="lib-modes" role="group" aria-label={translate("Modes")}>
-          <button
-            type="button"
-            className="side-btn"
-            aria-pressed={sideMode === "focus"}
-            aria-label={sideMode === "focus" ? translate("Close the focus window") : translate("Open the focus window")}
-            title={sideMode === "focus" ? translate("Close the focus window") : translate("Focus — a list and a few platforms, in a small window of its own")}
-            onClick={() => live.current.onToggleSide("focus")}
-          >
-            ◱
-          </button>
-          <button
-            type="button"
-            className="side-btn"
-            aria-pressed={sideMode === "fill"}
-            aria-label={sideMode === "fill" ? translate("Close the fill window") : translate("Open the fill window")}
-            title={sideMode === "fill" ? translate("Close the fill window") : translate("Fill — the open track's values, one click from the form in your browser")}
-            onClick={() => live.current.onToggleSide("fill")}
-          >
-            ⎘
-          </button>
-          {listHasPlatforms && (
-            <PaintBrush armed={armed} block={block} menuOpen={brushMenu} onPress={pressBrush} onArm={arm} onTurnOff={turnOff} onCloseMenu={closeBrushMenu} />
+      {(renderFilterBar || hasModes) && (
+        <div className="lib-controls">
+          {renderFilterBar?.()}
+          {hasModes && (
+            <div className="lib-modes" role="group" aria-label={translate("Modes")}>
+              {sideModes.includes("focus") && (
+                <button
+                  type="button"
+                  className="side-btn"
+                  aria-pressed={sideMode === "focus"}
+                  aria-label={sideMode === "focus" ? translate("Close the focus window") : translate("Open the focus window")}
+                  title={
+                    sideMode === "focus"
+                      ? translate("Close the focus window")
+                      : translate("Focus — a list and a few platforms, in a small window of its own")
+                  }
+                  onClick={() => live.current.onToggleSide("focus")}
+                >
+                  <Icon name="focus-window" />
+                </button>
+              )}
+              {sideModes.includes("fill") && (
+                <button
+                  type="button"
+                  className="side-btn"
+                  aria-pressed={sideMode === "fill"}
+                  aria-label={sideMode === "fill" ? translate("Close the fill window") : translate("Open the fill window")}
+                  title={
+                    sideMode === "fill"
+                      ? translate("Close the fill window")
+                      : translate("Fill — the open track's values, one click from the form in your browser")
+                  }
+                  onClick={() => live.current.onToggleSide("fill")}
+                >
+                  <Icon name="fill-window" />
+                </button>
+              )}
+              {listHasPlatforms && (
+                <PaintBrush armed={armed} block={block} menuOpen={brushMenu} onPress={pressBrush} onArm={arm} onTurnOff={turnOff} onCloseMenu={closeBrushMenu} />
+              )}
+            </div>
           )}
         </div>
-      </div>
+      )}
     </>
   );
 }

@@ -5,6 +5,7 @@
 
 import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent } from "react";
 import { translate } from "../../shell/texts";
+import { Icon } from "../../lib/icons";
 import { type FieldItem, hasCheckMark } from "../fields";
 import { columnAlign, columnGrow } from "./columnVisibility";
 import { isPathColumn, pathCellData } from "./pathCells";
@@ -77,7 +78,7 @@ export function cellStyle(key: string, last: boolean, platformCount = 0, groupGa
 function Tick({ label }: { label: string }) {
   return (
     <span className="cell-tick" role="img" aria-label={label} title={label}>
-      ✓
+      <Icon name="check" size={14} />
     </span>
   );
 }
@@ -169,7 +170,7 @@ function ColumnCell({ item, track, brushOn, actions }: { item: FieldItem; track:
   else if (key === "notes")
     content = track.hasNotes ? (
       <span className="cell-lines" role="img" aria-label={translate("Has notes")} title={translate("Has notes")}>
-        ≡
+        <Icon name="lines" size={14} />
       </span>
     ) : null;
   else if (key === "desc") content = track.hasDescription ? <Tick label={translate("Has description")} /> : null;
@@ -269,7 +270,7 @@ function TrackRowView(props: TrackRowProps) {
               actions.play(track.id);
             }}
           >
-            {playing ? "❚❚" : "▶"}
+            <Icon name={playing ? "pause" : "play"} size={12} />
           </button>
         )}
         <div className="track-title-block">

@@ -52,6 +52,7 @@ export function ListNote({ live, listId, allList, listName, trackCount, listHasP
   hasPlatforms: boolean;
 }) {
   if (trackCount === 0 || listHasPlatforms) return null;
+  const { onEditList, onRunSetup } = live.current;
   if (hasPlatforms) {
     if (listId === UNFILED)
       return (
@@ -62,10 +63,15 @@ export function ListNote({ live, listId, allList, listName, trackCount, listHasP
     if (allList) return null;
     return (
       <p className="lib-note">
-        {translate("“{name}” doesn't use any platforms yet, so it has no status matrix.", { name: listName ?? translate("This list") })}{" "}
-        <button type="button" className="link-btn" onClick={() => live.current.onEditList(listId, listName)}>
-          {translate("Pick platforms")}
-        </button>
+        {translate("“{name}” doesn't use any platforms yet, so it has no status matrix.", { name: listName ?? translate("This list") })}
+        {onEditList && (
+          <>
+            {" "}
+            <button type="button" className="link-btn" onClick={() => onEditList(listId, listName)}>
+              {translate("Pick platforms")}
+            </button>
+          </>
+        )}
       </p>
     );
   }
@@ -73,10 +79,15 @@ export function ListNote({ live, listId, allList, listName, trackCount, listHasP
     <p className="lib-note">
       {trackCount === 1
         ? translate("Where does this track go? Pick your platforms. Each one becomes a column of statuses.")
-        : translate("Where do these tracks go? Pick your platforms. Each one becomes a column of statuses.")}{" "}
-      <button type="button" className="link-btn" onClick={() => live.current.onRunSetup(2)}>
-        {translate("Pick platforms")}
-      </button>
+        : translate("Where do these tracks go? Pick your platforms. Each one becomes a column of statuses.")}
+      {onRunSetup && (
+        <>
+          {" "}
+          <button type="button" className="link-btn" onClick={() => onRunSetup(2)}>
+            {translate("Pick platforms")}
+          </button>
+        </>
+      )}
     </p>
   );
 }
@@ -95,7 +106,7 @@ export function EmptyState({ live, hydrated, shown, trackCount, catalogEmpty, qu
   if (!hydrated || shown > 0) return null;
   if (trackCount === 0 && catalogEmpty) {
     const { onImportFile, onScanFolder, onStartWriting, onRunSetup } = live.current;
-    const start = tableSeams().renderStartScreen?.({ onImportFile, onScanFolder, onStartWriting, onRunSetup });
+    const start = tableSeams().renderStartScreen?.({ onImportFile, onScanFolder, onStartWriting, onRunSetup: (step) => onRunSetup?.(step) });
     return start ? <div className="lib-start">{start}</div> : null;
   }
   if (trackCount === 0) {
@@ -114,7 +125,7 @@ export function EmptyState({ live, hydrated, shown, trackCount, catalogEmpty, qu
   return (
     <div className="lib-empty">
       <p>{text}</p>
-      {hasQuery && isYearOrTempoQuery(normalized) && <p>{translate("Years and tempo are not searched. Use the Year filter, or BPM in + Filter.")}</p>}
+      {hasQuery && isYearOrTempoQuery(normalized) && tableSeams().renderFilterBar && <p>{translate("Years and tempo are not searched. Use the Year filter, or BPM in + Filter.")}</p>}
       <button
         type="button"
         className="link-btn"

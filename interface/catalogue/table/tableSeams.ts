@@ -1,11 +1,12 @@
 // Call sites of the catalogue table that other parts of the program take over: the shared
 // context menu with the row, head and empty-area menus, the bulk bar, the columns chooser,
-// the search scope chips, the filter bar and the start screen. Each does nothing until its
-// part registers it, so no control pretends to work: the table shows no button for a
-// chooser or bar that isn't there.
+// the search scope chips, the filter bar, the start screen and the side window's modes.
+// Each does nothing until its part registers it, so no control pretends to work: the table
+// shows no button for a chooser, bar or window that isn't there, and no note points at one.
 
 import type { ReactNode } from "react";
 import type { Track } from "../store";
+import type { SideMode } from "./CatalogTable";
 
 export interface RowMenuRequest {
   track: Track;
@@ -38,8 +39,12 @@ export interface TableSeams {
   openColumnsChooser?(info: { listId: string; hiddenByWidth: string[] }): void;
   // The floating bar over the ticked tracks.
   renderBulkBar?(ticked: readonly string[], clear: () => void): ReactNode;
-  // The filter buttons under the search box.
+  // The filter buttons under the search box. Until they exist, the note after a search that
+  // found nothing does not send the user to the Year filter.
   renderFilterBar?(): ReactNode;
+  // The side window's modes whose views exist: the table offers its focus and fill buttons
+  // only for these, since an empty side window helps no one.
+  sideModes?: readonly SideMode[];
   // The start screen of an empty catalogue, with its four ways in.
   renderStartScreen?(actions: StartActions): ReactNode;
 }

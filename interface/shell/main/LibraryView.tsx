@@ -36,9 +36,9 @@ export function LibraryView({ store, state, shown, switchSideWindow }: LibraryVi
   const catalogEmpty = useMemo(() => !tracks.some((t) => t.stage === "catalog"), [tracks]);
 
   const onToggleSide = useCallback((mode: SideMode) => void switchSideWindow(mode), [switchSideWindow]);
-  const onEditList = useCallback((listId: string) => unbuiltSeams.editList(listId), []);
+  const { editList, runSetup } = unbuiltSeams;
+  const onEditList = useMemo(() => editList && ((listId: string) => editList(listId)), [editList]);
   const onOpenSettings = useCallback((tab?: string) => unbuiltSeams.openSettingsWindow(tab), []);
-  const onRunSetup = useCallback((step: 1 | 2) => unbuiltSeams.runSetup(step), []);
   const onAddTrack = useCallback(
     () => unbuiltSeams.openAddTrack({ listId: activeList === "all" || activeList === UNFILED ? null : activeList }),
     [activeList],
@@ -84,7 +84,7 @@ export function LibraryView({ store, state, shown, switchSideWindow }: LibraryVi
       onStartWriting={onStartWriting}
       onImportFile={unbuiltSeams.startImport}
       onScanFolder={unbuiltSeams.scanFolder}
-      onRunSetup={onRunSetup}
+      onRunSetup={runSetup}
       onOpenSettings={onOpenSettings}
       onEditList={onEditList}
       onToggleSide={onToggleSide}

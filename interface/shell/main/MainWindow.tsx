@@ -113,15 +113,29 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     if (state.openError !== null) document.documentElement.dataset.catalog = "failed";
   }, [state.openError]);
 
-  if (state.openError !== null) return <OpenErrorView error={state.openError} />;
+  // The window has no native decorations: its own title bar, the only way to move or close
+  // it, stays over every screen, the open error included.
+  const frame = (
+    <>
+      <TitleBarDrag />
+      {isWindows() && <WindowControls />}
+    </>
+  );
+
+  if (state.openError !== null)
+    return (
+      <div className="app">
+        {frame}
+        <OpenErrorView error={state.openError} />
+      </div>
+    );
 
   const title = viewTitle(state.view, state.activeList, state.lists);
   const liveText = liveRegionText(state.notice?.text, card?.msg);
 
   return (
     <div className="app" ref={root}>
-      <TitleBarDrag />
-      {isWindows() && <WindowControls />}
+      {frame}
       <main className="main">
         <header className="view-head">
           {state.view !== "wip" && (

@@ -34,13 +34,16 @@ export interface MainWindowSeams {
 
 const nothing = () => {};
 
-export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnList"> = {
+// Seams that a visible control offers by name ("Pick platforms"): absent until their view
+// exists, so the control is not drawn at all.
+type Offered = "runSetup" | "editList";
+
+export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnList" | Offered> &
+  Partial<Pick<MainWindowSeams, Offered>> = {
   openSettingsWindow: nothing,
   openAddTrack: nothing,
   startImport: nothing,
   scanFolder: nothing,
-  runSetup: nothing,
-  editList: nothing,
   exportTracks: nothing,
   showDuplicates: nothing,
   moveTracks: nothing,

@@ -23,6 +23,7 @@ import { SortableContext, sortableKeyboardCoordinates, useSortable, verticalList
 import { CSS } from "@dnd-kit/utilities";
 
 import type { Database } from "../host";
+import { Icon } from "../../lib/icons";
 import { translate, translatePlural } from "../texts";
 import {
   addPlatform,
@@ -452,7 +453,7 @@ function GroupSection({ group, count, collapsed, onToggle, onRename, children }:
         aria-describedby={attributes["aria-describedby"]}
       >
         <span className="grip" aria-hidden="true">
-          ⠿
+          <Icon name="grip" />
         </span>
         <button
           type="button"
@@ -465,7 +466,7 @@ function GroupSection({ group, count, collapsed, onToggle, onRename, children }:
             onToggle();
           }}
         >
-          {collapsed ? "▸" : "▾"}
+          <Icon name={collapsed ? "chevron-right" : "chevron-down"} size={12} />
         </button>
         <InlineField className="group-name" value={name} label={translate("Rename {name}", { name })} onCommit={onRename} />
         <span className="group-count">{translatePlural(count, "{n} platform", "{n} platforms")}</span>
@@ -500,7 +501,7 @@ function PlatformRow({ platform, onCode, onRename, onHidden, onRemove }: Platfor
         {...listeners}
         aria-label={translate("Drag to reorder")}
       >
-        ⠿
+        <Icon name="grip" />
       </span>
       <InlineField
         className="platform-code"
@@ -525,7 +526,7 @@ function PlatformRow({ platform, onCode, onRename, onHidden, onRemove }: Platfor
         aria-pressed={hidden}
         onClick={() => onHidden(!hidden)}
       >
-        {hidden ? "◌" : "◉"}
+        <Icon name={hidden ? "eye-off" : "eye"} />
       </button>
       <button
         type="button"
@@ -534,7 +535,7 @@ function PlatformRow({ platform, onCode, onRename, onHidden, onRemove }: Platfor
         aria-label={translate("Remove platform")}
         onClick={onRemove}
       >
-        ✕
+        <Icon name="close" size={14} />
       </button>
     </li>
   );
