@@ -123,6 +123,27 @@ export function matchRanges(text: string, query: string, mode: "word" | "any"): 
   return out;
 }
 
+export interface HitPiece {
+  text: string;
+  hit: boolean;
+}
+
+// The text cut around every occurrence of the query; one plain piece when there is nothing
+// to mark or folding would move positions.
+export function splitHits(text: string, query: string): HitPiece[] {
+  const ranges = matchRanges(text, query, "any");
+  if (ranges.length === 0) return [{ text, hit: false }];
+  const out: HitPiece[] = [];
+  let at = 0;
+  for (const [start, end] of ranges) {
+    if (start > at) out.push({ text: text.slice(at, start), hit: false });
+    out.push({ text: text.slice(start, end), hit: true });
+    at = end;
+  }
+  if (at < text.length) out.push({ text: text.slice(at), hit: false });
+  return out;
+}
+
 export interface SearchResults<T> {
   // The rows to show, title matches first, then name matches, then the rest.
   rows: T[];

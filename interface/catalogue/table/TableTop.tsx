@@ -1,5 +1,6 @@
 // Above the catalogue table's rows: the search box and the control row (the filter bar's
-// place, the focus and fill windows, the paint brush).
+// and the scope chips' place, the focus and fill windows, the paint brush, the columns
+// chooser's place).
 
 import type { KeyboardEvent, RefObject } from "react";
 import { keysLabelOf } from "../../shell/shortcuts";
@@ -8,7 +9,7 @@ import type { ViewFilters } from "../search";
 import type { Status } from "../statuses";
 import type { CatalogTableProps, SideMode } from "./CatalogTable";
 import { PaintBrush, type BrushBlock } from "./PaintBrush";
-import { tableSeams } from "./tableSeams";
+import { tableSeams, type ColumnsView, type SearchView } from "./tableSeams";
 
 export interface TableTopProps {
   live: { readonly current: CatalogTableProps };
@@ -16,6 +17,8 @@ export interface TableTopProps {
   scrollerRef: RefObject<HTMLDivElement | null>;
   query: string;
   filters: Pick<ViewFilters, "setQuery">;
+  searchView: SearchView;
+  columnsView: ColumnsView;
   rowCount: number;
   focusRow: (index: number) => void;
   sideMode: SideMode | null;
@@ -30,7 +33,7 @@ export interface TableTopProps {
 }
 
 export function TableTop(props: TableTopProps) {
-  const { live, searchRef, scrollerRef, query, filters, rowCount, focusRow, sideMode, listHasPlatforms } = props;
+  const { live, searchRef, scrollerRef, query, filters, rowCount, focusRow, sideMode, listHasPlatforms, searchView, columnsView } = props;
   const { armed, block, brushMenu, pressBrush, arm, turnOff, closeBrushMenu } = props;
   const findKeys = keysLabelOf("find");
 
@@ -58,6 +61,7 @@ export function TableTop(props: TableTopProps) {
             }
           }}
         />
+        {searchView.results && searchView.results.total > 0 && tableSeams().renderScopeChips?.(searchView)}
         {query !== "" && (
           <button type="button" className="lib-search-clear" aria-label={translate("Clear search")} title={translate("Clear search")} onClick={clearQuery}>
             ×
@@ -65,7 +69,7 @@ export function TableTop(props: TableTopProps) {
         )}
       </div>
       <div className="lib-controls">
-        {tableSeams().renderFilterBar?.()}
+        {tableSeams().renderFilterBar?.(searchView)}
         <div className="lib-modes" role="group" aria-label={translate("Modes")}>
           <button
             type="button"
@@ -90,6 +94,7 @@ export function TableTop(props: TableTopProps) {
           {listHasPlatforms && (
             <PaintBrush armed={armed} block={block} menuOpen={brushMenu} onPress={pressBrush} onArm={arm} onTurnOff={turnOff} onCloseMenu={closeBrushMenu} />
           )}
+          {tableSeams().renderColumnsChooser?.(columnsView)}
         </div>
       </div>
     </>
