@@ -283,7 +283,8 @@ export function facetValues(tracks: readonly Track[], ref: FacetRef | { kind: "q
       })
       .sort((a, b) => c.compare(a.label, b.label));
   }
-  return byValue(counted(tracks.flatMap((t) => commaValues(t[ref.key]))));
+  const field = ref.key;
+  return byValue(counted(tracks.flatMap((t) => commaValues(t[field]))));
 }
 
 // The pinned rows' counts: tracks without a value in the facet's field, and (keys) with one.
