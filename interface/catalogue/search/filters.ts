@@ -168,7 +168,9 @@ export interface ViewFilter {
 export type ViewFilterMemory = Record<string, ViewFilter>;
 
 const MEMORY_KEY = "kt.libFilter";
-const PRESENCE_KEYS = new Set(["tags", "desc", "notes", "versions", "bpm", "musicalKey", "isrc", "iswc"]);
+// `files` is kept too: the bar offers the Files facet and saves it with the rest, so a view
+// gets back what it was left with, as it does for the `nofiles` quick name.
+const PRESENCE_KEYS = new Set(["tags", "desc", "notes", "versions", "bpm", "musicalKey", "isrc", "iswc", "files"]);
 const QUALITY = new Set<string>(["dup", ...quickFilterNames]);
 
 const isObject = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
