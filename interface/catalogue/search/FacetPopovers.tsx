@@ -212,7 +212,7 @@ export function BpmPopover({ facet, tracks, state, onChange }: PopoverProps) {
     : 0;
   return (
     <div className="facet-pop is-bpm" role="group" aria-label={facet.label}>
-      <Row pinned label={facet.emptyLabel ?? ""} count={tracks.filter((t) => bpmOf(t) === undefined).length} on={emptyOn} onToggle={toggleEmpty} />
+      <Row pinned label={facet.emptyLabel ?? ""} count={emptyCount(tracks, facet.ref)} on={emptyOn} onToggle={toggleEmpty} />
       <div className="facet-bpm-fields">
         <label>
           <span>{translate("From")}</span>

@@ -48,7 +48,8 @@ export function ScopeChips({ query, counts, total, scope, onScope, box }: ScopeC
   const textRef = useRef<HTMLSpanElement>(null);
   const [form, setForm] = useState<"full" | "compact">("full");
   const [menu, setMenu] = useState(false);
-  const [boxWidth, setBoxWidth] = useState(0);
+  // Bumped when the box changes size, so the form is measured again.
+  const [resized, setResized] = useState(0);
   const menuRef = useRef<HTMLDivElement>(null);
 
   const count = (k: SearchGroup | "byname" | "other") => counts.get(k) ?? 0;
@@ -63,9 +64,8 @@ export function ScopeChips({ query, counts, total, scope, onScope, box }: ScopeC
   useEffect(() => {
     const el = box.current;
     if (!el) return;
-    setBoxWidth(el.getBoundingClientRect().width);
     if (typeof ResizeObserver === "undefined") return;
-    const ro = new ResizeObserver(() => setBoxWidth(el.getBoundingClientRect().width));
+    const ro = new ResizeObserver(() => setResized((n) => n + 1));
     ro.observe(el);
     return () => ro.disconnect();
   }, [box]);
@@ -77,8 +77,8 @@ export function ScopeChips({ query, counts, total, scope, onScope, box }: ScopeC
     const text = textRef.current;
     if (!el || !full || !text) return;
     text.style.font = getComputedStyle(el).font;
-    setForm(chipsForm(boxWidth, text.getBoundingClientRect().width, full.getBoundingClientRect().width));
-  }, [box, boxWidth, query, groupsKey, total]);
+    setForm(chipsForm(el.getBoundingClientRect().width, text.getBoundingClientRect().width, full.getBoundingClientRect().width));
+  }, [box, resized, query, groupsKey, total]);
 
   // The typed text never runs under the chips.
   useLayoutEffect(() => {

@@ -7,7 +7,7 @@ import type { FieldItem, ZoneId } from "../fields";
 import { countText, currentLocale, translate } from "../../shell/texts";
 import { statusLabels, type Status } from "../statuses";
 import type { Track } from "../store";
-import { EMPTY_MARK, FILLED_MARK, bpmOf, hasValue, type FilterState, type ListValKey } from "./filters";
+import { EMPTY_MARK, FILLED_MARK, hasValue, type FilterState, type ListValKey } from "./filters";
 
 export type FacetRef =
   | { kind: "platform" }
@@ -297,6 +297,7 @@ export function emptyCount(tracks: readonly Track[], ref: FacetRef): number {
   }
   if (ref.kind === "attr") return tracks.filter((t) => !hasValue(t, `attr:${ref.listId}`)).length;
   if (ref.kind === "presence") return tracks.filter((t) => !hasValue(t, ref.key)).length;
-  if (ref.kind === "bpm") return tracks.filter((t) => bpmOf(t) === undefined).length;
+  // Counted as the presence entry filters (blank text), so the number is the rows it shows.
+  if (ref.kind === "bpm") return tracks.filter((t) => !hasValue(t, "bpm")).length;
   return 0;
 }
