@@ -7,3 +7,4 @@ export * from "./search";
 export * from "./useViewFilters";
 export { FilterBar, type FilterBarProps } from "./FilterBar";
 export { ScopeChips, chipsForm, groupLabels, type ScopeChipsProps } from "./ScopeChips";
+export { HighlightNumber, HighlightText, SearchFieldOverlay, SearchHighlight, type SearchHighlightProps } from "./SearchHighlight";
