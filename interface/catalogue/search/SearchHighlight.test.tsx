@@ -27,7 +27,7 @@ afterEach(() => {
 const marks = (el: Element) => [...el.querySelectorAll("mark.search-match")].map((m) => m.textContent);
 
 describe("marks in plain text", () => {
-  it.each<[string, string, "word" | "any", string[]]>([
+  it.each<[string, string, string, "word" | "any", string[]]>([
     ["word starts only", "Dark dark mood", "ark", "word", []],
     ["anywhere in mode any", "Dark dark mood", "ark", "any", ["ark", "ark"]],
     ["a word start", "a dark mood", "dar", "word", ["dar"]],
