@@ -98,7 +98,7 @@ export function LibraryView({ store, state, shown, switchSideWindow }: LibraryVi
       onDuplicateTracks={unbuiltSeams.duplicateTracks}
       onSetStage={unbuiltSeams.setStage}
       onShowDuplicates={unbuiltSeams.showDuplicates}
-      onSearchChange={() => {}}
+      onSearchChange={store.onSearchChange}
       onActiveChecksChange={() => {}}
       onPendingFacetConsumed={() => {}}
       onAddTrack={onAddTrack}
