@@ -159,27 +159,63 @@ export interface SearchResults<T> {
   dividerAt: number | null;
 }
 
+const GROUP_BIT = new Map<SearchGroup, number>(searchGroups.map((g, i) => [g, 1 << i]));
+const TITLES = GROUP_BIT.get("titles")!;
+const NAMES = GROUP_BIT.get("names")!;
+const BY_NAME = TITLES | NAMES;
+
+// The groups a track matched in, one bit per group: the ordering below runs on every key
+// over every found track, so it keeps no sets.
+function groupMask(track: Pick<Track, "searchSources">, query: string): number {
+  let mask = 0;
+  for (const s of track.searchSources) {
+    const bit = GROUP_BIT.get(s.group) ?? 0;
+    if (!(mask & bit) && matchSource(s, query) >= 0) mask |= bit;
+  }
+  return mask;
+}
+
+function scopeMask(scope: SearchScope): number {
+  if (!scope) return ~0;
+  if (scope === "byname") return BY_NAME;
+  if (scope === "other") return ~BY_NAME;
+  return GROUP_BIT.get(scope) ?? 0;
+}
+
 // Orders the tracks that already passed the query (in the view's order) for display.
 export function orderSearchResults<T extends Pick<Track, "searchSources">>(
   found: readonly T[],
   query: string,
   chosen: SearchScope,
 ): SearchResults<T> {
-  const groups = found.map((t) => matchedGroups(t, query));
-  const counts = new Map<SearchGroup | "byname" | "other", number>();
-  const bump = (k: SearchGroup | "byname" | "other") => counts.set(k, (counts.get(k) ?? 0) + 1);
-  for (const g of groups) {
-    for (const group of g) bump(group);
-    if (g.has("titles") || g.has("names")) bump("byname");
-    if ([...g].some((group) => group !== "titles" && group !== "names")) bump("other");
+  const masks = found.map((t) => groupMask(t, query));
+  const perGroup = new Array<number>(searchGroups.length).fill(0);
+  let byname = 0;
+  let other = 0;
+  for (const m of masks) {
+    for (let i = 0; i < searchGroups.length; i++) if (m & (1 << i)) perGroup[i]++;
+    if (m & BY_NAME) byname++;
+    if (m & ~BY_NAME) other++;
   }
+  const counts = new Map<SearchGroup | "byname" | "other", number>();
+  searchGroups.forEach((g, i) => {
+    if (perGroup[i] > 0) counts.set(g, perGroup[i]);
+  });
+  if (byname > 0) counts.set("byname", byname);
+  if (other > 0) counts.set("other", other);
   const scope = chosen && (counts.get(chosen) ?? 0) > 0 ? chosen : null;
-  const kept = found
-    .map((t, i) => ({ t, g: groups[i] }))
-    .filter(({ g }) => !scope || [...g].some((group) => inScope(group, scope)));
-  const rank = (g: Set<SearchGroup>) => (g.has("titles") ? 0 : g.has("names") ? 1 : 2);
-  const ordered = kept.map((k, i) => ({ ...k, i })).sort((a, b) => rank(a.g) - rank(b.g) || a.i - b.i);
-  const foundByName = ordered.filter(({ g }) => rank(g) < 2).length;
-  const dividerAt = !scope && foundByName > 0 && foundByName < ordered.length ? foundByName : null;
-  return { rows: ordered.map(({ t }) => t), total: found.length, counts, scope, foundByName, dividerAt };
+  const within = scopeMask(scope);
+  // Title matches, then name matches, then the rest, each in the view's order.
+  const byTitle: T[] = [];
+  const byName: T[] = [];
+  const rest: T[] = [];
+  found.forEach((t, i) => {
+    const m = masks[i];
+    if (!(m & within)) return;
+    (m & TITLES ? byTitle : m & NAMES ? byName : rest).push(t);
+  });
+  const foundByName = byTitle.length + byName.length;
+  const rows = [...byTitle, ...byName, ...rest];
+  const dividerAt = !scope && foundByName > 0 && foundByName < rows.length ? foundByName : null;
+  return { rows, total: found.length, counts, scope, foundByName, dividerAt };
 }
