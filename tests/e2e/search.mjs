@@ -107,6 +107,40 @@ export function searchChecks({ check, program, outDir }) {
       writeFileSync(join(outDir, "search-bar-and-columns.png"), await d.screenshot());
     });
   });
+
+  check("columns: dragging Mood down onto the Files marker makes it the first field of Files", async () => {
+    await withProgram(program, "columns-drag", async (d) => {
+      await d.waitFor(OPEN, "open", 30000);
+      await makeCatalogue(d);
+      await d.click(await d.find(".col-chooser-btn"));
+      await d.waitFor("return !!document.querySelector('.col-pop')", true);
+      // Bring the Files marker into the popover's view with Mood above it.
+      await d.script("const m = document.querySelector('.col-field[data-key=\"mood\"]'); m.scrollIntoView({ block: 'start' }); return null");
+      const handle = await d.rect(await d.find('.col-field[data-key="mood"] .col-handle'));
+      const marker = await d.rect(await d.find('.col-zone[data-key="zone:files"]'));
+      const from = { x: Math.round(handle.x + handle.width / 2), y: Math.round(handle.y + handle.height / 2) };
+      const to = { x: Math.round(marker.x + marker.width / 2), y: Math.round(marker.y + marker.height / 2) };
+      await d.actions([
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
+            { type: "pointerDown", button: 0 },
+            { type: "pointerMove", x: from.x, y: from.y + 6, duration: 50 },
+            { type: "pointerMove", x: to.x, y: to.y - 10, duration: 200 },
+            { type: "pointerMove", x: to.x, y: to.y, duration: 100 },
+            { type: "pointerUp", button: 0 },
+          ],
+        },
+      ]);
+      await d.releaseActions().catch(() => {});
+      const order = "const o = JSON.parse(localStorage.getItem('kt.fieldPlacement') || '{}').order || []; return o[o.indexOf('zone:files') + 1] || ''";
+      await d.waitFor(order, "mood");
+      await d.waitFor("const rows = [...document.querySelectorAll('.col-order > [data-key]')].map((r) => r.dataset.key); return rows[rows.indexOf('zone:files') + 1] || ''", "mood");
+    });
+  });
 }
 
 if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1])).href) {

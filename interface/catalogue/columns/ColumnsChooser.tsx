@@ -41,12 +41,12 @@ function Switch({ state, label, title, onToggle }: { state: SwitchState; label: 
 }
 
 function ZoneRow({ zone, items, first, view }: { zone: FieldZone; items: readonly FieldItem[]; first: boolean; view: ColumnsView }) {
-  const { setNodeRef, isOver } = useSortable({ id: ZONE_PREFIX + zone.id, disabled: { draggable: true, droppable: first } });
+  const { setNodeRef, isOver, transform, transition } = useSortable({ id: ZONE_PREFIX + zone.id, disabled: { draggable: true, droppable: first } });
   const shown = items.filter((i) => view.visibility[i.key]).length;
   const state: SwitchState = items.length > 0 && shown === items.length ? "on" : shown > 0 ? "half" : "off";
   const name = translate(zone.name);
   return (
-    <div ref={setNodeRef} className={"col-zone" + (isOver ? " is-over" : "")}>
+    <div ref={setNodeRef} className={"col-zone" + (isOver ? " is-over" : "")} data-key={ZONE_PREFIX + zone.id} style={{ transform: CSS.Translate.toString(transform), transition }}>
       <span className="col-zone-name">{name}</span>
       <span className="col-zone-count">{items.length === 0 ? translate("Drag a field here") : `${shown}/${items.length}`}</span>
       {items.length > 0 && (
@@ -68,6 +68,7 @@ function FieldRow({ item, view }: { item: FieldItem; view: ColumnsView }) {
     <div
       ref={setNodeRef}
       className={"col-field" + (item.enabled ? "" : " is-disabled") + (isDragging ? " is-dragging" : "")}
+      data-key={item.key}
       style={{ transform: CSS.Translate.toString(transform), transition }}
     >
       <button type="button" className="col-handle" aria-label={translate("Drag {name}", { name: item.name })} {...attributes} {...listeners}>
