@@ -89,7 +89,7 @@ export function searchChecks({ check, program, outDir }) {
     });
   });
 
-  check("search: the bar with a facet's popover and the columns chooser open, as a picture", async () => {
+  check("search: the bar with a facet set, the scope chips and the columns chooser open, as a picture", async () => {
     await withProgram(program, "search-columns", async (d) => {
       await d.waitFor(OPEN, "open", 30000);
       await makeCatalogue(d);
