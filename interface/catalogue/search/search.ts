@@ -36,18 +36,39 @@ function wordStartIndex(text: string, query: string): number {
   return -1;
 }
 
+// What matching needs to know of a query, worked out once per query rather than once per
+// source: views test every source of thousands of tracks on each key.
+interface Matcher {
+  query: string;
+  // What a number source's folded text must equal.
+  number: string;
+  numberAt: number;
+  // Text sources match only at word starts when the query begins with a letter or digit.
+  wordStarts: boolean;
+}
+let lastMatcher: Matcher | null = null;
+function matcherFor(query: string): Matcher {
+  if (lastMatcher?.query === query) return lastMatcher;
+  lastMatcher = { query, number: "#" + withoutHash(query), numberAt: query.startsWith("#") ? 0 : 1, wordStarts: isWordChar(query[0]) };
+  return lastMatcher;
+}
+
+function matchWith(m: Matcher, source: SearchSource): number {
+  if (source.kind === "number") return source.lower === m.number ? m.numberAt : -1;
+  if (source.kind !== "text" || !m.wordStarts) return source.lower.indexOf(m.query);
+  return wordStartIndex(source.lower, m.query);
+}
+
 export function matchSource(source: SearchSource, query: string): number {
   if (!query) return -1;
-  if (source.kind === "number") {
-    return source.lower === "#" + withoutHash(query) ? (query.startsWith("#") ? 0 : 1) : -1;
-  }
-  if (source.kind !== "text" || !isWordChar(query[0])) return source.lower.indexOf(query);
-  return wordStartIndex(source.lower, query);
+  return matchWith(matcherFor(query), source);
 }
 
 export function trackMatches(track: Pick<Track, "searchText" | "searchSources">, query: string): boolean {
-  if (!track.searchText.includes(query)) return false;
-  return track.searchSources.some((s) => matchSource(s, query) >= 0);
+  if (!query || !track.searchText.includes(query)) return false;
+  const m = matcherFor(query);
+  for (const s of track.searchSources) if (matchWith(m, s) >= 0) return true;
+  return false;
 }
 
 export function matchedGroups(track: Pick<Track, "searchSources">, query: string): Set<SearchGroup> {
@@ -159,18 +180,20 @@ export interface SearchResults<T> {
   dividerAt: number | null;
 }
 
-const GROUP_BIT = new Map<SearchGroup, number>(searchGroups.map((g, i) => [g, 1 << i]));
-const TITLES = GROUP_BIT.get("titles")!;
-const NAMES = GROUP_BIT.get("names")!;
+const GROUP_BIT = Object.fromEntries(searchGroups.map((g, i) => [g, 1 << i])) as Record<SearchGroup, number>;
+const TITLES = GROUP_BIT.titles;
+const NAMES = GROUP_BIT.names;
 const BY_NAME = TITLES | NAMES;
 
 // The groups a track matched in, one bit per group: the ordering below runs on every key
 // over every found track, so it keeps no sets.
 function groupMask(track: Pick<Track, "searchSources">, query: string): number {
+  if (!query) return 0;
+  const m = matcherFor(query);
   let mask = 0;
   for (const s of track.searchSources) {
-    const bit = GROUP_BIT.get(s.group) ?? 0;
-    if (!(mask & bit) && matchSource(s, query) >= 0) mask |= bit;
+    const bit = GROUP_BIT[s.group] ?? 0;
+    if (!(mask & bit) && matchWith(m, s) >= 0) mask |= bit;
   }
   return mask;
 }
@@ -179,7 +202,7 @@ function scopeMask(scope: SearchScope): number {
   if (!scope) return ~0;
   if (scope === "byname") return BY_NAME;
   if (scope === "other") return ~BY_NAME;
-  return GROUP_BIT.get(scope) ?? 0;
+  return GROUP_BIT[scope] ?? 0;
 }
 
 // Orders the tracks that already passed the query (in the view's order) for display.
