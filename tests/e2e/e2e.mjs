@@ -10,6 +10,7 @@ import { mkdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { runChecks, sleep, waitUntilGone, withProgram as runProgram } from "./driver.mjs";
 import { statusMatrixChecks } from "./status_matrix.mjs";
+import { searchChecks } from "./search.mjs";
 import { tableChecks } from "./table.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
@@ -223,5 +224,6 @@ check("closing the main window closes the side window and ends the program", asy
 
 statusMatrixChecks({ check, program, sql, outDir });
 tableChecks({ check, program, outDir });
+searchChecks({ check, program, outDir });
 
 await runChecks(checks);

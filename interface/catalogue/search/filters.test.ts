@@ -73,7 +73,7 @@ describe("per-view memory", () => {
           facets: {
             listVals: { genre: ["Pop", 3], quality: ["dup", "bogus"] },
             checks: { mix: true, gone: false, bad: "yes" },
-            presence: { tags: "filled", files: "empty", "attr:none": "empty", bpm: "maybe" },
+            presence: { tags: "filled", files: "empty", "attr:none": "empty", bpm: "maybe", later: "empty" },
             attrVals: { energy: ["High"], nowhere: ["X"], era: [] },
             statuses: ["pending", "lost"],
             stems: "yes",
@@ -87,7 +87,7 @@ describe("per-view memory", () => {
     expect(v.facets).toEqual({
       listVals: { genre: ["Pop"], quality: ["dup"] },
       checks: { mix: true },
-      presence: { tags: "filled" },
+      presence: { tags: "filled", files: "empty" },
       attrVals: { energy: ["High"] },
       platformIds: [],
       statuses: ["pending"],

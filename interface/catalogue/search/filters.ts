@@ -103,60 +103,121 @@ export function bpmOf(track: Pick<Track, "bpm">): number | undefined {
 const commaValues = (v: string | null | undefined) => (v ?? "").split(",").map((s) => s.trim()).filter(Boolean);
 const foldedKey = (k: string) => foldText(k.trim().replace(/\s+/g, " "));
 
-function passesValues(values: readonly string[], chosen: readonly string[]): boolean {
-  if (values.length === 0) return chosen.includes(EMPTY_MARK);
-  return chosen.some((c) => values.includes(c));
-}
-
 export function trackPasses(track: Track, rawQuery: string, state: FilterState, duplicateIds: ReadonlySet<string>): boolean {
   return passesNormalized(track, normalizeQuery(rawQuery), state, duplicateIds);
 }
 
 // The same test with the query already normalised (views filtering thousands of tracks
-// normalise once per keystroke, not once per track).
+// normalise once per keystroke, not once per track). Every test must hold, so the order
+// doesn't change the answer: the facets go first and the query's text search runs only on
+// the tracks they let through.
 export function passesNormalized(track: Track, query: string, state: FilterState, duplicateIds: ReadonlySet<string>): boolean {
-  if (query && !trackMatches(track, query)) return false;
+  if (!facetTest(state, duplicateIds)(track)) return false;
+  return !query || trackMatches(track, query);
+}
 
+type TrackTest = (track: Track) => boolean;
+
+// A state's facets made into one test, once per state and duplicate set rather than once
+// per track: views call this for every track on every key.
+const compiled = new WeakMap<FilterState, { duplicateIds: ReadonlySet<string>; test: TrackTest }>();
+function facetTest(state: FilterState, duplicateIds: ReadonlySet<string>): TrackTest {
+  const hit = compiled.get(state);
+  if (hit && hit.duplicateIds === duplicateIds) return hit.test;
+  const test = compileFacets(state, duplicateIds);
+  compiled.set(state, { duplicateIds, test });
+  return test;
+}
+
+// Comma values and folded keys repeat across a catalogue; their parsed forms are kept by text.
+const MEMO_LIMIT = 20_000;
+function memo<T>(make: (text: string) => T): (text: string) => T {
+  const cache = new Map<string, T>();
+  return (text) => {
+    let v = cache.get(text);
+    if (v === undefined) {
+      if (cache.size >= MEMO_LIMIT) cache.clear();
+      v = make(text);
+      cache.set(text, v);
+    }
+    return v;
+  };
+}
+const commaValuesOf = memo(commaValues);
+const foldedKeyOf = memo(foldedKey);
+
+function valuesTest(chosen: readonly string[], valuesOf: (t: Track) => readonly string[]): TrackTest {
+  const wanted = new Set(chosen);
+  const emptyOk = wanted.has(EMPTY_MARK);
+  return (t) => {
+    const values = valuesOf(t);
+    if (values.length === 0) return emptyOk;
+    for (const v of values) if (wanted.has(v)) return true;
+    return false;
+  };
+}
+
+function compileFacets(state: FilterState, duplicateIds: ReadonlySet<string>): TrackTest {
+  const tests: TrackTest[] = [];
   const years = state.listVals.year;
   if (years?.length) {
-    const undated = blank(track.catalogDate) && track.year == null;
-    if (undated ? !years.includes(EMPTY_MARK) : track.year == null || !years.includes(String(track.year))) return false;
+    const wanted = new Set(years);
+    const emptyOk = wanted.has(EMPTY_MARK);
+    tests.push((t) => (blank(t.catalogDate) && t.year == null ? emptyOk : t.year != null && wanted.has(String(t.year))));
   }
   for (const key of ["genre", "subgenre", "mood", "theme"] as const) {
     const chosen = state.listVals[key];
-    if (chosen?.length && !passesValues(commaValues(track[key]), chosen)) return false;
+    if (chosen?.length) tests.push(valuesTest(chosen, (t) => commaValuesOf(t[key] ?? "")));
   }
   const keys = state.listVals.musicalKey;
   if (keys?.length) {
-    if (blank(track.musicalKey)) {
-      if (!keys.includes(EMPTY_MARK)) return false;
-    } else if (!keys.includes(FILLED_MARK) && !keys.includes(foldedKey(track.musicalKey!))) return false;
+    const wanted = new Set(keys);
+    const emptyOk = wanted.has(EMPTY_MARK);
+    const anyKey = wanted.has(FILLED_MARK);
+    tests.push((t) => (blank(t.musicalKey) ? emptyOk : anyKey || wanted.has(foldedKeyOf(t.musicalKey!))));
   }
   for (const [listId, chosen] of Object.entries(state.attrVals)) {
-    if (!chosen.length) continue;
-    const values = (track.attributes[listId] ?? []).map((v) => v.trim()).filter(Boolean);
-    if (!passesValues(values, chosen)) return false;
+    if (chosen.length) tests.push(valuesTest(chosen, (t) => (t.attributes[listId] ?? []).map((v) => v.trim()).filter(Boolean)));
   }
   for (const [key, want] of Object.entries(state.presence)) {
-    if (hasValue(track, key) !== (want === "filled")) return false;
+    const filled = want === "filled";
+    tests.push((t) => hasValue(t, key) === filled);
   }
-  if (state.bpm) {
-    const bpm = bpmOf(track);
-    if (bpm === undefined) return false;
-    if (state.bpm.min !== undefined && bpm < state.bpm.min) return false;
-    if (state.bpm.max !== undefined && bpm > state.bpm.max) return false;
+  const range = state.bpm;
+  if (range) {
+    tests.push((t) => {
+      const bpm = bpmOf(t);
+      return bpm !== undefined && (range.min === undefined || bpm >= range.min) && (range.max === undefined || bpm <= range.max);
+    });
   }
   const quality = state.listVals.quality;
-  if (quality?.length && !quality.some((q) => q === "dup" && duplicateIds.has(track.id))) return false;
+  if (quality?.length) {
+    const dup = quality.includes("dup");
+    tests.push((t) => dup && duplicateIds.has(t.id));
+  }
   if (state.statuses.length) {
-    const platforms = state.platformIds.length ? state.platformIds : Object.keys(track.statusByPlatform);
-    if (!platforms.some((p) => state.statuses.includes(track.statusByPlatform[p] ?? "not_marked"))) return false;
+    const statuses = new Set<string>(state.statuses);
+    const chosenPlatforms = state.platformIds.length ? state.platformIds : null;
+    tests.push((t) => {
+      const byPlatform = t.statusByPlatform;
+      if (chosenPlatforms) {
+        for (const p of chosenPlatforms) if (statuses.has(byPlatform[p] ?? "not_marked")) return true;
+        return false;
+      }
+      for (const p in byPlatform) if (statuses.has(byPlatform[p] ?? "not_marked")) return true;
+      return false;
+    });
   }
-  if (state.stems !== undefined && track.stems !== state.stems) return false;
-  for (const [checkId, done] of Object.entries(state.checks)) {
-    if (hasCheckMark(track.attributes, checkId) !== done) return false;
+  if (state.stems !== undefined) {
+    const stems = state.stems;
+    tests.push((t) => t.stems === stems);
   }
-  return true;
+  for (const [checkId, done] of Object.entries(state.checks)) tests.push((t) => hasCheckMark(t.attributes, checkId) === done);
+  if (tests.length === 0) return () => true;
+  return (t) => {
+    for (const test of tests) if (!test(t)) return false;
+    return true;
+  };
 }
 
 // ---- per-view memory ----
@@ -168,7 +229,9 @@ export interface ViewFilter {
 export type ViewFilterMemory = Record<string, ViewFilter>;
 
 const MEMORY_KEY = "kt.libFilter";
-const PRESENCE_KEYS = new Set(["tags", "desc", "notes", "versions", "bpm", "musicalKey", "isrc", "iswc"]);
+// `files` is kept too: the bar offers the Files facet and saves it with the rest, so a view
+// gets back what it was left with, as it does for the `nofiles` quick name.
+const PRESENCE_KEYS = new Set(["tags", "desc", "notes", "versions", "bpm", "musicalKey", "isrc", "iswc", "files"]);
 const QUALITY = new Set<string>(["dup", ...quickFilterNames]);
 
 const isObject = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);

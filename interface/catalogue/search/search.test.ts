@@ -5,6 +5,7 @@ import {
   numberMatches,
   orderSearchResults,
   searchSnippet,
+  splitHits,
   trackMatches,
 } from "./search";
 import { fakeTrack, source } from "../../testing/tableFixtures";
@@ -75,5 +76,21 @@ describe("snippets and order", () => {
     expect(matchRanges("Aa aa baa", "aa", "word")).toEqual([[0, 2], [3, 5]]);
     expect(matchRanges("aaaa", "aa", "any")).toEqual([[0, 2], [2, 4]]);
     expect(matchRanges("İstanbul", "is", "any")).toEqual([]);
+  });
+});
+
+describe("splitHits", () => {
+  const cut = (text: string, q: string) => splitHits(text, q).map((p) => (p.hit ? `[${p.text}]` : p.text)).join("");
+  it.each<[string, string, string, string]>([
+    ["every occurrence, inside words too", "Dark dark Waters", "ark", "D[ark] d[ark] Waters"],
+    ["accents fold in place", "Café Noir", "cafe", "[Café] Noir"],
+    ["an empty query leaves one plain piece", "Night", "", "Night"],
+    ["a dotted capital I is matched but never marked", "İstanbul Nights", "nights", "İstanbul Nights"],
+  ])("%s", (_n, text, q, expected) => {
+    expect(cut(text, q)).toBe(expected);
+    expect(splitHits(text, q).map((p) => p.text).join("")).toBe(text);
+  });
+  it("a dotted capital I still matches the track", () => {
+    expect(trackMatches(fakeTrack("i", { title: "İstanbul Nights" }), "nights")).toBe(true);
   });
 });

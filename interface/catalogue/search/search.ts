@@ -36,18 +36,39 @@ function wordStartIndex(text: string, query: string): number {
   return -1;
 }
 
+// What matching needs to know of a query, worked out once per query rather than once per
+// source: views test every source of thousands of tracks on each key.
+interface Matcher {
+  query: string;
+  // What a number source's folded text must equal.
+  number: string;
+  numberAt: number;
+  // Text sources match only at word starts when the query begins with a letter or digit.
+  wordStarts: boolean;
+}
+let lastMatcher: Matcher | null = null;
+function matcherFor(query: string): Matcher {
+  if (lastMatcher?.query === query) return lastMatcher;
+  lastMatcher = { query, number: "#" + withoutHash(query), numberAt: query.startsWith("#") ? 0 : 1, wordStarts: isWordChar(query[0]) };
+  return lastMatcher;
+}
+
+function matchWith(m: Matcher, source: SearchSource): number {
+  if (source.kind === "number") return source.lower === m.number ? m.numberAt : -1;
+  if (source.kind !== "text" || !m.wordStarts) return source.lower.indexOf(m.query);
+  return wordStartIndex(source.lower, m.query);
+}
+
 export function matchSource(source: SearchSource, query: string): number {
   if (!query) return -1;
-  if (source.kind === "number") {
-    return source.lower === "#" + withoutHash(query) ? (query.startsWith("#") ? 0 : 1) : -1;
-  }
-  if (source.kind !== "text" || !isWordChar(query[0])) return source.lower.indexOf(query);
-  return wordStartIndex(source.lower, query);
+  return matchWith(matcherFor(query), source);
 }
 
 export function trackMatches(track: Pick<Track, "searchText" | "searchSources">, query: string): boolean {
-  if (!track.searchText.includes(query)) return false;
-  return track.searchSources.some((s) => matchSource(s, query) >= 0);
+  if (!query || !track.searchText.includes(query)) return false;
+  const m = matcherFor(query);
+  for (const s of track.searchSources) if (matchWith(m, s) >= 0) return true;
+  return false;
 }
 
 export function matchedGroups(track: Pick<Track, "searchSources">, query: string): Set<SearchGroup> {
@@ -123,6 +144,27 @@ export function matchRanges(text: string, query: string, mode: "word" | "any"): 
   return out;
 }
 
+export interface HitPiece {
+  text: string;
+  hit: boolean;
+}
+
+// The text cut around every occurrence of the query; one plain piece when there is nothing
+// to mark or folding would move positions.
+export function splitHits(text: string, query: string): HitPiece[] {
+  const ranges = matchRanges(text, query, "any");
+  if (ranges.length === 0) return [{ text, hit: false }];
+  const out: HitPiece[] = [];
+  let at = 0;
+  for (const [start, end] of ranges) {
+    if (start > at) out.push({ text: text.slice(at, start), hit: false });
+    out.push({ text: text.slice(start, end), hit: true });
+    at = end;
+  }
+  if (at < text.length) out.push({ text: text.slice(at), hit: false });
+  return out;
+}
+
 export interface SearchResults<T> {
   // The rows to show, title matches first, then name matches, then the rest.
   rows: T[];
@@ -138,27 +180,65 @@ export interface SearchResults<T> {
   dividerAt: number | null;
 }
 
+const GROUP_BIT = Object.fromEntries(searchGroups.map((g, i) => [g, 1 << i])) as Record<SearchGroup, number>;
+const TITLES = GROUP_BIT.titles;
+const NAMES = GROUP_BIT.names;
+const BY_NAME = TITLES | NAMES;
+
+// The groups a track matched in, one bit per group: the ordering below runs on every key
+// over every found track, so it keeps no sets.
+function groupMask(track: Pick<Track, "searchSources">, query: string): number {
+  if (!query) return 0;
+  const m = matcherFor(query);
+  let mask = 0;
+  for (const s of track.searchSources) {
+    const bit = GROUP_BIT[s.group] ?? 0;
+    if (!(mask & bit) && matchWith(m, s) >= 0) mask |= bit;
+  }
+  return mask;
+}
+
+function scopeMask(scope: SearchScope): number {
+  if (!scope) return ~0;
+  if (scope === "byname") return BY_NAME;
+  if (scope === "other") return ~BY_NAME;
+  return GROUP_BIT[scope] ?? 0;
+}
+
 // Orders the tracks that already passed the query (in the view's order) for display.
 export function orderSearchResults<T extends Pick<Track, "searchSources">>(
   found: readonly T[],
   query: string,
   chosen: SearchScope,
 ): SearchResults<T> {
-  const groups = found.map((t) => matchedGroups(t, query));
-  const counts = new Map<SearchGroup | "byname" | "other", number>();
-  const bump = (k: SearchGroup | "byname" | "other") => counts.set(k, (counts.get(k) ?? 0) + 1);
-  for (const g of groups) {
-    for (const group of g) bump(group);
-    if (g.has("titles") || g.has("names")) bump("byname");
-    if ([...g].some((group) => group !== "titles" && group !== "names")) bump("other");
+  const masks = found.map((t) => groupMask(t, query));
+  const perGroup = new Array<number>(searchGroups.length).fill(0);
+  let byname = 0;
+  let other = 0;
+  for (const m of masks) {
+    for (let i = 0; i < searchGroups.length; i++) if (m & (1 << i)) perGroup[i]++;
+    if (m & BY_NAME) byname++;
+    if (m & ~BY_NAME) other++;
   }
+  const counts = new Map<SearchGroup | "byname" | "other", number>();
+  searchGroups.forEach((g, i) => {
+    if (perGroup[i] > 0) counts.set(g, perGroup[i]);
+  });
+  if (byname > 0) counts.set("byname", byname);
+  if (other > 0) counts.set("other", other);
   const scope = chosen && (counts.get(chosen) ?? 0) > 0 ? chosen : null;
-  const kept = found
-    .map((t, i) => ({ t, g: groups[i] }))
-    .filter(({ g }) => !scope || [...g].some((group) => inScope(group, scope)));
-  const rank = (g: Set<SearchGroup>) => (g.has("titles") ? 0 : g.has("names") ? 1 : 2);
-  const ordered = kept.map((k, i) => ({ ...k, i })).sort((a, b) => rank(a.g) - rank(b.g) || a.i - b.i);
-  const foundByName = ordered.filter(({ g }) => rank(g) < 2).length;
-  const dividerAt = !scope && foundByName > 0 && foundByName < ordered.length ? foundByName : null;
-  return { rows: ordered.map(({ t }) => t), total: found.length, counts, scope, foundByName, dividerAt };
+  const within = scopeMask(scope);
+  // Title matches, then name matches, then the rest, each in the view's order.
+  const byTitle: T[] = [];
+  const byName: T[] = [];
+  const rest: T[] = [];
+  found.forEach((t, i) => {
+    const m = masks[i];
+    if (!(m & within)) return;
+    (m & TITLES ? byTitle : m & NAMES ? byName : rest).push(t);
+  });
+  const foundByName = byTitle.length + byName.length;
+  const rows = [...byTitle, ...byName, ...rest];
+  const dividerAt = !scope && foundByName > 0 && foundByName < rows.length ? foundByName : null;
+  return { rows, total: found.length, counts, scope, foundByName, dividerAt };
 }

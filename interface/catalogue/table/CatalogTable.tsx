@@ -24,7 +24,7 @@ import { matchShortcut, throttleCommand } from "../../shell/shortcuts";
 import type { StatusPatch, Status } from "../statuses";
 import { translate } from "../../shell/texts";
 import { onCatalogChange, type NameIndexEntry, type Track } from "../store";
-import { changeColumnVisibility, columnVisibility, loadColumnVisibility, type VisibilityByView } from "./columnVisibility";
+import { changeColumnVisibility, columnVisibility, loadColumnVisibility, resetColumnVisibility, type VisibilityByView } from "./columnVisibility";
 import { duplicateIds as findDuplicateIds, sameNameNote } from "./duplicateNames";
 import { useFieldLayout } from "../fields";
 import { hasActiveFilter, passesNormalized, normalizeQuery, orderSearchResults, searchSnippet, useViewFilters, type PendingFacet } from "../search";
@@ -33,7 +33,7 @@ import { brushBlockReason, type BrushBlock } from "./PaintBrush";
 import { groupStarts as findGroupStarts, type Platform } from "../platforms";
 import { useStatusPicker } from "./StatusPicker";
 import { DIVIDER_PX, platformsWidth, revealScrollTop, sortRows, type SortDir, type SortKey } from "./tableLayout";
-import { tableSeams } from "./tableSeams";
+import { tableSeams, type ColumnsView, type SearchView } from "./tableSeams";
 import { pickCellStatus, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";
 import { TrackRow, type RowMeta } from "./TrackRow";
 import type { ScheduleUndo } from "../changes";
@@ -165,9 +165,9 @@ export function CatalogTable(props: CatalogTableProps) {
   const rowsData = useMemo(() => {
     const passing = tracks.filter((t) => passesNormalized(t, normalized, facets, dupIds));
     const sorted = sortRows(passing, sort.key, sort.dir);
-    if (!normalized) return { rows: sorted, total: passing.length, dividerAt: null as number | null };
+    if (!normalized) return { rows: sorted, total: passing.length, dividerAt: null as number | null, found: null };
     const r = orderSearchResults(sorted, normalized, scope);
-    return { rows: r.rows, total: r.total, dividerAt: r.dividerAt };
+    return { rows: r.rows, total: r.total, dividerAt: r.dividerAt, found: r };
   }, [tracks, normalized, facets, dupIds, sort, scope]);
   const rows = rowsData.rows;
   const tracksById = useMemo(() => new Map(tracks.map((t) => [t.id, t])), [tracks]);
@@ -268,6 +268,27 @@ export function CatalogTable(props: CatalogTableProps) {
     write: (cells, status) => void writePaintStroke(writeContext(), cells, status),
   });
   const closeBrushMenu = useCallback(() => setBrushMenu(false), []);
+  const searchView: SearchView = {
+    listId,
+    tracks,
+    platforms,
+    query,
+    facets,
+    scope: rowsData.found?.scope ?? null,
+    results: rowsData.found,
+    duplicateIds: dupIds,
+    searchBox: searchRef,
+    setQuery: filters.setQuery,
+    setFacets: filters.setFacets,
+    setScope: filters.setScope,
+  };
+  const columnsView: ColumnsView = {
+    listId,
+    visibility,
+    hiddenByWidth: [...hiddenByWidth],
+    changeVisibility: (changes) => setVisStore((s) => changeColumnVisibility(s, listId, [...enabledChecks], changes)),
+    resetVisibility: () => setVisStore((s) => resetColumnVisibility(s, listId)),
+  };
   const openChooser = () => tableSeams().openColumnsChooser?.({ listId, hiddenByWidth: [...hiddenByWidth] });
   const pressBrush = () => {
     if (block === "not-shown") {
@@ -480,6 +501,8 @@ export function CatalogTable(props: CatalogTableProps) {
           scrollerRef={scrollerRef}
           query={query}
           filters={filters}
+          searchView={searchView}
+          columnsView={columnsView}
           rowCount={rows.length}
           focusRow={focusRow}
           sideMode={sideMode}

@@ -1,5 +1,6 @@
 // Above the catalogue table's rows: the search box and the control row (the filter bar's
-// place, the focus and fill windows, the paint brush).
+// and the scope chips' place, the focus and fill windows, the paint brush, the columns
+// chooser's place).
 
 import type { KeyboardEvent, RefObject } from "react";
 import { keysLabelOf } from "../../shell/shortcuts";
@@ -9,7 +10,7 @@ import type { ViewFilters } from "../search";
 import type { Status } from "../statuses";
 import type { CatalogTableProps, SideMode } from "./CatalogTable";
 import { PaintBrush, type BrushBlock } from "./PaintBrush";
-import { tableSeams } from "./tableSeams";
+import { tableSeams, type ColumnsView, type SearchView } from "./tableSeams";
 
 export interface TableTopProps {
   live: { readonly current: CatalogTableProps };
@@ -17,6 +18,8 @@ export interface TableTopProps {
   scrollerRef: RefObject<HTMLDivElement | null>;
   query: string;
   filters: Pick<ViewFilters, "setQuery">;
+  searchView: SearchView;
+  columnsView: ColumnsView;
   rowCount: number;
   focusRow: (index: number) => void;
   sideMode: SideMode | null;
@@ -31,11 +34,11 @@ export interface TableTopProps {
 }
 
 export function TableTop(props: TableTopProps) {
-  const { live, searchRef, scrollerRef, query, filters, rowCount, focusRow, sideMode, listHasPlatforms } = props;
+  const { live, searchRef, scrollerRef, query, filters, rowCount, focusRow, sideMode, listHasPlatforms, searchView, columnsView } = props;
   const { armed, block, brushMenu, pressBrush, arm, turnOff, closeBrushMenu } = props;
   const findKeys = keysLabelOf("find");
   // The side window's buttons appear only for the modes whose views exist.
-  const { renderFilterBar, sideModes = [] } = tableSeams();
+  const { renderFilterBar, renderColumnsChooser, sideModes = [] } = tableSeams();
   const hasModes = sideModes.length > 0 || listHasPlatforms;
 
   const clearQuery = () => {
@@ -62,15 +65,16 @@ export function TableTop(props: TableTopProps) {
             }
           }}
         />
+        {searchView.results && searchView.results.total > 0 && tableSeams().renderScopeChips?.(searchView)}
         {query !== "" && (
           <button type="button" className="lib-search-clear" aria-label={translate("Clear search")} title={translate("Clear search")} onClick={clearQuery}>
             <Icon name="close" size={14} />
           </button>
         )}
       </div>
-      {(renderFilterBar || hasModes) && (
+      {(renderFilterBar || renderColumnsChooser || hasModes) && (
         <div className="lib-controls">
-          {renderFilterBar?.()}
+          {renderFilterBar?.(searchView)}
           {hasModes && (
             <div className="lib-modes" role="group" aria-label={translate("Modes")}>
               {sideModes.includes("focus") && (
@@ -110,6 +114,7 @@ export function TableTop(props: TableTopProps) {
               )}
             </div>
           )}
+          {tableSeams().renderColumnsChooser?.(columnsView)}
         </div>
       )}
     </>

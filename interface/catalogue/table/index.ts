@@ -1,3 +1,5 @@
 // The catalogue table: its rows, status dots, status picker, paint brush, layout and hooks.
 // Other features import this folder only through this file.
 export * from "./CatalogTable";
+export * from "./columnVisibility";
+export * from "./tableSeams";

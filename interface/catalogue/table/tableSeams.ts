@@ -4,9 +4,12 @@
 // Each does nothing until its part registers it, so no control pretends to work: the table
 // shows no button for a chooser, bar or window that isn't there, and no note points at one.
 
-import type { ReactNode } from "react";
+import type { ReactNode, RefObject } from "react";
+import type { Platform } from "../platforms";
+import type { FilterState, SearchResults, SearchScope } from "../search";
 import type { Track } from "../store";
 import type { SideMode } from "./CatalogTable";
+import type { Visibility } from "./columnVisibility";
 
 export interface RowMenuRequest {
   track: Track;
@@ -31,6 +34,35 @@ export interface StartActions {
   onRunSetup(step: 1 | 2): void;
 }
 
+// The active view's query and filters, for the controls that show and set them.
+export interface SearchView {
+  listId: string;
+  // The view's tracks before the query and filters: what the filter counts count.
+  tracks: readonly Track[];
+  platforms: readonly Platform[];
+  query: string;
+  facets: FilterState;
+  // The scope in force (the chosen one while it finds something).
+  scope: SearchScope;
+  // While a query is set: the tracks it found and where it found them.
+  results: Pick<SearchResults<Track>, "total" | "counts"> | null;
+  duplicateIds: ReadonlySet<string>;
+  searchBox: RefObject<HTMLInputElement | null>;
+  setQuery(query: string): void;
+  setFacets(facets: FilterState): void;
+  setScope(scope: SearchScope): void;
+}
+
+// The active view's columns, for the chooser that shows and sets them.
+export interface ColumnsView {
+  listId: string;
+  visibility: Visibility;
+  // Shown columns the table hid to fit its width.
+  hiddenByWidth: readonly string[];
+  changeVisibility(changes: Visibility): void;
+  resetVisibility(): void;
+}
+
 export interface TableSeams {
   openRowMenu?(request: RowMenuRequest): void;
   openHeadMenu?(request: HeadMenuRequest): void;
@@ -39,9 +71,12 @@ export interface TableSeams {
   openColumnsChooser?(info: { listId: string; hiddenByWidth: string[] }): void;
   // The floating bar over the ticked tracks.
   renderBulkBar?(ticked: readonly string[], clear: () => void): ReactNode;
-  // The filter buttons under the search box. Until they exist, the note after a search that
-  // found nothing does not send the user to the Year filter.
-  renderFilterBar?(): ReactNode;
+  // The columns chooser's button and popover in the control row.
+  renderColumnsChooser?(view: ColumnsView): ReactNode;
+  // The filter buttons under the search box.
+  renderFilterBar?(view: SearchView): ReactNode;
+  // The scope chips inside the search box, while a query found tracks.
+  renderScopeChips?(view: SearchView): ReactNode;
   // The side window's modes whose views exist: the table offers its focus and fill buttons
   // only for these, since an empty side window helps no one.
   sideModes?: readonly SideMode[];

@@ -4,7 +4,10 @@
 // main window's seams.
 
 import { useCallback, useMemo, useRef } from "react";
-import { CatalogTable, type TableCommands, type TableView } from "../../catalogue/table";
+import { CatalogTable, setTableSeams, tableSeams, type SearchView, type TableCommands, type TableView } from "../../catalogue/table";
+import { ColumnsChooser, requestColumnsChooser } from "../../catalogue/columns";
+import { FilterBar, ScopeChips, barFacets, filterFacets } from "../../catalogue/search";
+import { loadChecks, useFieldLayout } from "../../catalogue/fields";
 import { trackBrief, UNFILED } from "../../catalogue/lists";
 import type { Track } from "../../catalogue/store";
 import type { SideMode } from "../../side/window";
@@ -21,6 +24,24 @@ export interface LibraryViewProps {
 }
 
 const noDuplicates: ReadonlySet<string> = new Set();
+
+// The catalogue table's bar offers every facet of the field layout and duplicates.
+function TableFilterBar({ view }: { view: SearchView }) {
+  const layout = useFieldLayout();
+  const facets = useMemo(() => barFacets(filterFacets(layout), loadChecks().filter((c) => c.enabled), true), [layout]);
+  return <FilterBar tracks={view.tracks} platforms={view.platforms} facets={facets} state={view.facets} onChange={view.setFacets} duplicateIds={view.duplicateIds} />;
+}
+
+// The table's search and column controls. The duplicates panel doesn't exist yet, so the
+// bar's duplicates button opens nothing (`showDuplicates` takes it over with the panel).
+setTableSeams({
+  ...tableSeams(),
+  renderScopeChips: (v) =>
+    v.results && <ScopeChips query={v.query} counts={v.results.counts} total={v.results.total} scope={v.scope} onScope={v.setScope} box={v.searchBox} />,
+  renderFilterBar: (v) => <TableFilterBar view={v} />,
+  renderColumnsChooser: (v) => <ColumnsChooser view={v} />,
+  openColumnsChooser: () => requestColumnsChooser(),
+});
 
 export function LibraryView({ store, state, shown, switchSideWindow }: LibraryViewProps) {
   const { db, activeList, lists, tracks, platforms, listPlatformMap, nameIndex, releases, selectedTrackId, sideMode, hydrated } =
@@ -77,7 +98,7 @@ export function LibraryView({ store, state, shown, switchSideWindow }: LibraryVi
       onDuplicateTracks={unbuiltSeams.duplicateTracks}
       onSetStage={unbuiltSeams.setStage}
       onShowDuplicates={unbuiltSeams.showDuplicates}
-      onSearchChange={() => {}}
+      onSearchChange={store.onSearchChange}
       onActiveChecksChange={() => {}}
       onPendingFacetConsumed={() => {}}
       onAddTrack={onAddTrack}

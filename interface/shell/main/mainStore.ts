@@ -40,6 +40,8 @@ export interface MainState extends CatalogData {
   sideMode: SideMode | null;
   hello: number;
   focusRequest: FocusRequest | null;
+  // The catalogue table's normalised query, which the track card highlights.
+  tableQuery: string;
 }
 
 export interface MainStoreDeps {
@@ -85,6 +87,7 @@ export class MainStore {
     sideMode: null,
     hello: 0,
     focusRequest: null,
+    tableQuery: "",
   };
   private readonly listeners = new Set<() => void>();
   private reloadCounter = 0;
@@ -261,6 +264,10 @@ export class MainStore {
     const { panel, selectedTrackId } = this.state;
     if (panel.hidden) this.set({ panel: { ...panel, hidden: false }, selectedTrackId: id });
     else this.set({ selectedTrackId: selectedTrackId === id ? null : id });
+  };
+
+  readonly onSearchChange = (query: string): void => {
+    if (query !== this.state.tableQuery) this.set({ tableQuery: query });
   };
 
   togglePanel(open: boolean): void {
