@@ -1,7 +1,16 @@
 // The Russian dictionary: English wording → Russian text, or for a plural key
-// ("singular|plural") the three forms one, few, many. The groups are merged in this order.
-// The entries arrive with the text dictionary; until then every group is empty and
-// Russian falls back to the English wording, as it does for any missing key.
+// ("singular|plural") the three forms one, few, many. The groups only organise the source
+// (roughly by where a text first appeared); they are merged in this order into one table.
+// A key missing from every group shows its English wording.
+
+import { base } from "./russian/base";
+import { catalog } from "./russian/catalog";
+import { files } from "./russian/files";
+import { importExport } from "./russian/importExport";
+import { settings } from "./russian/settings";
+import { shell } from "./russian/shell";
+import { track } from "./russian/track";
+import { windows } from "./russian/windows";
 
 export type DictionaryValue = string | readonly [string, string, string];
 export type TextGroup = Readonly<Record<string, DictionaryValue>>;
@@ -18,14 +27,14 @@ export const textGroupOrder = [
 ] as const;
 
 export const textGroups: Record<(typeof textGroupOrder)[number], TextGroup> = {
-  base: {},
-  settings: {},
-  files: {},
-  catalog: {},
-  importExport: {},
-  track: {},
-  shell: {},
-  windows: {},
+  base,
+  settings,
+  files,
+  catalog,
+  importExport,
+  track,
+  shell,
+  windows,
 };
 
 export function buildDictionary(
