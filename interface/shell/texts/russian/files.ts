@@ -310,7 +310,7 @@ export const files: TextGroup = {
   "tunewell only reads these folders. It never moves, renames or deletes files.": "tunewell только читает эти папки. Он никогда не перемещает, не переименовывает и не удаляет файлы.",
   "{name}, {path}": "{name}, {path}",
   "Connect “{name}” to check it.": "Подключите «{name}», чтобы проверить её.",
-  "Connect “the drive” to check it.": "Подключите диск, чтобы проверить её.",
+  "Connect “the drive” to check it.": "Подключите «диск», чтобы проверить её.",
   "Folder not found.": "Папка не найдена.",
   "The folder above it, “{name}”, was moved or renamed.": "Папка над ней, «{name}», перемещена или переименована.",
   "It was moved or renamed.": "Её переместили или переименовали.",
