@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
-import { buildDictionary, textGroupOrder, textGroups, type DictionaryValue } from "./dictionary";
+import { buildDictionary, textAdditions, textGroupOrder, textGroups, type DictionaryValue } from "./dictionary";
 import { loadTexts, translate, translatePlural } from "./texts";
 
 // The key list the dictionary must hold: one "group<TAB>key" per line, in the dictionary's
@@ -19,6 +19,11 @@ const expectedKeys = readFileSync(path.join(here, "testdata", "dictionary-keys.t
 const entries = textGroupOrder.flatMap((group) =>
   Object.entries(textGroups[group]).map(([key, value]) => ({ group, key, value })),
 );
+// Every entry, the interface's own additions included.
+const allEntries = [
+  ...entries,
+  ...Object.entries(textAdditions).map(([key, value]) => ({ group: "additions", key, value })),
+];
 
 const placeholders = (text: string) => [...new Set([...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]))].sort();
 const formsOf = (value: DictionaryValue): readonly string[] => (typeof value === "string" ? [value] : value);
@@ -57,15 +62,30 @@ describe("dictionary contents", () => {
     expect(all.filter((k) => k.includes("|"))).toHaveLength(plural);
   });
 
-  it("merges into one table of 2,287 keys, 173 plural, each listed once", () => {
-    const dictionary = buildDictionary();
-    expect(dictionary.size).toBe(2287);
+  it("holds 2,287 keys in its groups, 173 plural, each listed once", () => {
     expect(entries).toHaveLength(2287);
-    expect([...dictionary.keys()].filter((k) => k.includes("|"))).toHaveLength(173);
+    expect(new Set(entries.map((e) => e.key)).size).toBe(2287);
+    expect(entries.filter((e) => e.key.includes("|"))).toHaveLength(173);
+  });
+
+  it("adds the interface's other texts without repeating a key of a group", () => {
+    const inGroups = new Set(entries.map((e) => e.key));
+    const additions = Object.keys(textAdditions);
+    expect(additions.filter((k) => inGroups.has(k))).toEqual([]);
+    expect(buildDictionary().size).toBe(2287 + additions.length);
+  });
+
+  it("merges a key found in several groups into one entry, which an addition never replaces", () => {
+    const dictionary = buildDictionary({ base: { A: "а" }, shell: { A: "а", B: "б" } }, { A: "другое", C: "в" });
+    expect([...dictionary]).toEqual([
+      ["A", "а"],
+      ["B", "б"],
+      ["C", "в"],
+    ]);
   });
 
   it("gives a plural key three non-empty forms and a plain key one text", () => {
-    const wrong = entries.filter(({ key, value }) => {
+    const wrong = allEntries.filter(({ key, value }) => {
       if (key.includes("|")) {
         return !Array.isArray(value) || value.length !== 3 || value.some((f) => typeof f !== "string" || f.trim() === "");
       }
@@ -76,7 +96,7 @@ describe("dictionary contents", () => {
 
   it("keeps every placeholder of the key, by name, in every form", () => {
     const wrong: string[] = [];
-    for (const { key, value } of entries) {
+    for (const { key, value } of allEntries) {
       const expected = [...placeholders(key), ...(extraPlaceholders[key] ?? [])].sort();
       for (const form of formsOf(value)) {
         if (placeholders(form).join() !== expected.join()) wrong.push(`${key} → ${form}`);
@@ -87,7 +107,7 @@ describe("dictionary contents", () => {
 
   it("keeps the wizard's emphasis marks, line breaks, edge spaces and trailing ellipses", () => {
     const wrong: string[] = [];
-    for (const { key, value } of entries) {
+    for (const { key, value } of allEntries) {
       const english = key.split("|")[0];
       for (const form of formsOf(value)) {
         const same =
@@ -105,7 +125,7 @@ describe("dictionary contents", () => {
   it("quotes with «» and keeps names and symbols in Latin letters", () => {
     const kept = ["tunewell", "Windows", "OneDrive", "Dropbox", "Excel", "CSV", "BPM", "ISRC", "ISWC", "UPC", "PRO", "⌘", "⇧", "→"];
     const wrong: string[] = [];
-    for (const { key, value } of entries) {
+    for (const { key, value } of allEntries) {
       for (const form of formsOf(value)) {
         if (/["“”]/.test(form)) wrong.push(`${key} → ${form}`);
         if (/“/.test(key) && !form.includes("«")) wrong.push(`${key} → ${form}`);
