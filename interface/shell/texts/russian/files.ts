@@ -348,7 +348,7 @@ export const files: TextGroup = {
   "Link files for {n} track…|Link files for {n} tracks…": ["Привязать файлы для {n} трека…", "Привязать файлы для {n} треков…", "Привязать файлы для {n} треков…"],
   "{n} track, {l} to link|{n} tracks, {l} to link": ["{n} трек, привязать: {l}", "{n} трека, привязать: {l}", "{n} треков, привязать: {l}"],
   "{n} track to link|{n} tracks to link": ["{n} трек для привязки", "{n} трека для привязки", "{n} треков для привязки"],
-  "{n} folder was not in “{to}”. Locate it on its own.|{n} folders were not in “{to}”. Locate them on its own.": ["{n} папки не было в «{to}». Найдите её отдельно.", "{n} папок не было в «{to}». Найдите их отдельно.", "{n} папок не было в «{to}». Найдите их отдельно."],
+  "{n} folder was not in “{to}”. Locate it on its own.|{n} folders were not in “{to}”. Locate them on its own.": ["Не найдена в «{to}»: {n} папка. Найдите её отдельно.", "Не найдены в «{to}»: {n} папки. Найдите их отдельно.", "Не найдены в «{to}»: {n} папок. Найдите их отдельно."],
   "“{name}” found. {n} track follows|“{name}” found. {n} tracks follow": ["«{name}» найдена. За ней {n} трек", "«{name}» найдена. За ней {n} трека", "«{name}» найдена. За ней {n} треков"],
   "{n} folder has audio but no track in your catalog.|{n} folders have audio but no track in your catalog.": ["В {n} папке есть аудио, но нет трека в каталоге.", "В {n} папках есть аудио, но нет треков в каталоге.", "В {n} папках есть аудио, но нет треков в каталоге."],
   "Of your {n} track|Of your {n} tracks": ["Из {n} вашего трека", "Из {n} ваших треков", "Из {n} ваших треков"],
