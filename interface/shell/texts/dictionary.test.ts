@@ -3,7 +3,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
 import { buildDictionary, textAdditions, textGroupOrder, textGroups, type DictionaryValue } from "./dictionary";
-import { loadTexts, translate, translatePlural } from "./texts";
+import { loadTexts, observeKeysForTests, translate, translatePlural } from "./texts";
 
 // The key list the dictionary must hold: one "group<TAB>key" per line, in the dictionary's
 // own order, a line break inside a key written as \n.
@@ -37,6 +37,9 @@ function useLanguage(lang: "en" | "ru") {
   localStorage.setItem("kt.lang", lang);
   loadTexts();
 }
+
+// The fallback tests ask for keys the dictionary lacks on purpose.
+observeKeysForTests(undefined);
 
 afterEach(() => useLanguage("en"));
 
