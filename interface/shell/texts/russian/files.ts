@@ -5,7 +5,7 @@ import type { TextGroup } from "../dictionary";
 
 export const files: TextGroup = {
   "Ready": "Готово",
-  "Check group": "Проверить",
+  "Check group": "Проверка",
   "New tracks": "Новые треки",
   "No render": "Нет рендера",
   "No files": "Нет файлов",
