@@ -253,7 +253,7 @@ export const catalog: TextGroup = {
   "{name} — archived": "{name} — в архиве",
   "Releases — albums, EPs, singles and packs": "Релизы — альбомы, EP, синглы и паки",
   "Releases": "Релизы",
-  "Insights": "Обзор",
+  "Insights": "Аналитика",
   "Settings ({key})": "Настройки ({key})",
   "Set platform status": "Поставить статус на площадке",
   "Actions": "Действия",

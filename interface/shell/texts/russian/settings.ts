@@ -46,7 +46,7 @@ export const settings: TextGroup = {
   "Delete check": "Удалить флажок",
   "Delete “{name}”? It is marked done on {n} {tracks}, and those marks go with it.": "Удалить «{name}»? Он отмечен: {n} {tracks} — эти отметки удалятся вместе с ним.",
   "Delete “{name}”? No track has it marked yet.": "Удалить «{name}»? Он пока не отмечен ни у одного трека.",
-  "Deleted “{name}”.": "«{name}» удалён.",
+  "Deleted “{name}”.": "Удалено: «{name}».",
   "“{p}” is already here": "«{p}» уже есть",
   "“{p}” is already here as “{twin}”": "«{p}» уже есть как «{twin}»",
   "“{p}” is already in {list}": "«{p}» уже есть в {list}",
