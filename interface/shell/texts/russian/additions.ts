@@ -1,5 +1,6 @@
 // Russian texts the interface shows besides those of the eight groups: screen-reader
-// pieces, labels of the search sources and a few messages. Same form as the groups.
+// pieces, labels of the search sources, the filter bar's and a few messages. Same form as
+// the groups.
 import type { TextGroup } from "../dictionary";
 
 export const textAdditions: TextGroup = {
@@ -13,4 +14,10 @@ export const textAdditions: TextGroup = {
   "title": "название",
   "number": "номер",
   "ISWC": "ISWC",
+  "Filters": "Фильтры",
+  "{n} track in this range|{n} tracks in this range": [
+    "{n} трек в этом диапазоне",
+    "{n} трека в этом диапазоне",
+    "{n} треков в этом диапазоне",
+  ],
 };
