@@ -3,6 +3,7 @@ import {
   formatBytes,
   joinList,
   loadTexts,
+  observeKeysForTests,
   russianPluralIndex,
   setLanguage,
   setReloadForTests,
@@ -38,6 +39,9 @@ function withNavigatorLanguages(langs: string[], fn: () => void) {
     else delete (window.navigator as { languages?: unknown }).languages;
   }
 }
+
+// These tests ask for made-up keys on purpose: no recording of the keys asked.
+observeKeysForTests(undefined);
 
 afterEach(() => useLanguage("en"));
 
@@ -103,6 +107,25 @@ describe("translate and plurals", () => {
     expect(joinList(["a", "b", "c"])).toBe("a, b and c");
     useLanguage("ru");
     expect(joinList(["a", "b", "c"])).toBe("a, b и c");
+  });
+
+  it("tells the key observer of every key asked and its form", () => {
+    const asked: [string, boolean][] = [];
+    observeKeysForTests((key, plural) => asked.push([key, plural]));
+    try {
+      translate("Plain");
+      translatePlural(2, "{n} thing", "{n} things");
+      translateParts("With {x}", { x: "1" });
+      joinList(["a", "b"]);
+    } finally {
+      observeKeysForTests(undefined);
+    }
+    expect(asked).toEqual([
+      ["Plain", false],
+      ["{n} thing|{n} things", true],
+      ["With {x}", false],
+      ["{list} and {last}", false],
+    ]);
   });
 
   it("cuts texts into parts around element placeholders", () => {

@@ -60,7 +60,15 @@ function fill(text: string, values?: Values): string {
   });
 }
 
+// Test seam: told of every key asked for, in either language, and whether it was asked
+// as a plural key.
+let keyObserver: ((key: string, plural: boolean) => void) | undefined;
+export function observeKeysForTests(fn: ((key: string, plural: boolean) => void) | undefined): void {
+  keyObserver = fn;
+}
+
 export function translate(key: string, values?: Values): string {
+  keyObserver?.(key, false);
   let text = key;
   if (language === "ru") {
     const entry = dictionary.get(key);
@@ -89,6 +97,7 @@ export function russianPluralIndex(n: number): 0 | 1 | 2 {
 
 export function translatePlural(n: number, singular: string, plural: string, values?: Values): string {
   const all: Values = { n, ...values };
+  keyObserver?.(`${singular}|${plural}`, true);
   if (language === "ru") {
     const forms = dictionary.get(`${singular}|${plural}`);
     if (Array.isArray(forms) && forms.length === 3) return fill(forms[russianPluralIndex(n)], all);
