@@ -219,8 +219,8 @@ export async function stageChange(
   } else {
     msg =
       stage === "catalog"
-        ? translate("Marked {n} tracks ready — moved to the catalog.", { n: ids.length })
-        : translate("Moved {n} tracks back to in progress.", { n: ids.length });
+        ? translatePlural(ids.length, "Marked {n} tracks ready — moved to the catalog.", "Marked {n} tracks ready — moved to the catalog.")
+        : translatePlural(ids.length, "Moved {n} tracks back to in progress.", "Moved {n} tracks back to in progress.");
   }
   return entry(msg, ids.length === 1 ? "routine" : "destructive", undo, write, after);
 }

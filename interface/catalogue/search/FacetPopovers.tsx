@@ -240,7 +240,7 @@ export function BpmPopover({ facet, tracks, state, onChange }: PopoverProps) {
           />
         </label>
       </div>
-      {range && <p className="facet-count">{translatePlural(inRange, "{n} track in this range", "{n} tracks in this range")}</p>}
+      {range && <p className="facet-count">{translatePlural(inRange, "{n} tracks in this range", "{n} tracks in this range")}</p>}
     </div>
   );
 }

@@ -5,8 +5,6 @@ import type { TextGroup } from "../dictionary";
 
 export const textAdditions: TextGroup = {
   "The catalog could not be opened.": "Не удалось открыть каталог.",
-  "Marked {n} tracks ready — moved to the catalog.": "Отмечено готовыми: {n} — перенесены в каталог.",
-  "Moved {n} tracks back to in progress.": "Возвращено в работу: {n}.",
   "{n} release|{n} releases": ["{n} релиз", "{n} релиза", "{n} релизов"],
   ". Press ": ". Нажмите ",
   "Control": "Control",
@@ -15,9 +13,4 @@ export const textAdditions: TextGroup = {
   "number": "номер",
   "ISWC": "ISWC",
   "Filters": "Фильтры",
-  "{n} track in this range|{n} tracks in this range": [
-    "{n} трек в этом диапазоне",
-    "{n} трека в этом диапазоне",
-    "{n} треков в этом диапазоне",
-  ],
 };
