@@ -21,6 +21,7 @@
 #include "platform/gtk/facilities.h"
 #include "platform/gtk/title_bar.h"
 #include "platform/paths.h"
+#include "platform/render_node.h"
 
 namespace tw::app {
 namespace {
@@ -178,6 +179,7 @@ void run(const TestHooks& test) {
     return render_content_policy(policy, media_server_origin(page_origin));
   };
   options.controlled_by_automation = test.views_controlled_by_automation;
+  options.gpu_drawing = platform::has_gpu_render_node();
   options.relaunch = relaunch_program;
   gtk::WebHostHooks hooks;
   hooks.view_created = [&test](gtk::Window& w) {

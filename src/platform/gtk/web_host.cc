@@ -277,6 +277,9 @@ Result<Window*> WebHost::create_window(const WindowOptions& options) {
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
       "media-playback-requires-user-gesture", FALSE, nullptr);
+  if (!options_.gpu_drawing) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   // The player starts playback from code, not from a click.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);

@@ -113,6 +113,9 @@ struct WebHostOptions {
   std::function<std::string()> content_policy;
   // Views carry the automation flag (test build only; see automation.h).
   bool controlled_by_automation = false;
+  // False on a machine without a GPU: every view then composites without acceleration,
+  // which on software GL halves frame times. True keeps WebKit's own choice.
+  bool gpu_drawing = true;
   std::function<void()> relaunch;
 };
 
