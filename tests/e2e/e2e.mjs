@@ -100,7 +100,7 @@ check("screenshot of the main window", async () => {
         document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(null))));`,
       args: [],
     });
-    const png = Buffer.from(await d.call("GET", d.s("/screenshot")), "base64");
+    const png = await d.screenshot();
     if (png.subarray(1, 4).toString() !== "PNG" || png.length < 1000) throw new Error("not a PNG screenshot");
     const shot = join(outDir, "main-window.png");
     writeFileSync(shot, png);
