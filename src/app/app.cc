@@ -202,8 +202,9 @@ void run(const TestHooks& test) {
   if (auto main = host.create_window(config->main_window); !main) {
     panic("the main window could not be created: " + main.error());
   }
-  // Runs before the loop turns, so no request of the interface is handled before it ends.
-  builder.setup(host);
+  // Runs once the loop has started the window's web processes, and before any request,
+  // file or page load of the interface is handled.
+  host.run_setup_in_loop([&builder, &host] { builder.setup(host); });
 
   gtk_main();
   on_run_event(RunEvent::kExit);

@@ -54,7 +54,13 @@ check("fresh data folder: the program starts and opens a new catalogue", async (
     const steps = sql(db, `SELECT group_concat(version) FROM (SELECT version FROM "${table}" WHERE success ORDER BY version)`);
     const expected = Array.from({ length: 29 }, (_, i) => i + 1).join(",");
     if (steps !== expected) throw new Error(`applied steps ${steps}, expected ${expected}`);
-    await waitForLog(log, [/\[app_lib\]\[INFO\] tunewell \d+\.\d+\.\d+ starting\n/]);
+    const text = await waitForLog(log, [/\[app_lib\]\[INFO\] tunewell \d+\.\d+\.\d+ starting\n/]);
+    // The setup comes first and takes the launch backup before the catalogue is opened.
+    const order = text
+      .split("\n")
+      .map((l) => (/ starting$/.test(l) ? "starting" : /launch backup/.test(l) ? "backup" : /applied migration 1 /.test(l) ? "open" : null))
+      .filter(Boolean);
+    if (order.join(" ") !== "starting backup open") throw new Error(`start-up log order: ${order.join(" ")}\n${text.slice(0, 600)}`);
     const version = await d.request("plugin:app|version");
     if (!version.ok) throw new Error(`app version: ${version.error}`);
     const page = await d.script("return [window.__TUNEWELL__.platform, window.__TUNEWELL__.windowLabel].join(' ')");
