@@ -1,66 +1,55 @@
-// Measures, for each run, the time from starting the program to the moment its main
-// window has painted a frame with the catalogue open. The test build, started with
-// --report-first-paint, prints "first-paint" at that moment and ends. Every run gets an
-// empty data folder, so the catalogue is created and all schema steps run. The runs share
-// one cache folder, as starts on a user's computer do (the graphics stack keeps compiled
-// shaders there); the very first start, with that folder empty, is reported on its own.
+// Cold start to first paint: the program on an empty catalogue against its anchor, a bare
+// GTK window with one WebKitGTK view on a static page (bench/bare_window), measured
+// alternately in the same run so that both see the same load on the machine.
 //
-//   node bench/startup.mjs <tunewell-automation> [runs]
+// The program is the test build started with --report-first-paint: it prints "first-paint"
+// once its main window has painted a frame with the catalogue open, and ends. Every start
+// gets empty data folders, so the program creates the catalogue and runs every schema
+// step. The starts share one cache folder, as starts on a user's computer do; the first
+// round, with that folder empty, is reported on its own.
+//
+//   node bench/startup.mjs <tunewell-automation> <bare_window> [runs]
 
-import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { describe, figures, freshFirstPaint, loadLine, ms, ratio } from "./first_paint.mjs";
 
-const program = process.argv[2];
-const runs = Number(process.argv[3] ?? 5);
+const [program, bare] = process.argv.slice(2, 4);
+const runs = Math.max(3, Number(process.argv[4] ?? 5));
+
+const subjects = [
+  { name: "bare window", program: bare, args: [] },
+  { name: "bare window, WebKit's default drawing", program: bare, args: ["--default-drawing"] },
+  { name: "program, empty catalogue", program, args: ["--report-first-paint"] },
+];
 
 const cache = mkdtempSync(join(tmpdir(), "tunewell-bench-cache-"));
+try {
+  const loadBefore = loadLine();
+  const first = [];
+  for (const s of subjects) first.push(`${s.name} ${ms(await freshFirstPaint(s.program, s.args, cache))}`);
+  console.log(`first round, empty caches (not counted): ${first.join(", ")}`);
 
-function once() {
-  const root = mkdtempSync(join(tmpdir(), "tunewell-bench-"));
-  const env = {
-    ...process.env,
-    HOME: join(root, "home"),
-    XDG_DATA_HOME: join(root, "data"),
-    XDG_CONFIG_HOME: join(root, "config"),
-    XDG_CACHE_HOME: cache,
-  };
-  mkdirSync(env.HOME, { recursive: true });
-  return new Promise((ok, bad) => {
-    const start = process.hrtime.bigint();
-    const child = spawn(program, ["--report-first-paint"], { env, stdio: ["ignore", "pipe", "inherit"] });
-    let painted = null;
-    let buffer = "";
-    const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
-    child.stdout.on("data", (chunk) => {
-      buffer += chunk;
-      if (painted === null && /^first-paint$/m.test(buffer)) {
-        painted = Number(process.hrtime.bigint() - start) / 1e6;
-      }
-    });
-    child.on("exit", () => {
-      clearTimeout(timer);
-      try {
-        rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
-      } catch {
-        // left for the system's temporary-file cleanup
-      }
-      if (painted === null) bad(new Error("the program ended without reporting its first paint"));
-      else ok(painted);
-    });
-  });
-}
+  const times = subjects.map(() => []);
+  for (let i = 0; i < runs; i++) {
+    const line = [];
+    for (const [k, s] of subjects.entries()) {
+      const t = await freshFirstPaint(s.program, s.args, cache);
+      times[k].push(t);
+      line.push(`${s.name} ${ms(t)}`);
+    }
+    console.log(`run ${i + 1}: ${line.join(", ")}`);
+  }
 
-const first = await once();
-console.log(`first start, empty caches: ${first.toFixed(0)} ms (not counted)`);
-const times = [];
-for (let i = 0; i < runs; i++) {
-  const ms = await once();
-  times.push(ms);
-  console.log(`run ${i + 1}: ${ms.toFixed(0)} ms`);
+  const [anchor, , start] = times.map(figures);
+  for (const [k, s] of subjects.entries()) console.log(`${s.name}: ${describe(figures(times[k]))}`);
+  console.log(
+    `cold start to first paint, empty catalogue: median ${ms(start.median)} = ${ratio(start.median, anchor.median)} ` +
+      `the bare window's ${ms(anchor.median)} (min ${ms(start.min)} = ${ratio(start.min, anchor.min)} ` +
+      `its ${ms(anchor.min)}; goal ≤ 1.25×)`,
+  );
+  console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${loadLine()} after`);
+} finally {
+  rmSync(cache, { recursive: true, force: true });
 }
-const sorted = [...times].sort((a, b) => a - b);
-const median = sorted[Math.floor(sorted.length / 2)];
-console.log(`startup to first paint with the catalog open: median ${median.toFixed(0)} ms of ${runs} runs ` +
-  `(min ${sorted[0].toFixed(0)}, max ${sorted[sorted.length - 1].toFixed(0)})`);

@@ -1,54 +1,36 @@
-// Measures the catalogue table with 10,000 tracks on 30 platforms in the real program:
+// Measures the catalogue table with 10,000 tracks on 30 platforms in the real program, each
+// figure beside its anchor from the same run:
 // 1. start to first paint: the test build started with --report-first-paint prints
 //    "first-paint" once the main window has painted the opened catalogue (the table) and
-//    ends; the time from spawning it is taken, RUNS times on the same catalogue;
+//    ends. Starts on the 10,000-track catalogue alternate with cold starts on an empty one
+//    (fresh folders each time), the anchor;
 // 2. scrolling: the program under WebKitWebDriver scrolls the table's list from top to
-//    bottom, one step per animation frame, and the time between frames is recorded.
+//    bottom, one step per animation frame, and the time between frames is recorded. Then,
+//    in the same web view, the program's page gives way to the plain table of
+//    plain_table.js, which scrolls the same way: the anchor. Frames of that page standing
+//    idle are recorded too.
 //
 //   node bench/table_scroll.mjs <tunewell-automation> [runs]
 
-import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { readFileSync, rmSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { sqlite, withProgram } from "../tests/e2e/driver.mjs";
+import { describe, figures, firstPaint, freshFirstPaint, loadLine, ms, percentile, ratio, startEnv } from "./first_paint.mjs";
 
 const program = process.argv[2];
-const runs = Number(process.argv[3] ?? 5);
+const runs = Math.max(3, Number(process.argv[3] ?? 5));
 const TRACKS = 10_000;
 const PLATFORMS = 30;
 const STEP_PX = 480;
+const IDLE_FRAMES = 120;
+const plainTable = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "plain_table.js"), "utf8");
 
 const root = mkdtempSync(join(tmpdir(), "tunewell-bench-table-"));
-const env = {
-  ...process.env,
-  HOME: join(root, "home"),
-  XDG_DATA_HOME: join(root, "data"),
-  XDG_CONFIG_HOME: join(root, "config"),
-  XDG_CACHE_HOME: join(root, "cache"),
-};
-mkdirSync(env.HOME, { recursive: true });
+const env = startEnv(root);
 const catalogue = join(env.XDG_DATA_HOME, "com.korlem.tunewell", "korlem-tracks.db");
-
-// Starts the program and answers the milliseconds until it reports its first paint.
-function firstPaint() {
-  return new Promise((ok, bad) => {
-    const start = process.hrtime.bigint();
-    const child = spawn(program, ["--report-first-paint"], { env, stdio: ["ignore", "pipe", "inherit"] });
-    let painted = null;
-    let buffer = "";
-    const timer = setTimeout(() => child.kill("SIGKILL"), 60000);
-    child.stdout.on("data", (chunk) => {
-      buffer += chunk;
-      if (painted === null && /^first-paint$/m.test(buffer)) painted = Number(process.hrtime.bigint() - start) / 1e6;
-    });
-    child.on("exit", () => {
-      clearTimeout(timer);
-      if (painted === null) bad(new Error("the program ended without reporting its first paint"));
-      else ok(painted);
-    });
-  });
-}
+const emptyCache = mkdtempSync(join(tmpdir(), "tunewell-bench-cache-"));
 
 const statuses = ["uploaded", "not_uploaded", "pending", "rejected", "not_marked"];
 function generate() {
@@ -73,26 +55,60 @@ function generate() {
   );
 }
 
-const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];
+// Scrolls the page's tallest scrolling element from top to bottom, STEP_PX a frame, or,
+// given 0, lets IDLE_FRAMES frames pass; answers the times between frames.
+const FRAMES = `const done = arguments[arguments.length - 1];
+  const [step, idleFrames] = arguments;
+  const lists = [...document.querySelectorAll('*')].filter((el) => el.scrollHeight - el.clientHeight > 1000);
+  const list = lists.sort((a, b) => (b.scrollHeight - b.clientHeight) - (a.scrollHeight - a.clientHeight))[0];
+  if (!list) return done({ error: 'no scrolling list' });
+  list.scrollTop = 0;
+  const frames = [];
+  let last = 0;
+  const tick = (now) => {
+    if (last) frames.push(now - last);
+    last = now;
+    const end = list.scrollHeight - list.clientHeight;
+    if (step === 0 ? frames.length >= idleFrames : list.scrollTop >= end - 1) {
+      return done({ frames, height: list.scrollHeight });
+    }
+    if (step) list.scrollTop = Math.min(end, list.scrollTop + step);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(() => requestAnimationFrame(tick));`;
+
+async function frames(d, step) {
+  const result = await d.async(FRAMES, [step, IDLE_FRAMES], 600000);
+  if (result.error) throw new Error(result.error);
+  const sorted = [...result.frames].sort((a, b) => a - b);
+  return { median: percentile(sorted, 0.5), p95: percentile(sorted, 0.95), worst: sorted[sorted.length - 1], n: sorted.length, height: result.height };
+}
+const frameLine = (f) => `median ${f.median.toFixed(1)} ms, 95th percentile ${f.p95.toFixed(1)} ms, worst ${f.worst.toFixed(1)} ms (${f.n} frames)`;
 
 try {
+  const loadBefore = loadLine();
   // The first start creates the catalogue with every schema step.
-  await firstPaint();
+  await firstPaint(program, ["--report-first-paint"], env);
   generate();
   const counts = sqlite(catalogue, "SELECT (SELECT COUNT(*) FROM tracks) || ' tracks, ' || (SELECT COUNT(*) FROM platforms) || ' platforms, ' || (SELECT COUNT(*) FROM track_platform_status) || ' statuses';");
   console.log(`catalogue: ${counts}`);
 
-  const warm = await firstPaint();
-  console.log(`warm-up start (not counted): ${warm.toFixed(0)} ms`);
-  const times = [];
+  const warmFull = await firstPaint(program, ["--report-first-paint"], env);
+  const warmEmpty = await freshFirstPaint(program, ["--report-first-paint"], emptyCache);
+  console.log(`warm-up starts (not counted): 10k tracks ${ms(warmFull)}, empty ${ms(warmEmpty)}`);
+  const full = [];
+  const empty = [];
   for (let i = 0; i < runs; i++) {
-    const ms = await firstPaint();
-    times.push(ms);
-    console.log(`start ${i + 1}: ${ms.toFixed(0)} ms`);
+    full.push(await firstPaint(program, ["--report-first-paint"], env));
+    empty.push(await freshFirstPaint(program, ["--report-first-paint"], emptyCache));
+    console.log(`start ${i + 1}: 10k tracks ${ms(full[i])}, empty catalogue ${ms(empty[i])}`);
   }
-  times.sort((a, b) => a - b);
+  const f = figures(full);
+  const e = figures(empty);
+  console.log(`start to the table's first paint, 10k tracks: ${describe(f)}`);
+  console.log(`cold start to first paint, empty catalogue (anchor): ${describe(e)}`);
   console.log(
-    `start to the table's first paint: median ${pct(times, 0.5).toFixed(0)} ms of ${runs} (min ${times[0].toFixed(0)}, max ${times[times.length - 1].toFixed(0)}; goal under 1500 ms)`,
+    `start with 10k tracks against the empty start: median ${ratio(f.median, e.median)}, min ${ratio(f.min, e.min)} (goal ≤ 1.5×)`,
   );
 
   await withProgram(
@@ -101,37 +117,28 @@ try {
     async (d) => {
       await d.waitFor("return document.documentElement.dataset.catalog || ''", "open", 60000);
       await d.waitFor("return document.querySelectorAll('.track-row').length > 0", true, 60000);
-      const result = await d.async(
-        `const done = arguments[arguments.length - 1];
-         const step = arguments[0];
-         const lists = [...document.querySelectorAll('*')].filter((el) => el.scrollHeight - el.clientHeight > 1000);
-         const list = lists.sort((a, b) => (b.scrollHeight - b.clientHeight) - (a.scrollHeight - a.clientHeight))[0];
-         if (!list) return done({ error: 'no scrolling list' });
-         list.scrollTop = 0;
-         const frames = [];
-         let last = 0;
-         const tick = (now) => {
-           if (last) frames.push(now - last);
-           last = now;
-           const end = list.scrollHeight - list.clientHeight;
-           if (list.scrollTop >= end - 1) return done({ frames, height: list.scrollHeight, rows: document.querySelectorAll('.track-row').length });
-           list.scrollTop = Math.min(end, list.scrollTop + step);
-           requestAnimationFrame(tick);
-         };
-         requestAnimationFrame(() => requestAnimationFrame(tick));`,
-        [STEP_PX],
-        600000,
+      // The row pitch (a row's height and the space to the next), for the plain page.
+      const rowHeight = await d.script(
+        `const [a, b] = [...document.querySelectorAll('.track-row')].map((r) => r.getBoundingClientRect());
+         return b ? b.top - a.top : a.height;`,
       );
-      if (result.error) throw new Error(result.error);
-      const frames = [...result.frames].sort((a, b) => a - b);
+      const own = await frames(d, STEP_PX);
+      const rendered = await d.script("return document.querySelectorAll('.track-row').length");
+      console.log(`program: scrolling ${own.height} px in ${STEP_PX} px steps (${rendered} rows rendered at the end): ${frameLine(own)}`);
+
+      const pool = await d.script(`return (${plainTable})(arguments[0])`, [{ tracks: TRACKS, platforms: PLATFORMS, rowHeight }]);
+      const plain = await frames(d, STEP_PX);
+      console.log(`plain table page (anchor, ${pool} recycled rows, ${rowHeight} px apart): scrolling ${plain.height} px: ${frameLine(plain)}`);
+      const idle = await frames(d, 0);
+      console.log(`plain table page standing idle: ${frameLine(idle)}`);
       console.log(
-        `scrolling ${result.height} px in ${STEP_PX} px steps (${result.frames.length} frames, ${result.rows} rows rendered at the end): ` +
-          `frame time median ${pct(frames, 0.5).toFixed(1)} ms, 95th percentile ${pct(frames, 0.95).toFixed(1)} ms, ` +
-          `worst ${frames[frames.length - 1].toFixed(1)} ms (goal: 95th percentile under 16 ms)`,
+        `scroll frame time against the plain page: 95th percentile ${ratio(own.p95, plain.p95)}, median ${ratio(own.median, plain.median)} (goal ≤ 1.2×)`,
       );
     },
     { root },
   );
+  console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${loadLine()} after`);
 } finally {
   rmSync(root, { recursive: true, force: true });
+  rmSync(emptyCache, { recursive: true, force: true });
 }

@@ -21,6 +21,7 @@
 #include "platform/gtk/facilities.h"
 #include "platform/gtk/title_bar.h"
 #include "platform/paths.h"
+#include "platform/render_node.h"
 
 namespace tw::app {
 namespace {
@@ -178,6 +179,7 @@ void run(const TestHooks& test) {
     return render_content_policy(policy, media_server_origin(page_origin));
   };
   options.controlled_by_automation = test.views_controlled_by_automation;
+  options.gpu_drawing = platform::has_gpu_render_node();
   options.relaunch = relaunch_program;
   gtk::WebHostHooks hooks;
   hooks.view_created = [&test](gtk::Window& w) {
@@ -200,8 +202,9 @@ void run(const TestHooks& test) {
   if (auto main = host.create_window(config->main_window); !main) {
     panic("the main window could not be created: " + main.error());
   }
-  // Runs before the loop turns, so no request of the interface is handled before it ends.
-  builder.setup(host);
+  // Runs once the loop has started the window's web processes, and before any request,
+  // file or page load of the interface is handled.
+  host.run_setup_in_loop([&builder, &host] { builder.setup(host); });
 
   gtk_main();
   on_run_event(RunEvent::kExit);

@@ -21,6 +21,25 @@ export async function freePort() {
   });
 }
 
+const KEEP_PAINTING = `
+  const on = arguments[0];
+  const old = window.__tunewellKeepPainting;
+  if (old) old.remove();
+  window.__tunewellKeepPainting = null;
+  if (!on) return null;
+  const mark = document.createElement("span");
+  mark.setAttribute("aria-hidden", "true");
+  mark.style.cssText = "position:fixed;left:0;top:0;font-size:1px;line-height:1px;color:transparent;pointer-events:none";
+  document.documentElement.appendChild(mark);
+  window.__tunewellKeepPainting = mark;
+  const tick = () => {
+    if (!mark.isConnected) return;
+    mark.textContent = mark.textContent === "a" ? "b" : "a";
+    requestAnimationFrame(tick);
+  };
+  tick();
+  return null;`;
+
 export class Driver {
   constructor(port, program) {
     this.base = `http://127.0.0.1:${port}`;
@@ -111,8 +130,18 @@ export class Driver {
   releaseActions() {
     return this.call("DELETE", this.s("/actions"));
   }
+  // WebKitGTK 2.50's driver sends a screenshot only after the view's next paint, and with
+  // hardware acceleration off (the program's choice on a machine without a GPU, as under
+  // Xvfb) an idle page never paints again, so the request would hang. Until the screenshot
+  // is in, a mark of transparent text changes every frame: the view repaints, and not one
+  // pixel differs. Can go once the driver takes screenshots of idle, non-composited pages.
   async screenshot() {
-    return Buffer.from(await this.call("GET", this.s("/screenshot")), "base64");
+    await this.script(KEEP_PAINTING, [true]);
+    try {
+      return Buffer.from(await this.call("GET", this.s("/screenshot")), "base64");
+    } finally {
+      await this.script(KEEP_PAINTING, [false]).catch(() => {});
+    }
   }
   async waitFor(source, expected, timeoutMs = 20000) {
     const end = Date.now() + timeoutMs;

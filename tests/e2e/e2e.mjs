@@ -6,7 +6,7 @@
 // Needs DISPLAY (run.sh starts Xvfb), WebKitWebDriver and sqlite3 on the PATH.
 
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { runChecks, sleep, waitUntilGone, withProgram as runProgram } from "./driver.mjs";
 import { statusMatrixChecks } from "./status_matrix.mjs";
@@ -55,7 +55,13 @@ check("fresh data folder: the program starts and opens a new catalogue", async (
     const steps = sql(db, `SELECT group_concat(version) FROM (SELECT version FROM "${table}" WHERE success ORDER BY version)`);
     const expected = Array.from({ length: 29 }, (_, i) => i + 1).join(",");
     if (steps !== expected) throw new Error(`applied steps ${steps}, expected ${expected}`);
-    await waitForLog(log, [/\[app_lib\]\[INFO\] tunewell \d+\.\d+\.\d+ starting\n/]);
+    const text = await waitForLog(log, [/\[app_lib\]\[INFO\] tunewell \d+\.\d+\.\d+ starting\n/]);
+    // The setup comes first and takes the launch backup before the catalogue is opened.
+    const order = text
+      .split("\n")
+      .map((l) => (/ starting$/.test(l) ? "starting" : /launch backup/.test(l) ? "backup" : /applied migration 1 /.test(l) ? "open" : null))
+      .filter(Boolean);
+    if (order.join(" ") !== "starting backup open") throw new Error(`start-up log order: ${order.join(" ")}\n${text.slice(0, 600)}`);
     const version = await d.request("plugin:app|version");
     if (!version.ok) throw new Error(`app version: ${version.error}`);
     const page = await d.script("return [window.__TUNEWELL__.platform, window.__TUNEWELL__.windowLabel].join(' ')");
@@ -117,7 +123,7 @@ check("screenshot of the main window", async () => {
         document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(null))));`,
       args: [],
     });
-    const png = Buffer.from(await d.call("GET", d.s("/screenshot")), "base64");
+    const png = await d.screenshot();
     if (png.subarray(1, 4).toString() !== "PNG" || png.length < 1000) throw new Error("not a PNG screenshot");
     const shot = join(outDir, "main-window.png");
     writeFileSync(shot, png);
@@ -219,6 +225,61 @@ check("closing the main window closes the side window and ends the program", asy
     const at = order.map((l) => text.indexOf(l));
     if (!(at[0] < at[1] && at[1] < at[2])) throw new Error(`log out of order:\n${text.slice(-800)}`);
     await waitUntilGone(program, env.XDG_DATA_HOME);
+  });
+});
+
+// The program's own process: the one running `program` on this run's data folder.
+function programPid(dataHome) {
+  const pids = readdirSync("/proc").filter((pid) => {
+    if (!/^\d+$/.test(pid)) return false;
+    try {
+      return (
+        readlinkSync(`/proc/${pid}/exe`) === program &&
+        readFileSync(`/proc/${pid}/environ`, "latin1").includes(`XDG_DATA_HOME=${dataHome}\0`)
+      );
+    } catch {
+      return false;
+    }
+  });
+  if (pids.length !== 1) throw new Error(`expected one program process, found ${pids.length}`);
+  return pids[0];
+}
+
+// A 16-bit mono WAV of one second at 8 kHz, a square wave at half scale.
+function halfScaleWav() {
+  const frames = 8000;
+  const b = Buffer.alloc(44 + frames * 2);
+  b.write("RIFF", 0);
+  b.writeUInt32LE(36 + frames * 2, 4);
+  b.write("WAVEfmt ", 8);
+  b.writeUInt32LE(16, 16);
+  b.writeUInt16LE(1, 20);
+  b.writeUInt16LE(1, 22);
+  b.writeUInt32LE(8000, 24);
+  b.writeUInt32LE(16000, 28);
+  b.writeUInt16LE(2, 32);
+  b.writeUInt16LE(16, 34);
+  b.write("data", 36);
+  b.writeUInt32LE(frames * 2, 40);
+  for (let f = 0; f < frames; f++) b.writeInt16LE(f % 2 ? -16384 : 16384, 44 + f * 2);
+  return b;
+}
+
+check("waveform overview: the audio decoder is loaded on the first overview, not at start", async () => {
+  await withProgram("waveform", async (d, { env, root }) => {
+    await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+    const pid = programPid(env.XDG_DATA_HOME);
+    const decoderLoaded = () => readFileSync(`/proc/${pid}/maps`, "utf8").includes("libavformat");
+    if (decoderLoaded()) throw new Error("the audio decoder's libraries were loaded at start");
+    const wav = join(root, "half.wav");
+    writeFileSync(wav, halfScaleWav());
+    const peaks = await d.request("waveform_peaks", { path: wav });
+    if (peaks.error) throw new Error(`waveform_peaks: ${peaks.error}`);
+    // Every bucket: peak and RMS both half scale, 128 of 255.
+    if (peaks.ok.length !== 2000 || peaks.ok.some((v) => v !== 128)) {
+      throw new Error(`unexpected overview: ${JSON.stringify(peaks.ok.slice(0, 8))}…`);
+    }
+    if (!decoderLoaded()) throw new Error("the overview was made without the audio decoder's libraries");
   });
 });
 

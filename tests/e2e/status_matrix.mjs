@@ -106,7 +106,7 @@ export function statusMatrixChecks({ check, program, sql, outDir }) {
       await d.waitFor("return document.body.innerText.includes('Painted Live on 3 status cells.')", true);
 
       // The table with its matrix, for the build folder.
-      const png = Buffer.from(await d.call("GET", d.s("/screenshot")), "base64");
+      const png = await d.screenshot();
       const shot = join(outDir, "table.png");
       writeFileSync(shot, png);
       const colours = Number(execFileSync("identify", ["-format", "%k", shot], { encoding: "utf8" }));

@@ -184,6 +184,7 @@ WebHost::WebHost(WebHostOptions options, WebHostHooks hooks)
 }
 
 WebHost::~WebHost() {
+  if (setup_source_) g_source_remove(setup_source_);
   windows_.clear();
   if (context_) g_object_unref(context_);
 }
@@ -196,7 +197,33 @@ Result<std::string> WebHost::page_url(std::string_view relative) const {
   return resolve_page_url(origin(), relative);
 }
 
+void WebHost::run_setup_in_loop(std::function<void()> setup) {
+  setup_ = std::move(setup);
+  // Idle priority: WebKit's own start-up work queued on the loop goes first.
+  setup_source_ = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer self) {
+        auto* host = static_cast<WebHost*>(self);
+        host->setup_source_ = 0;
+        host->ensure_setup();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void WebHost::ensure_setup() {
+  if (!setup_) return;
+  auto setup = std::move(setup_);
+  setup_ = nullptr;
+  if (setup_source_) {
+    g_source_remove(setup_source_);
+    setup_source_ = 0;
+  }
+  setup();
+}
+
 void WebHost::serve(void* raw) {
+  ensure_setup();
   auto* request = static_cast<WebKitURISchemeRequest*>(raw);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
@@ -277,6 +304,9 @@ Result<Window*> WebHost::create_window(const WindowOptions& options) {
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
       "media-playback-requires-user-gesture", FALSE, nullptr);
+  if (!options_.gpu_drawing) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   // The player starts playback from code, not from a click.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
@@ -337,6 +367,7 @@ void WebHost::window_destroyed(Window& window) {
 }
 
 void WebHost::handle_request(Window& window, void* raw_value, void* raw_reply) {
+  ensure_setup();
   auto* value = static_cast<JSCValue*>(raw_value);
   auto pending = hold_reply(static_cast<WebKitScriptMessageReply*>(raw_reply), jsc_value_get_context(value));
 
@@ -418,6 +449,7 @@ gboolean WebHost::Handlers::message(WebKitUserContentManager*, JSCValue* value, 
 
 void WebHost::Handlers::load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* w = static_cast<Window*>(data);
+  w->host_.ensure_setup();
   if (event == WEBKIT_LOAD_FINISHED && w->host_.hooks_.page_loaded) w->host_.hooks_.page_loaded(*w);
 }
 
@@ -461,12 +493,14 @@ gboolean WebHost::Handlers::button_release(GtkWidget*, GdkEventButton*, gpointer
 
 gboolean WebHost::Handlers::delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* w = static_cast<Window*>(data);
+  w->host_.ensure_setup();
   if (w->host_.hooks_.window_event) w->host_.hooks_.window_event(*w, WindowEvent::kCloseRequested);
   return FALSE;  // the close goes ahead
 }
 
 void WebHost::Handlers::destroy(GtkWidget*, gpointer data) {
   auto* w = static_cast<Window*>(data);
+  w->host_.ensure_setup();
   w->host_.window_destroyed(*w);
 }
 

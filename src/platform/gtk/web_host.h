@@ -113,6 +113,9 @@ struct WebHostOptions {
   std::function<std::string()> content_policy;
   // Views carry the automation flag (test build only; see automation.h).
   bool controlled_by_automation = false;
+  // False on a machine without a GPU: every view then composites without acceleration,
+  // which on software GL halves frame times. True keeps WebKit's own choice.
+  bool gpu_drawing = true;
   std::function<void()> relaunch;
 };
 
@@ -134,6 +137,12 @@ class WebHost final : public HostHandle {
 
   // Requests from the pages go to `dispatcher` (before this, they are refused).
   void set_dispatcher(Dispatcher* dispatcher) { dispatcher_ = dispatcher; }
+
+  // `setup` runs once on the main thread once the loop runs, after what the loop has
+  // pending at its start (the web processes' launch), so that those processes start
+  // while it works; and in any case before the first request, file, page load or window
+  // event of any page is handled, which it may therefore hold back.
+  void run_setup_in_loop(std::function<void()> setup);
 
   // Creates a window and starts loading its page. Fails when the label is taken, is not
   // a valid label, or the address leaves the program's origin.
@@ -165,11 +174,14 @@ class WebHost final : public HostHandle {
   void push(std::string label, Json message);
   void handle_request(Window& window, void* value, void* reply);
   void window_destroyed(Window& window);
+  void ensure_setup();
 
   WebHostOptions options_;
   WebHostHooks hooks_;
   WebKitWebContext* context_ = nullptr;
   Dispatcher* dispatcher_ = nullptr;
+  std::function<void()> setup_;
+  unsigned setup_source_ = 0;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
 };
 
