@@ -1,0 +1,82 @@
+// Names reduced to comparable words. Every comparison of names is made on these forms,
+// never on raw text.
+
+import { BoundedMemo, bounded } from "./memo";
+import { wideAudioExtension } from "./vocabulary";
+
+export interface WordSplit {
+  // The name after NFKC, case and punctuation kept.
+  readonly text: string;
+  // Normalised words.
+  readonly words: readonly string[];
+  // The raw texts around the words: before the first, between each two, after the last.
+  readonly gaps: readonly string[];
+  // Start and end offset of each word in `text`.
+  readonly at: readonly number[];
+  readonly end: readonly number[];
+}
+
+const NOT_WORD = /[^\p{L}\p{N}]+/gu;
+const WORD_RUN = /[\p{L}\p{N}'’]+/gu;
+const APOSTROPHES = /['’]/g;
+
+// The comparable form of any name: NFKC, lower case, "ё" as "е", apostrophes gone, every
+// other run of characters that are neither letters nor digits one blank, trimmed.
+export function normaliseName(text: string): string {
+  return text.normalize("NFKC").toLowerCase().replace(/ё/g, "е").replace(APOSTROPHES, "").replace(NOT_WORD, " ").trim();
+}
+
+const compactMemo = new BoundedMemo<string>(100_000);
+
+export function compactName(text: string): string {
+  const known = compactMemo.get(text);
+  if (known !== undefined) return known;
+  return compactMemo.set(text, normaliseName(text).replace(/ /g, ""));
+}
+
+const splitMemo = new BoundedMemo<WordSplit>(200_000);
+
+// The words of a name with the raw gaps between them. Answers are shared between callers
+// (file stems are split many times over in one scan) and must not be changed.
+export function splitWords(name: string): WordSplit {
+  const known = splitMemo.get(name);
+  if (known !== undefined) return known;
+  const text = name.normalize("NFKC");
+  const words: string[] = [];
+  const gaps: string[] = [];
+  const at: number[] = [];
+  const end: number[] = [];
+  let gapStart = 0;
+  WORD_RUN.lastIndex = 0;
+  for (let m = WORD_RUN.exec(text); m !== null; m = WORD_RUN.exec(text)) {
+    const word = m[0].toLowerCase().replace(/ё/g, "е").replace(APOSTROPHES, "");
+    // Apostrophes alone make no word; they stay inside the gap around them.
+    if (word === "") continue;
+    gaps.push(text.slice(gapStart, m.index));
+    words.push(word);
+    at.push(m.index);
+    end.push(m.index + m[0].length);
+    gapStart = m.index + m[0].length;
+  }
+  gaps.push(text.slice(gapStart));
+  return splitMemo.set(name, { text, words, gaps, at, end });
+}
+
+// Whole-word containment of two normalised texts.
+export function containsWords(text: string, name: string): boolean {
+  return name !== "" && ` ${text} `.includes(` ${name} `);
+}
+
+const PROJECT_TAIL = /[\s_-]+project$/i;
+
+// The name without its audio extension and a trailing "project" word; the name itself
+// when nothing would be left.
+export function bareName(name: string): string {
+  name = bounded(name);
+  const bare = name.replace(wideAudioExtension, "").replace(PROJECT_TAIL, "").trim();
+  return bare === "" ? name : bare;
+}
+
+export function cleanName(name: string): string {
+  return normaliseName(bareName(name));
+}
