@@ -73,8 +73,9 @@ export function isCopyName(stem: string): boolean {
   return copySuffix.test(text) || bracketCopySuffix.test(text) || containsWords(normaliseName(text), "copy copy");
 }
 
+// Trailing blanks are dropped first, as isCopyName drops them, so both read one suffix.
 export function withoutCopySuffix(stem: string): string {
-  const text = bounded(stem);
+  const text = bounded(stem).trimEnd();
   const once = text.replace(bracketCopySuffix, "");
   return (once !== text ? once : text.replace(copySuffixRuns, "")).trim();
 }

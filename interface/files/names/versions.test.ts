@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { formatLength, labelFromWords, lengthInSeconds, marketplaceLabel, parseMarketplaceName, versionRank } from "./labels";
 import { nameSet, nameSetOfTitles } from "./nameSet";
 import { isStemFile, versionKey, versionLabel } from "./versions";
-import { fileTitle, titleSpanOfFile } from "./spans";
+import { fileTitle, findNameSpan, titleSpanOfFile } from "./spans";
 import { splitWords } from "./words";
 
 const NIGHT_DRIVE = ["Night Drive"];
@@ -209,5 +209,25 @@ describe("fileTitle", () => {
   it("reads a name longer than any file name by its head", () => {
     const long = `Night Drive${" ".repeat(50_000)}(${"x".repeat(50_000)}.wav`;
     expect([fileTitle(long), versionLabel(long, NIGHT_DRIVE), isStemFile(long, NIGHT_DRIVE)]).toEqual(["Night Drive", "Main", false]);
+  });
+});
+
+describe("name sets", () => {
+  it("find the same spans as a walk over every name", () => {
+    const names = ["night", "night drive", "drive", "night drive home", "main", "loop", "night drive"];
+    const set = nameSet(names);
+    const stems = [
+      "Night Drive Home Loop",
+      "01 Main Night Drive_30",
+      "Main",
+      "Drive Night",
+      "Night Drive Forever",
+      "Loop Night Drive Home (Alt)",
+      "Night Drive Home Forever",
+      "",
+    ];
+    for (const stem of stems) {
+      expect(set.spanIn(stem)).toEqual(findNameSpan(splitWords(stem), names.map((n) => n.split(" "))));
+    }
   });
 });
