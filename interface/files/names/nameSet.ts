@@ -5,7 +5,7 @@
 
 import { BoundedMemo } from "./memo";
 import { findSpanAmong, type NameSpan } from "./spans";
-import { cleanName, splitWords } from "./words";
+import { cleanName, splitStem } from "./words";
 
 const MEMO_BOUND = 50_000;
 
@@ -22,6 +22,8 @@ export class NameSet {
   readonly spans = new BoundedMemo<NameSpan | null>(MEMO_BOUND);
   readonly keys = new BoundedMemo<VersionKey | null>(MEMO_BOUND);
   readonly labels = new BoundedMemo<string>(MEMO_BOUND);
+  // Whether a stem is a stem file of these names: asked of every file of every scan.
+  readonly stemFiles = new BoundedMemo<boolean>(MEMO_BOUND);
 
   // `names` are normalised names, in the order that settles ties.
   constructor(names: readonly string[]) {
@@ -39,7 +41,7 @@ export class NameSet {
   spanIn(text: string): NameSpan | null {
     const known = this.spans.get(text);
     if (known !== undefined) return known;
-    const split = splitWords(text);
+    const split = splitStem(text);
     return this.spans.set(text, findSpanAmong(split, (start) => this.byFirstWord.get(split.words[start]) ?? []));
   }
 }

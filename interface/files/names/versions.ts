@@ -5,7 +5,7 @@ import { bounded } from "./memo";
 import { labelFromWords, marketplaceLabel, parseMarketplaceName } from "./labels";
 import { nameSetOfTitles, type NameSet, type VersionKey } from "./nameSet";
 import { isStemPart, titleSpanOfFile, type NameSpan } from "./spans";
-import { normaliseName, splitWords, type WordSplit } from "./words";
+import { normaliseName, splitStem, splitWords, type WordSplit } from "./words";
 import { stemPartWords, wideAudioExtension } from "./vocabulary";
 
 const DIGITS = /^\d+$/;
@@ -42,7 +42,7 @@ function labelOf(fileName: string, set: NameSet, named: boolean): string {
   const rest = fileName.replace(wideAudioExtension, "");
   const market = parseMarketplaceName(rest);
   if (market) return marketplaceLabel(market);
-  const split = splitWords(rest);
+  const split = splitStem(rest);
   let span = named ? set.spanIn(rest) : null;
   const found = span !== null;
   span ??= titleSpanOfFile(split, fileName);
@@ -86,7 +86,7 @@ function keyOf(stem: string, set: NameSet): VersionKey | null {
   if (market) return { key: `envato ${market.type} ${market.nn} ${normaliseName(market.label)}`, stage: 1, clean: true };
   const span = set.spanIn(stem);
   if (span === null) return null;
-  const split = splitWords(stem);
+  const split = splitStem(stem);
   const before = wordsBefore(split, span);
   const tail = span.end < split.words.length ? split.gaps[span.end] + split.text.slice(split.at[span.end]) : "";
   const take = TAKE_ONLY.exec(tail);
@@ -135,13 +135,18 @@ const BRACKETS = /[()[\]]/;
 
 // Whether a file is a stem of the track with these titles (or this name set).
 export function isStemFile(stem: string, titles: readonly string[] | NameSet): boolean {
-  const text = bounded(stem);
+  const set = nameSetOfTitles(titles);
+  const known = set.stemFiles.get(stem);
+  if (known !== undefined) return known;
+  return set.stemFiles.set(stem, stemFileOf(bounded(stem), set));
+}
+
+function stemFileOf(text: string, set: NameSet): boolean {
   const market = parseMarketplaceName(text);
   if (market) return market.type === "stem";
-  const set = nameSetOfTitles(titles);
   const span = set.spanIn(text);
   if (span === null) return false;
-  const split = splitWords(text);
+  const split = splitStem(text);
   const after = split.words.slice(span.end);
   if (after.length === 0) return false;
   if (after.some((w) => STEM_WORDS.has(w))) return true;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { bareName, cleanName, compactName, containsWords, normaliseName, splitWords } from "./words";
+import { bareName, cleanName, compactName, containsWords, normaliseName, splitStem, splitWords } from "./words";
 import { carriesName, endsCleanly, findNameSpan, isVersionWords, nameStarts } from "./spans";
 
 describe("normaliseName", () => {
@@ -43,11 +43,26 @@ describe("splitWords", () => {
     expect(splitWords(" - ")).toMatchObject({ words: [], gaps: [" - "], at: [], end: [] });
   });
 
-  it("answers the same once its memo was emptied past its bound", () => {
-    const first = splitWords("Night Drive Memo Check");
-    expect(splitWords("Night Drive Memo Check")).toBe(first);
-    for (let i = 0; i <= 200_000; i++) splitWords(`n${i}`);
-    const again = splitWords("Night Drive Memo Check");
+  it.each([
+    "01. Night’s Drive (LOOP)_'' x",
+    "Night Drive_v2 (30s) - Mastered.wav",
+    "'' Rock 'n' Roll ''",
+    "a\u0000b\u0007c",
+    "",
+  ])("finds the same words in ASCII and in other text: %j", (name) => {
+    // A non-ASCII character that is no word character sends the name the general way.
+    const general = splitWords(`${name}\u2009`);
+    const ascii = splitWords(name);
+    expect(ascii.words).toEqual(general.words);
+    expect(ascii.at).toEqual(general.at);
+    expect(ascii.gaps.slice(0, -1)).toEqual(general.gaps.slice(0, -1));
+  });
+
+  it("splits stems through a memo that answers the same once emptied past its bound", () => {
+    const first = splitStem("Night Drive Memo Check");
+    expect(splitStem("Night Drive Memo Check")).toBe(first);
+    for (let i = 0; i <= 200_000; i++) splitStem(`n${i}`);
+    const again = splitStem("Night Drive Memo Check");
     expect(again).not.toBe(first);
     expect(again).toEqual(first);
   });

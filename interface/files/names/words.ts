@@ -34,13 +34,45 @@ export function compactName(text: string): string {
   return compactMemo.set(text, normaliseName(text).replace(/ /g, ""));
 }
 
-const splitMemo = new BoundedMemo<WordSplit>(200_000);
+const ASCII = /^[\x00-\x7f]*$/;
 
-// The words of a name with the raw gaps between them. Answers are shared between callers
-// (file stems are split many times over in one scan) and must not be changed.
+function isAsciiWordChar(c: number): boolean {
+  return (c >= 97 && c <= 122) || (c >= 65 && c <= 90) || (c >= 48 && c <= 57) || c === 39;
+}
+
+// ASCII text is its own NFKC form and lower-cases letter for letter, so one pass over the
+// character codes finds the same words as the general scan below.
+function splitAscii(text: string): WordSplit {
+  const lower = text.toLowerCase();
+  const words: string[] = [];
+  const gaps: string[] = [];
+  const at: number[] = [];
+  const end: number[] = [];
+  let gapStart = 0;
+  let i = 0;
+  while (i < text.length) {
+    if (!isAsciiWordChar(text.charCodeAt(i))) {
+      i++;
+      continue;
+    }
+    const start = i;
+    let apostrophe = false;
+    for (; i < text.length && isAsciiWordChar(text.charCodeAt(i)); i++) if (text.charCodeAt(i) === 39) apostrophe = true;
+    const word = apostrophe ? lower.slice(start, i).replace(APOSTROPHES, "") : lower.slice(start, i);
+    if (word === "") continue;
+    gaps.push(text.slice(gapStart, start));
+    words.push(word);
+    at.push(start);
+    end.push(i);
+    gapStart = i;
+  }
+  gaps.push(text.slice(gapStart));
+  return { text, words, gaps, at, end };
+}
+
+// The words of a name with the raw gaps between them.
 export function splitWords(name: string): WordSplit {
-  const known = splitMemo.get(name);
-  if (known !== undefined) return known;
+  if (ASCII.test(name)) return splitAscii(name);
   const text = name.normalize("NFKC");
   const words: string[] = [];
   const gaps: string[] = [];
@@ -59,7 +91,17 @@ export function splitWords(name: string): WordSplit {
     gapStart = m.index + m[0].length;
   }
   gaps.push(text.slice(gapStart));
-  return splitMemo.set(name, { text, words, gaps, at, end });
+  return { text, words, gaps, at, end };
+}
+
+const stemSplits = new BoundedMemo<WordSplit>(200_000);
+
+// splitWords for file stems, which a scan splits many times over. Answers are shared
+// between callers and must not be changed.
+export function splitStem(stem: string): WordSplit {
+  const known = stemSplits.get(stem);
+  if (known !== undefined) return known;
+  return stemSplits.set(stem, splitWords(stem));
 }
 
 // Whole-word containment of two normalised texts.
