@@ -39,6 +39,12 @@ describe("splitWords", () => {
     expect(s.words.map((_, i) => s.text.slice(s.at[i], s.end[i]))).toEqual(["01", "Night’s", "Drive", "LOOP", "x"]);
   });
 
+  it("lower-cases each word as a word, whatever stands around it", () => {
+    expect(splitWords("ΟΔΟΣ.ΧΑΣ Ёж").words).toEqual(["οδος", "χας", "еж"]);
+    expect(splitWords("İstanbul Nights").words).toEqual(["i\u0307stanbul", "nights"]);
+    expect(splitWords("İstanbul Nights").at).toEqual([0, 9]);
+  });
+
   it("answers one gap for a name without words", () => {
     expect(splitWords(" - ")).toMatchObject({ words: [], gaps: [" - "], at: [], end: [] });
   });

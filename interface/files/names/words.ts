@@ -19,6 +19,7 @@ export interface WordSplit {
 const NOT_WORD = /[^\p{L}\p{N}]+/gu;
 const WORD_RUN = /[\p{L}\p{N}'’]+/gu;
 const APOSTROPHES = /['’]/g;
+const NEEDS_FIX = /[ёЁ'’]/;
 
 // The comparable form of any name: NFKC, lower case, "ё" as "е", apostrophes gone, every
 // other run of characters that are neither letters nor digits one blank, trimmed.
@@ -74,6 +75,11 @@ function splitAscii(text: string): WordSplit {
 export function splitWords(name: string): WordSplit {
   if (ASCII.test(name)) return splitAscii(name);
   const text = name.normalize("NFKC");
+  // Lower-casing the whole text once gives each word's lower case by offset, unless a
+  // character changes length ("İ") or the final sigma reads past a word's end.
+  const lower = text.toLowerCase();
+  const byOffset = lower.length === text.length && !text.includes("Σ");
+  const fixes = NEEDS_FIX.test(text);
   const words: string[] = [];
   const gaps: string[] = [];
   const at: number[] = [];
@@ -81,7 +87,8 @@ export function splitWords(name: string): WordSplit {
   let gapStart = 0;
   WORD_RUN.lastIndex = 0;
   for (let m = WORD_RUN.exec(text); m !== null; m = WORD_RUN.exec(text)) {
-    const word = m[0].toLowerCase().replace(/ё/g, "е").replace(APOSTROPHES, "");
+    let word = byOffset ? lower.slice(m.index, m.index + m[0].length) : m[0].toLowerCase();
+    if (fixes) word = word.replace(/ё/g, "е").replace(APOSTROPHES, "");
     // Apostrophes alone make no word; they stay inside the gap around them.
     if (word === "") continue;
     gaps.push(text.slice(gapStart, m.index));
