@@ -148,7 +148,9 @@ it("heap after 200,000 and 1,000,000 distinct names", () => {
 // set's memos keep (50,000), so its warm pass finds little remembered.
 for (const shared of [false, true]) {
   it(`100,000 file names, cold then warm, against the anchor (${shared ? "one name set of all tracks" : "each track's own name set"})`, () => {
-    const rows: { anchor: number; cold: number; warm: number }[] = [];
+    setFlagsFromString("--expose-gc");
+    const gc = runInNewContext("gc") as () => void;
+    const rows: { anchor: number; cold: number; warm: number; settled: number }[] = [];
     for (let run = 0; run < RUNS; run++) {
       // Each run reads names no earlier run saw, against name sets of its own: cold is cold.
       const seed = run + 1 + (shared ? 100 : 0);
@@ -161,21 +163,27 @@ for (const shared of [false, true]) {
       const a = anchor(names);
       const cold = analyse(names, stems, sets);
       const warm = analyse(names, stems, sets);
+      // Again once the cold pass's garbage is collected: what a later pass over the same
+      // folder costs, without the one collection the first pass leaves behind.
+      gc();
+      const settled = analyse(names, stems, sets);
       const a2 = anchor(names);
-      rows.push({ anchor: Math.min(a, a2), cold, warm });
+      rows.push({ anchor: Math.min(a, a2), cold, warm, settled });
     }
     const coldRatios = rows.map((r) => r.cold / r.anchor);
     const warmRatios = rows.map((r) => r.warm / r.anchor);
+    const settledRatios = rows.map((r) => r.settled / r.anchor);
     console.log(
       [
         `name analysis of ${FILES} file names against the names of ${TRACKS} tracks, ${shared ? "one name set of all tracks" : "each track's own name set"} (${RUNS} runs)`,
         ...rows.map(
           (r, i) =>
             `  run ${i + 1}: anchor ${fixed(r.anchor)} ms, cold ${fixed(r.cold)} ms (${fixed(r.cold / r.anchor)}×), ` +
-            `warm ${fixed(r.warm)} ms (${fixed(r.warm / r.anchor)}×)`,
+            `warm ${fixed(r.warm)} ms (${fixed(r.warm / r.anchor)}×), after a collection ${fixed(r.settled)} ms (${fixed(r.settled / r.anchor)}×)`,
         ),
         `cold: min ${fixed(Math.min(...coldRatios))}×, median ${fixed(median(coldRatios))}× the anchor (goal at most 30×)`,
-        `warm: min ${fixed(Math.min(...warmRatios))}×, median ${fixed(median(warmRatios))}× the anchor (goal at most 3×)`,
+        `warm: min ${fixed(Math.min(...warmRatios))}×, median ${fixed(median(warmRatios))}× the anchor (goal at most 3×); ` +
+          `after a collection: min ${fixed(Math.min(...settledRatios))}×, median ${fixed(median(settledRatios))}×`,
         `load average: ${loadavg().map((l) => fixed(l, 2)).join(", ")}`,
         `(checksum ${sink})`,
       ].join("\n"),
