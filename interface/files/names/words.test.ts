@@ -45,6 +45,20 @@ describe("splitWords", () => {
     expect(splitWords("İstanbul Nights").at).toEqual([0, 9]);
   });
 
+  it.each(["Night 🎵 Drive 𠀀x", "ΟΔΟΣ.Σ'Α", "İİ ё’Ё", "a\uD800b\uDC00c", "ｆｕｌｌ　ｗｉｄｔｈ", "x\u0301y ٣٤ ½"])(
+    "finds the words a plain scan of runs finds in %j",
+    (name) => {
+      const text = name.normalize("NFKC");
+      const runs = [...text.matchAll(/[\p{L}\p{N}'’]+/gu)]
+        .map((m) => ({ word: m[0].toLowerCase().replace(/ё/g, "е").replace(/['’]/g, ""), at: m.index }))
+        .filter((r) => r.word !== "");
+      const split = splitWords(name);
+      expect(split.words).toEqual(runs.map((r) => r.word));
+      expect(split.at).toEqual(runs.map((r) => r.at));
+      expect(split.gaps.join("") + split.words.length).toBe(text.replace(/[\p{L}\p{N}'’]+/gu, (w) => (/[\p{L}\p{N}]/u.test(w) ? "" : w)) + runs.length);
+    },
+  );
+
   it("answers one gap for a name without words", () => {
     expect(splitWords(" - ")).toMatchObject({ words: [], gaps: [" - "], at: [], end: [] });
   });

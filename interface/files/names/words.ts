@@ -17,7 +17,6 @@ export interface WordSplit {
 }
 
 const NOT_WORD = /[^\p{L}\p{N}]+/gu;
-const WORD_RUN = /[\p{L}\p{N}'’]+/gu;
 const APOSTROPHES = /['’]/g;
 const NEEDS_FIX = /[ёЁ'’]/;
 
@@ -36,45 +35,22 @@ export function compactName(text: string): string {
 }
 
 const ASCII = /^[\x00-\x7f]*$/;
+const LETTER_OR_DIGIT = /[\p{L}\p{N}]/uy;
 
-function isAsciiWordChar(c: number): boolean {
-  return (c >= 97 && c <= 122) || (c >= 65 && c <= 90) || (c >= 48 && c <= 57) || c === 39;
+// The length in code units of the word character at i ("'" and "’" count), 0 for none.
+function wordCharAt(text: string, i: number): number {
+  const c = text.charCodeAt(i);
+  if (c < 128) return (c >= 97 && c <= 122) || (c >= 65 && c <= 90) || (c >= 48 && c <= 57) || c === 39 ? 1 : 0;
+  if (c === 0x2019) return 1;
+  LETTER_OR_DIGIT.lastIndex = i;
+  return LETTER_OR_DIGIT.test(text) ? LETTER_OR_DIGIT.lastIndex - i : 0;
 }
 
-// ASCII text is its own NFKC form and lower-cases letter for letter, so one pass over the
-// character codes finds the same words as the general scan below.
-function splitAscii(text: string): WordSplit {
-  const lower = text.toLowerCase();
-  const words: string[] = [];
-  const gaps: string[] = [];
-  const at: number[] = [];
-  const end: number[] = [];
-  let gapStart = 0;
-  let i = 0;
-  while (i < text.length) {
-    if (!isAsciiWordChar(text.charCodeAt(i))) {
-      i++;
-      continue;
-    }
-    const start = i;
-    let apostrophe = false;
-    for (; i < text.length && isAsciiWordChar(text.charCodeAt(i)); i++) if (text.charCodeAt(i) === 39) apostrophe = true;
-    const word = apostrophe ? lower.slice(start, i).replace(APOSTROPHES, "") : lower.slice(start, i);
-    if (word === "") continue;
-    gaps.push(text.slice(gapStart, start));
-    words.push(word);
-    at.push(start);
-    end.push(i);
-    gapStart = i;
-  }
-  gaps.push(text.slice(gapStart));
-  return { text, words, gaps, at, end };
-}
-
-// The words of a name with the raw gaps between them.
+// The words of a name with the raw gaps between them: maximal runs of letters, digits and
+// apostrophes of the NFKC text, each lower-cased with "ё" as "е" and apostrophes dropped.
 export function splitWords(name: string): WordSplit {
-  if (ASCII.test(name)) return splitAscii(name);
-  const text = name.normalize("NFKC");
+  // ASCII is its own NFKC form.
+  const text = ASCII.test(name) ? name : name.normalize("NFKC");
   // Lower-casing the whole text once gives each word's lower case by offset, unless a
   // character changes length ("İ") or the final sigma reads past a word's end.
   const lower = text.toLowerCase();
@@ -85,17 +61,27 @@ export function splitWords(name: string): WordSplit {
   const at: number[] = [];
   const end: number[] = [];
   let gapStart = 0;
-  WORD_RUN.lastIndex = 0;
-  for (let m = WORD_RUN.exec(text); m !== null; m = WORD_RUN.exec(text)) {
-    let word = byOffset ? lower.slice(m.index, m.index + m[0].length) : m[0].toLowerCase();
+  let i = 0;
+  while (i < text.length) {
+    let step = wordCharAt(text, i);
+    if (step === 0) {
+      i++;
+      continue;
+    }
+    const start = i;
+    while (step > 0) {
+      i += step;
+      step = i < text.length ? wordCharAt(text, i) : 0;
+    }
+    let word = byOffset ? lower.slice(start, i) : text.slice(start, i).toLowerCase();
     if (fixes) word = word.replace(/ё/g, "е").replace(APOSTROPHES, "");
     // Apostrophes alone make no word; they stay inside the gap around them.
     if (word === "") continue;
-    gaps.push(text.slice(gapStart, m.index));
+    gaps.push(text.slice(gapStart, start));
     words.push(word);
-    at.push(m.index);
-    end.push(m.index + m[0].length);
-    gapStart = m.index + m[0].length;
+    at.push(start);
+    end.push(i);
+    gapStart = i;
   }
   gaps.push(text.slice(gapStart));
   return { text, words, gaps, at, end };
