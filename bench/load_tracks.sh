@@ -5,4 +5,4 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here/interface"
 TUNEWELL_TESTHOST=${TUNEWELL_TESTHOST:-$here/build/src/tools/tunewell-testhost} \
-  npx vitest run --config bench/vitest.config.ts --silent=false
+  npx vitest run --config bench/vitest.config.ts --silent=false bench/loadTracks.measure.ts

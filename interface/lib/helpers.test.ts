@@ -24,9 +24,10 @@ describe("keyLabel", () => {
 });
 
 describe("paths", () => {
-  it("splits at the system's separator", () => {
+  it("splits at either separator on every system", () => {
     window.__TUNEWELL__ = { platform: "linux" };
-    expect(splitPath("/music/a\\b")).toEqual(["", "music", "a\\b"]);
+    expect(splitPath("/music/a\\b")).toEqual(["", "music", "a", "b"]);
+    expect(lastPathPart("/music/a\\b\\")).toBe("b");
     window.__TUNEWELL__ = { platform: "windows" };
     expect(splitPath("C:\\music/a")).toEqual(["C:", "music", "a"]);
   });

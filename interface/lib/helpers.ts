@@ -1,6 +1,7 @@
 // Small helpers many views share: device-pixel rounding, shortcut labels, path splitting.
 
 import { isWindows, usesBackslashPaths } from "./platform";
+import { lastSeparator, splitSegments } from "../files/paths";
 
 function ratio(): number {
   const r = typeof window !== "undefined" ? window.devicePixelRatio : 1;
@@ -39,12 +40,14 @@ export function pathSeparator(): string {
   return usesBackslashPaths() ? "\\" : "/";
 }
 
+// Paths split as the music files compare them: at either separator, on every system.
+// Empty pieces stay: a leading "/" gives an empty first piece.
 export function splitPath(path: string): string[] {
-  return usesBackslashPaths() ? path.split(/[\\/]/) : path.split("/");
+  return path.split(/[\\/]/);
 }
 
 export function lastSeparatorIndex(path: string): number {
-  return usesBackslashPaths() ? Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) : path.lastIndexOf("/");
+  return lastSeparator(path);
 }
 
 export function shortenPath(path: string, max = 46): string {
@@ -55,6 +58,6 @@ export function shortenPath(path: string, max = 46): string {
 }
 
 export function lastPathPart(path: string): string {
-  const parts = splitPath(path).filter((p) => p !== "");
+  const parts = splitSegments(path);
   return parts.length ? parts[parts.length - 1] : path;
 }

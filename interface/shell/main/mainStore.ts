@@ -13,6 +13,7 @@ import { emptyCatalog, readCatalog, type ActiveList, type CatalogData, type View
 import { playStatusSound } from "./statusSounds";
 import { translate } from "../texts";
 import type { SideMode, SideStatusChange, FocusRequest } from "../../side/window";
+import { setPlatformWords } from "../../files/names";
 
 export const NOTICE_MS = 1900;
 export const RELOAD_SOON_MS = 250;
@@ -175,6 +176,7 @@ export class MainStore {
     if (!db) return;
     this.reloadCounter += 1;
     const data = await readCatalog(db);
+    setPlatformWords(data.platforms);
     this.set({ ...data, dataVersion: this.state.dataVersion + 1 });
   }
 

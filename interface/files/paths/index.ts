@@ -1,0 +1,37 @@
+// Path texts and drives: comparisons, names of a path, and the decisions made from path
+// texts alone. Other features import this folder only through this file.
+export {
+  ancestorPath,
+  baseName,
+  foldersBelowRoot,
+  foldersBetween,
+  isSeparator,
+  isStrictlyUnder,
+  isUnder,
+  isWithin,
+  joinPath,
+  joinSegments,
+  lastSeparator,
+  parentPath,
+  pathKey,
+  relativeRest,
+  samePath,
+  segmentCount,
+  separatorOf,
+  splitSegments,
+  stemName,
+} from "./pathTexts";
+export {
+  driveLetterMoves,
+  isDeepEnough,
+  isDriveAbsent,
+  isOutsidePlaces,
+  movedPrefixes,
+  placeOf,
+  trackTopFolder,
+  volumeRootOf,
+  type DriveLetterMove,
+  type PlaceRef,
+  type TrackFolders,
+  type VolumeInfo,
+} from "./drives";
