@@ -1,0 +1,7 @@
+// The main window's command surface, its keydown listener, the frame state it drives
+// (settings window, sidebar rail) and Back up now.
+// Other features import this folder only through this file.
+export * from "./appCommands";
+export * from "./backupNow";
+export * from "./commandKeys";
+export * from "./frameState";
