@@ -1,10 +1,11 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { openSourceInventory } from "./buildtools/openSourceInventory";
 
 // The built files are compiled into the program (see src/app), so the output is plain
 // files with hashed names under dist/.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), openSourceInventory(__dirname)],
   root: ".",
   base: "/",
   build: {
