@@ -2,13 +2,17 @@
 // the title-bar strip, the view head and the shown view, and wires the undo card, the short
 // notices, the undo keys and the side window's events.
 
-import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { UndoCard, useUndoState, watchFieldHistory } from "../../catalogue/changes";
 import { boardSeed, seedBoardOnce } from "../../catalogue/board";
 import { invoke } from "../host";
 import { isWindows } from "../../lib/platform";
 import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
-import { matchShortcut } from "../shortcuts";
+import { commandEntries, EdgeGrabs, railCollapsed, useMainCommands, type BoardSteps } from "../commands";
+import { SettingsView } from "../settings";
+import type { TableCommands } from "../../catalogue/table";
+import { useAskConfirm } from "./confirm";
+import { unbuiltSeams } from "./seams";
 import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
@@ -16,6 +20,9 @@ import { OpenErrorView } from "./OpenErrorView";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
+
+// Views this window can show; commands leading to the others wait for them.
+const viewShown = (view: string) => view === "lib";
 
 export function MainWindow({ store: given }: { store?: MainStore }) {
   const [store] = useState(() => given ?? new MainStore());
@@ -59,19 +66,14 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   // Which history Ctrl+Z belongs to: a text field's own while its typing is there to undo.
   useEffect(() => watchFieldHistory(document, store.undo.fieldHistory), [store]);
 
-  // The undo keys. The other keyboard commands are handled by the views that own them.
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      const id = matchShortcut(e, ["undo", "redo"]);
-      if (!id) return;
-      e.preventDefault();
-      store.undo.shortcut(id === "undo" ? "undo" : "redo");
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [store]);
-
   const { switchSideWindow, focusOnList } = useSideWindowLink(store, state);
+
+  // The command surface and its keys; the settings window and the sidebar rail.
+  const viewCommands = useRef<TableCommands | null>(null);
+  const boardSteps = useRef<BoardSteps | null>(null);
+  const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
+  const askConfirm = useAskConfirm();
+  const openSettings = useCallback((tab?: string) => (tab ? frame.openSettings(tab) : commands.settings()), [frame, commands]);
 
   // In progress: seed the board again; a new stage or placed card asks for a reload.
   useEffect(() => {
@@ -121,6 +123,11 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   return (
     <div className="app" ref={root}>
       <TitleBarDrag />
+      <EdgeGrabs
+        railCollapsed={railCollapsed(frameState)}
+        narrow={frameState.narrow}
+        setRail={(collapsed) => frame.setRail(collapsed)}
+      />
       {isWindows() && <WindowControls />}
       <main className="main">
         <header className="view-head">
@@ -141,7 +148,15 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         <div className="view">
           {state.view === "lib" &&
             (state.hydrated && state.db ? (
-              <LibraryView store={store} state={state} shown={shown} switchSideWindow={switchSideWindow} focusOnList={focusOnList} />
+              <LibraryView
+                store={store}
+                state={state}
+                shown={shown}
+                switchSideWindow={switchSideWindow}
+                focusOnList={focusOnList}
+                onOpenSettings={openSettings}
+                commandsRef={viewCommands}
+              />
             ) : (
               <p className="view-opening">{translate("Opening the catalog…")}</p>
             ))}
@@ -151,6 +166,25 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         <div className="notice" role="status" key={state.notice.id}>
           {state.notice.text}
         </div>
+      )}
+      {frameState.settingsTab !== null && state.db && (
+        <SettingsView
+          db={state.db}
+          initialTab={frameState.settingsTab}
+          onClose={() => frame.closeSettings()}
+          onChanged={() => void store.reloadCatalog().catch((e) => console.warn("reload failed:", e))}
+          onFlash={store.toast}
+          onScheduleUndo={store.onScheduleUndo}
+          askConfirm={askConfirm}
+          onImport={commandEntries.startImport}
+          onScanFolder={commandEntries.scanFolder}
+          onRunSetup={() => unbuiltSeams.runSetup(1)}
+          onExport={commandEntries.exportAll}
+          onClear={unbuiltSeams.clearCatalog}
+          onShowNoFiles={unbuiltSeams.showTracksWithoutFiles}
+          linkRequest={frameState.linkRequest}
+          dataVersion={state.dataVersion}
+        />
       )}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">

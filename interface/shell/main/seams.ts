@@ -27,6 +27,10 @@ export interface MainWindowSeams {
   deleteTracks(ids: string[]): void;
   duplicateTracks(ids: string[]): void;
   setStage(ids: string[], stage: "catalog" | "in_progress"): void;
+  // The clear-catalogue dialog with the catalogue's counts.
+  clearCatalog(): void;
+  // The catalogue filtered on the tracks without files.
+  showTracksWithoutFiles(): void;
   // The side window's focus mode on a list.
   focusOnList(listId: string): void;
   switchSideWindow(mode: SideMode): void;
@@ -48,4 +52,6 @@ export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnLi
   deleteTracks: nothing,
   duplicateTracks: nothing,
   setStage: nothing,
+  clearCatalog: nothing,
+  showTracksWithoutFiles: nothing,
 };

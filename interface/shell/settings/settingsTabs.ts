@@ -73,9 +73,10 @@ export type TabContent = (context: SettingsTabContext) => ReactNode;
 
 const contents = new Map<SettingsTabId, TabContent>();
 
-// A feature supplies a tab's content; the tab then shows in the rail.
-export function registerSettingsTab(id: SettingsTabId, content: TabContent): void {
-  contents.set(id, content);
+// A feature supplies a tab's content; the tab then shows in the rail. Null takes it away.
+export function registerSettingsTab(id: SettingsTabId, content: TabContent | null): void {
+  if (content) contents.set(id, content);
+  else contents.delete(id);
 }
 
 export function tabContent(id: SettingsTabId): TabContent | undefined {

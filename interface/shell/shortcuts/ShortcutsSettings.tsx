@@ -109,6 +109,7 @@ export function ShortcutsSettings({ askConfirm }: ShortcutsSettingsProps) {
       message: translate("Every key you changed goes back to the standard one."),
       confirmLabel: translate("Reset all"),
       cancelLabel: translate("Cancel"),
+      danger: false,
     });
     if (yes) {
       setNote(null);
