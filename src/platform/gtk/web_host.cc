@@ -48,8 +48,11 @@ void answer(const std::shared_ptr<PendingReply>& pending, Result<std::string> re
   });
 }
 
-std::string page_globals(std::string_view label) {
-  Json globals{{"platform", "linux"}, {"windowLabel", std::string(label)}};
+std::string page_globals(std::string_view label, const std::map<std::string, std::string>& facts) {
+  Json globals = Json::object();
+  for (const auto& [name, value] : facts) globals[name] = value;
+  globals["platform"] = "linux";
+  globals["windowLabel"] = std::string(label);
   return "window.__TUNEWELL__ = Object.freeze(" + wire_text(globals) + ");";
 }
 
@@ -267,7 +270,7 @@ Result<Window*> WebHost::create_window(const WindowOptions& options) {
   w->ucm_ = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(w->ucm_, "host", nullptr);
   g_signal_connect(w->ucm_, "script-message-with-reply-received::host", G_CALLBACK(Handlers::message), w);
-  const std::string globals = page_globals(options.label);
+  const std::string globals = page_globals(options.label, options_.page_facts);
   WebKitUserScript* script =
       webkit_user_script_new(globals.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
