@@ -11,6 +11,7 @@ import { join, resolve } from "node:path";
 import { runChecks, sleep, waitUntilGone, withProgram as runProgram } from "./driver.mjs";
 import { statusMatrixChecks } from "./status_matrix.mjs";
 import { tableChecks } from "./table.mjs";
+import { settingsChecks } from "./settings.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -207,5 +208,6 @@ check("closing the main window closes the side window and ends the program", asy
 
 statusMatrixChecks({ check, program, sql, outDir });
 tableChecks({ check, program, outDir });
+settingsChecks({ check, program, outDir });
 
 await runChecks(checks);
