@@ -83,6 +83,11 @@ export function settingsChecks({ check, program, outDir }) {
       // The licences of this build load on request.
       await clickText(d, ".settings-button", "Show licenses");
       await d.waitFor("return /^\\d+ libraries and one font\\.$/.test(document.querySelector('.lic-count')?.textContent ?? '')", true);
+      // And the view sits inside the window, not somewhere below its long list.
+      await d.waitFor(
+        "const r = document.querySelector('.lic-view').getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight && r.height > 200",
+        true,
+      );
     });
   });
 
