@@ -68,8 +68,14 @@ export function settingsChecks({ check, program, outDir }) {
       const newest = Math.max(...copies.map((f) => statSync(join(data, "backups", f)).mtimeMs));
       if (!(newest >= pressed - 1000)) throw new Error(`no copy made after the key: ${copies.join(", ")}`);
 
-      // The window on its About tab, for the eye.
-      await keys(d, [CONTROL], ",");
+      // The window on its About tab, for the eye. (A press within 350 ms of the last Ctrl+,
+      // is rightly dropped; press again until the window is there.)
+      for (let i = 0; ; i++) {
+        await keys(d, [CONTROL], ",");
+        const shown = await d.waitFor(shownTab, (t) => t !== "closed", 1000).catch(() => null);
+        if (shown) break;
+        if (i === 4) throw new Error("Ctrl+, did not open the settings");
+      }
       await clickText(d, ".settings-rail-item", "About");
       await d.waitFor(shownTab, "About");
       await d.async(`const done = arguments[arguments.length - 1];
