@@ -12,5 +12,4 @@ export * from "./YourDetailsTab";
 export * from "./yourDetails";
 export * from "./about/AboutTab";
 export * from "./about/LicensesView";
-export * from "./PlatformsFrame";
 export * from "./PlatformsSettings";
