@@ -28,7 +28,7 @@ export interface MainCommandsOptions {
 
 // A check box ticked anywhere replays its tick, unless motion is reduced or it sits in a
 // folder-pick list, where a whole column of ticks would flicker.
-function installTickReplay(): () => void {
+export function installTickReplay(): () => void {
   const timers = new Set<ReturnType<typeof setTimeout>>();
   const onChange = (e: Event) => {
     const box = e.target;
