@@ -7,5 +7,6 @@ export * from "./commandKeys";
 export * from "./EdgeGrabs";
 export * from "./entrySeams";
 export * from "./frameState";
+export * from "./PerfHud";
 export * from "./SidebarRailButton";
 export * from "./useMainCommands";

@@ -2,13 +2,13 @@
 // the title-bar strip, the view head and the shown view, and wires the undo card, the short
 // notices, the undo keys and the side window's events.
 
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { Profiler, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { UndoCard, useUndoState, watchFieldHistory } from "../../catalogue/changes";
 import { boardSeed, seedBoardOnce } from "../../catalogue/board";
 import { invoke } from "../host";
 import { isWindows } from "../../lib/platform";
 import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
-import { commandEntries, EdgeGrabs, railCollapsed, useMainCommands, type BoardSteps } from "../commands";
+import { commandEntries, EdgeGrabs, PerfHud, perfOn, railCollapsed, useMainCommands, useReloadMeasure, type BoardSteps } from "../commands";
 import { SettingsView } from "../settings";
 import type { TableCommands } from "../../catalogue/table";
 import { useAskConfirm } from "./confirm";
@@ -73,6 +73,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const boardSteps = useRef<BoardSteps | null>(null);
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
+  const [perf] = useState(() => perfOn());
+  const load = useReloadMeasure(store, perf);
+  const commitMs = useRef<number | null>(null);
   const openSettings = useCallback((tab?: string) => (tab ? frame.openSettings(tab) : commands.settings()), [frame, commands]);
 
   // In progress: seed the board again; a new stage or placed card asks for a reload.
@@ -145,23 +148,26 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
             {translate("There is no backup from this launch — making the copy failed. Your catalog itself is fine.")}
           </div>
         )}
-        <div className="view">
-          {state.view === "lib" &&
-            (state.hydrated && state.db ? (
-              <LibraryView
-                store={store}
-                state={state}
-                shown={shown}
-                switchSideWindow={switchSideWindow}
-                focusOnList={focusOnList}
-                onOpenSettings={openSettings}
-                commandsRef={viewCommands}
-              />
-            ) : (
-              <p className="view-opening">{translate("Opening the catalog…")}</p>
-            ))}
-        </div>
+        <Profiler id="view" onRender={(_id, _phase, ms) => void (commitMs.current = ms)}>
+          <div className="view">
+            {state.view === "lib" &&
+              (state.hydrated && state.db ? (
+                <LibraryView
+                  store={store}
+                  state={state}
+                  shown={shown}
+                  switchSideWindow={switchSideWindow}
+                  focusOnList={focusOnList}
+                  onOpenSettings={openSettings}
+                  commandsRef={viewCommands}
+                />
+              ) : (
+                <p className="view-opening">{translate("Opening the catalog…")}</p>
+              ))}
+          </div>
+        </Profiler>
       </main>
+      {perf && <PerfHud rows={shown.length} commitMs={() => commitMs.current} load={load} />}
       {state.notice && (
         <div className="notice" role="status" key={state.notice.id}>
           {state.notice.text}
