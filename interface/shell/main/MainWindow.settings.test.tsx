@@ -5,6 +5,7 @@ import userEvent from "@testing-library/user-event";
 import { insertPlatform, insertStatus, insertTrack } from "../../testing/platformFixtures";
 import { useTestCatalog } from "../../testing/testCatalog";
 import { reloadShortcuts, resetThrottleForTests } from "../shortcuts";
+import { deliverHostMessage } from "../host";
 import { ConfirmProvider } from "./confirm";
 import { MainWindow } from "./MainWindow";
 import { MainStore } from "./mainStore";
@@ -39,6 +40,14 @@ describe("main window settings", () => {
     expect(within(dialog).getByRole("heading", { level: 2 }).textContent).toBe("Keyboard shortcuts");
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByRole("dialog", { name: "Settings" })).toBeNull();
+  });
+
+  it("opens on Your details when the side window asks to edit them", async () => {
+    localStorage.setItem("kt.settingsTab", "about");
+    await openWindow();
+    act(() => deliverHostMessage({ kind: "event", event: "side:edit-you", payload: null }));
+    const dialog = await screen.findByRole("dialog", { name: "Settings" });
+    expect(within(dialog).getByRole("heading", { level: 2 }).textContent).toBe("Your details");
   });
 
   it("undoes a platform's removal from the window's undo card, and the window reads the catalogue again", async () => {

@@ -12,7 +12,7 @@ import { commandEntries, EdgeGrabs, PerfHud, perfOn, railCollapsed, useMainComma
 import { SettingsView } from "../settings";
 import type { TableCommands } from "../../catalogue/table";
 import { useAskConfirm } from "./confirm";
-import { unbuiltSeams } from "./seams";
+import { setSettingsOpener, unbuiltSeams } from "./seams";
 import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
@@ -77,6 +77,11 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
   const openSettings = useCallback((tab?: string) => (tab ? frame.openSettings(tab) : commands.settings()), [frame, commands]);
+  // The side window's "edit your details" and other views' settings links come through here.
+  useEffect(() => {
+    setSettingsOpener(openSettings);
+    return () => setSettingsOpener(null);
+  }, [openSettings]);
 
   // In progress: seed the board again; a new stage or placed card asks for a reload.
   useEffect(() => {

@@ -38,8 +38,15 @@ export interface MainWindowSeams {
 
 const nothing = () => {};
 
+// The main window registers its settings opener while mounted (the side window's request
+// to edit your details arrives through here).
+let settingsOpener: (tab?: string) => void = nothing;
+export function setSettingsOpener(open: ((tab?: string) => void) | null): void {
+  settingsOpener = open ?? nothing;
+}
+
 export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnList"> = {
-  openSettingsWindow: nothing,
+  openSettingsWindow: (tab) => settingsOpener(tab),
   openAddTrack: nothing,
   startImport: nothing,
   scanFolder: nothing,
