@@ -11,6 +11,9 @@ export const NARROW_QUERY = "(max-width: 1140px)";
 export interface FrameState {
   // The tab the settings window shows; null while it is closed.
   settingsTab: string | null;
+  // Grows with every request to show a tab, so an open window follows a new request
+  // even for the tab it was opened on.
+  settingsRequest: number;
   // Grows each time a view asks the Files tab for its link step; 0 = no request.
   linkRequest: number;
   railStored: boolean;
@@ -20,7 +23,7 @@ export interface FrameState {
 export const railCollapsed = (s: FrameState) => s.railStored || s.narrow;
 
 export class FrameStore {
-  private state: FrameState = { settingsTab: null, linkRequest: 0, railStored: readStored(RAIL_KEY) === "1", narrow: false };
+  private state: FrameState = { settingsTab: null, settingsRequest: 0, linkRequest: 0, railStored: readStored(RAIL_KEY) === "1", narrow: false };
   private readonly listeners = new Set<() => void>();
 
   readonly getState = (): FrameState => this.state;
@@ -39,7 +42,7 @@ export class FrameStore {
 
   // The settings window on a tab; without one the window picks the remembered tab.
   openSettings(tab: string): void {
-    this.set({ settingsTab: tab });
+    this.set({ settingsTab: tab, settingsRequest: this.state.settingsRequest + 1 });
   }
 
   closeSettings(): void {

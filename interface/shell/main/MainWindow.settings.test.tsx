@@ -48,6 +48,10 @@ describe("main window settings", () => {
     act(() => deliverHostMessage({ kind: "event", event: "side:edit-you", payload: null }));
     const dialog = await screen.findByRole("dialog", { name: "Settings" });
     expect(within(dialog).getByRole("heading", { level: 2 }).textContent).toBe("Your details");
+    // Asked again while open on another tab, the window follows.
+    fireEvent.click(within(dialog).getByRole("button", { name: "About" }));
+    act(() => deliverHostMessage({ kind: "event", event: "side:edit-you", payload: null }));
+    expect(within(dialog).getByRole("heading", { level: 2 }).textContent).toBe("Your details");
   });
 
   it("undoes a platform's removal from the window's undo card, and the window reads the catalogue again", async () => {

@@ -182,6 +182,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         <SettingsView
           db={state.db}
           initialTab={frameState.settingsTab}
+          tabRequest={frameState.settingsRequest}
           onClose={() => frame.closeSettings()}
           onChanged={() => void store.reloadCatalog().catch((e) => console.warn("reload failed:", e))}
           onFlash={store.toast}

@@ -27,6 +27,8 @@ import "./SettingsView.css";
 export interface SettingsViewProps extends Omit<SettingsTabContext, "version"> {
   // The tab to open; none opens the remembered one.
   initialTab?: string | null;
+  // Grows when a view asks again for `initialTab` while the window is open.
+  tabRequest?: number;
   onClose(): void;
 }
 
@@ -50,7 +52,7 @@ function programVersion(): Promise<string | null> {
 }
 
 export function SettingsView(props: SettingsViewProps) {
-  const { initialTab, onClose, linkRequest } = props;
+  const { initialTab, tabRequest, onClose, linkRequest } = props;
   const [tab, setTab] = useState<SettingsTabId>(() => (initialTab ? showableTab(initialTab) : rememberedTab()));
   const [version, setVersion] = useState<string | null>(null);
   const panel = useRef<HTMLDivElement>(null);
@@ -58,6 +60,13 @@ export function SettingsView(props: SettingsViewProps) {
   closeRef.current = onClose;
 
   useEffect(() => rememberTab(tab), [tab]);
+
+  const firstRequest = useRef(tabRequest);
+  useEffect(() => {
+    if (tabRequest === firstRequest.current) return;
+    firstRequest.current = tabRequest;
+    if (initialTab) setTab(showableTab(initialTab));
+  }, [tabRequest, initialTab]);
 
   // A view asked the Files tab to open its link step.
   useEffect(() => {
