@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "platform/gtk/file_drop.h"
 #include "platform/gtk/main_loop.h"
 
 namespace tw::gtk {
@@ -304,6 +305,9 @@ Result<Window*> WebHost::create_window(const WindowOptions& options) {
   g_signal_connect(w->view_, "button-release-event", G_CALLBACK(Handlers::button_release), w);
   g_signal_connect(window, "delete-event", G_CALLBACK(Handlers::delete_event), w);
   g_signal_connect(window, "destroy", G_CALLBACK(Handlers::destroy), w);
+  watch_file_drops(GTK_WIDGET(w->view_), [this, label = options.label](std::string_view event, const Json& payload) {
+    emit_to(label, event, payload);
+  });
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view_));
   gtk_widget_show(GTK_WIDGET(w->view_));
