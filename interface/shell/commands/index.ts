@@ -7,6 +7,7 @@ export * from "./commandKeys";
 export * from "./EdgeGrabs";
 export * from "./entrySeams";
 export * from "./frameState";
+export * from "./importFinished";
 export * from "./PerfHud";
 export * from "./SidebarRailButton";
 export * from "./useMainCommands";
