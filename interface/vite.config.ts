@@ -3,6 +3,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { openSourceInventory } from "./buildtools/openSourceInventory";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -49,7 +50,7 @@ function embeddedFonts(): Plugin {
 // The built files are compiled into the program (see src/app), so the output is plain
 // files with hashed names under dist/.
 export default defineConfig({
-  plugins: [react(), embeddedFonts()],
+  plugins: [react(), embeddedFonts(), openSourceInventory(__dirname)],
   root: ".",
   base: "/",
   build: {

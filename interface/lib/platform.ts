@@ -5,7 +5,7 @@ export type HostPlatform = "windows" | "mac" | "linux";
 
 declare global {
   interface Window {
-    __TUNEWELL__?: { platform?: HostPlatform; windowLabel?: string };
+    __TUNEWELL__?: { platform?: HostPlatform; windowLabel?: string; website?: string };
   }
 }
 
@@ -23,4 +23,11 @@ export function isWindows(): boolean {
 // Paths follow the real system: "\" only on Windows itself.
 export function usesBackslashPaths(): boolean {
   return hostPlatform() === "windows";
+}
+
+// The maker's web site, a setting of the build that the host passes on; empty when the
+// page runs without a host.
+export function makerWebsite(): string {
+  const site = typeof window !== "undefined" ? window.__TUNEWELL__?.website : undefined;
+  return typeof site === "string" ? site : "";
 }

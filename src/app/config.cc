@@ -9,6 +9,9 @@
 #ifndef TW_UPDATE_SERVICE
 #error "TW_UPDATE_SERVICE (the update service's address) is set by the build"
 #endif
+#ifndef TW_WEBSITE
+#error "TW_WEBSITE (the maker's web site) is set by the build"
+#endif
 #ifndef TW_UPDATE_PUBKEY
 #error "TW_UPDATE_PUBKEY (the update signing key's public half) is set by the build"
 #endif
@@ -129,6 +132,7 @@ AppConfig build_context() {
 
   c.updater.endpoints = {std::string(TW_UPDATE_SERVICE) + "/update/{{target}}/{{arch}}/{{current_version}}"};
   c.updater.public_key = TW_UPDATE_PUBKEY;
+  c.website = TW_WEBSITE;
 
   c.permissions = [](std::string_view window, std::string_view facility, std::string_view command) {
     return tw::permitted(window, facility, command);

@@ -42,6 +42,7 @@ struct AppConfig {
   std::vector<PolicyDirective> content_policy;
   std::vector<std::string> opener_scope;  // patterns of the addresses the opener may open
   UpdaterSettings updater;
+  std::string website;  // the maker's web site, told to every page
   PermissionCheck permissions;  // which window may call which host facility command
 };
 

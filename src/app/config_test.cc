@@ -91,6 +91,12 @@ TEST(BuiltInConfiguration, UpdateEndpointAndKey) {
   EXPECT_EQ(text[113], '\n');
 }
 
+TEST(BuiltInConfiguration, WebsiteIsAnAddressTheOpenerMayOpen) {
+  const AppConfig c = build_context();
+  EXPECT_EQ(c.website.rfind("https://", 0), 0u) << c.website;
+  EXPECT_TRUE(scope_allows(c.opener_scope, c.website)) << c.website;
+}
+
 TEST(BuiltInConfiguration, PermissionsFollowTheWindowLabel) {
   const AppConfig c = build_context();
   ASSERT_TRUE(c.permissions);

@@ -12,6 +12,7 @@ import { runChecks, sleep, waitUntilGone, withProgram as runProgram } from "./dr
 import { statusMatrixChecks } from "./status_matrix.mjs";
 import { searchChecks } from "./search.mjs";
 import { tableChecks } from "./table.mjs";
+import { settingsChecks } from "./settings.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -286,5 +287,6 @@ check("waveform overview: the audio decoder is loaded on the first overview, not
 statusMatrixChecks({ check, program, sql, outDir });
 tableChecks({ check, program, outDir });
 searchChecks({ check, program, outDir });
+settingsChecks({ check, program, outDir });
 
 await runChecks(checks);

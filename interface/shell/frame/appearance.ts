@@ -53,7 +53,7 @@ export function reducedMotion(): boolean {
   return read(MOTION_KEY) === "1" || systemReducedMotion();
 }
 
-function applyMotion(): void {
+export function applyMotion(): void {
   const root = document.documentElement;
   if (reducedMotion()) root.setAttribute("data-motion", "reduced");
   else root.removeAttribute("data-motion");

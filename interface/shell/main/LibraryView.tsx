@@ -21,6 +21,9 @@ export interface LibraryViewProps {
   shown: Track[];
   switchSideWindow: (mode: SideMode) => Promise<void>;
   focusOnList: (listId: string) => void;
+  // The settings window on a tab, and the table's commands for the main window's keys.
+  onOpenSettings?: (tab?: string) => void;
+  commandsRef?: { current: TableCommands | null };
 }
 
 const noDuplicates: ReadonlySet<string> = new Set();
@@ -43,13 +46,14 @@ setTableSeams({
   openColumnsChooser: () => requestColumnsChooser(),
 });
 
-export function LibraryView({ store, state, shown, switchSideWindow }: LibraryViewProps) {
+export function LibraryView({ store, state, shown, switchSideWindow, onOpenSettings: openSettings, commandsRef: givenCommands }: LibraryViewProps) {
   const { db, activeList, lists, tracks, platforms, listPlatformMap, nameIndex, releases, selectedTrackId, sideMode, hydrated } =
     state;
   const clearRef = useRef<(() => void) | null>(null);
   const selectionRef = useRef<string[]>([]);
   const viewRef = useRef<TableView>({ ids: [], filtered: false });
-  const commandsRef = useRef<TableCommands | null>(null);
+  const ownCommands = useRef<TableCommands | null>(null);
+  const commandsRef = givenCommands ?? ownCommands;
 
   const listPlatforms = useMemo(() => tablePlatforms(platforms, listPlatformMap, activeList), [platforms, listPlatformMap, activeList]);
   const allTrackIds = useMemo(() => tracks.map((t) => t.id), [tracks]);
@@ -59,7 +63,7 @@ export function LibraryView({ store, state, shown, switchSideWindow }: LibraryVi
   const onToggleSide = useCallback((mode: SideMode) => void switchSideWindow(mode), [switchSideWindow]);
   const { editList, runSetup } = unbuiltSeams;
   const onEditList = useMemo(() => editList && ((listId: string) => editList(listId)), [editList]);
-  const onOpenSettings = useCallback((tab?: string) => unbuiltSeams.openSettingsWindow(tab), []);
+  const onOpenSettings = useCallback((tab?: string) => (openSettings ?? unbuiltSeams.openSettingsWindow)(tab), [openSettings]);
   const onAddTrack = useCallback(
     () => unbuiltSeams.openAddTrack({ listId: activeList === "all" || activeList === UNFILED ? null : activeList }),
     [activeList],

@@ -2,13 +2,17 @@
 // the title-bar strip, the view head and the shown view, and wires the undo card, the short
 // notices, the undo keys and the side window's events.
 
-import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { Profiler, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { UndoCard, useUndoState, watchFieldHistory } from "../../catalogue/changes";
 import { boardSeed, seedBoardOnce } from "../../catalogue/board";
 import { invoke } from "../host";
 import { isWindows } from "../../lib/platform";
 import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
-import { matchShortcut } from "../shortcuts";
+import { commandEntries, EdgeGrabs, PerfHud, perfOn, railCollapsed, useMainCommands, useReloadMeasure, type BoardSteps } from "../commands";
+import { SettingsView } from "../settings";
+import type { TableCommands } from "../../catalogue/table";
+import { useAskConfirm } from "./confirm";
+import { setSettingsOpener, unbuiltSeams } from "./seams";
 import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
@@ -16,6 +20,9 @@ import { OpenErrorView } from "./OpenErrorView";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
+
+// Views this window can show; commands leading to the others wait for them.
+const viewShown = (view: string) => view === "lib";
 
 export function MainWindow({ store: given }: { store?: MainStore }) {
   const [store] = useState(() => given ?? new MainStore());
@@ -59,19 +66,22 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   // Which history Ctrl+Z belongs to: a text field's own while its typing is there to undo.
   useEffect(() => watchFieldHistory(document, store.undo.fieldHistory), [store]);
 
-  // The undo keys. The other keyboard commands are handled by the views that own them.
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      const id = matchShortcut(e, ["undo", "redo"]);
-      if (!id) return;
-      e.preventDefault();
-      store.undo.shortcut(id === "undo" ? "undo" : "redo");
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [store]);
-
   const { switchSideWindow, focusOnList } = useSideWindowLink(store, state);
+
+  // The command surface and its keys; the settings window and the sidebar rail.
+  const viewCommands = useRef<TableCommands | null>(null);
+  const boardSteps = useRef<BoardSteps | null>(null);
+  const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
+  const askConfirm = useAskConfirm();
+  const [perf] = useState(() => perfOn());
+  const load = useReloadMeasure(store, perf);
+  const commitMs = useRef<number | null>(null);
+  const openSettings = useCallback((tab?: string) => (tab ? frame.openSettings(tab) : commands.settings()), [frame, commands]);
+  // The side window's "edit your details" and other views' settings links come through here.
+  useEffect(() => {
+    setSettingsOpener(openSettings);
+    return () => setSettingsOpener(null);
+  }, [openSettings]);
 
   // In progress: seed the board again; a new stage or placed card asks for a reload.
   useEffect(() => {
@@ -115,7 +125,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
 
   // The window has no native decorations: its own title bar, the only way to move or close
   // it, stays over every screen, the open error included.
-  const frame = (
+  const titleBar = (
     <>
       <TitleBarDrag />
       {isWindows() && <WindowControls />}
@@ -125,7 +135,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   if (state.openError !== null)
     return (
       <div className="app">
-        {frame}
+        {titleBar}
         <OpenErrorView error={state.openError} />
       </div>
     );
@@ -135,7 +145,13 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
 
   return (
     <div className="app" ref={root}>
-      {frame}
+      <TitleBarDrag />
+      <EdgeGrabs
+        railCollapsed={railCollapsed(frameState)}
+        narrow={frameState.narrow}
+        setRail={(collapsed) => frame.setRail(collapsed)}
+      />
+      {isWindows() && <WindowControls />}
       <main className="main">
         <header className="view-head">
           {state.view !== "wip" && (
@@ -152,19 +168,50 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
             {translate("There is no backup from this launch — making the copy failed. Your catalog itself is fine.")}
           </div>
         )}
-        <div className="view">
-          {state.view === "lib" &&
-            (state.hydrated && state.db ? (
-              <LibraryView store={store} state={state} shown={shown} switchSideWindow={switchSideWindow} focusOnList={focusOnList} />
-            ) : (
-              <p className="view-opening">{translate("Opening the catalog…")}</p>
-            ))}
-        </div>
+        <Profiler id="view" onRender={(_id, _phase, ms) => void (commitMs.current = ms)}>
+          <div className="view">
+            {state.view === "lib" &&
+              (state.hydrated && state.db ? (
+                <LibraryView
+                  store={store}
+                  state={state}
+                  shown={shown}
+                  switchSideWindow={switchSideWindow}
+                  focusOnList={focusOnList}
+                  onOpenSettings={openSettings}
+                  commandsRef={viewCommands}
+                />
+              ) : (
+                <p className="view-opening">{translate("Opening the catalog…")}</p>
+              ))}
+          </div>
+        </Profiler>
       </main>
+      {perf && <PerfHud rows={shown.length} commitMs={() => commitMs.current} load={load} />}
       {state.notice && (
         <div className="notice" role="status" key={state.notice.id}>
           {state.notice.text}
         </div>
+      )}
+      {frameState.settingsTab !== null && state.db && (
+        <SettingsView
+          db={state.db}
+          initialTab={frameState.settingsTab}
+          tabRequest={frameState.settingsRequest}
+          onClose={() => frame.closeSettings()}
+          onChanged={() => void store.reloadCatalog().catch((e) => console.warn("reload failed:", e))}
+          onFlash={store.toast}
+          onScheduleUndo={store.onScheduleUndo}
+          askConfirm={askConfirm}
+          onImport={commandEntries.startImport}
+          onScanFolder={commandEntries.scanFolder}
+          onRunSetup={unbuiltSeams.runSetup && (() => unbuiltSeams.runSetup?.(1))}
+          onExport={commandEntries.exportAll}
+          onClear={unbuiltSeams.clearCatalog}
+          onShowNoFiles={unbuiltSeams.showTracksWithoutFiles}
+          linkRequest={frameState.linkRequest}
+          dataVersion={state.dataVersion}
+        />
       )}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">

@@ -27,6 +27,10 @@ export interface MainWindowSeams {
   deleteTracks(ids: string[]): void;
   duplicateTracks(ids: string[]): void;
   setStage(ids: string[], stage: "catalog" | "in_progress"): void;
+  // The clear-catalogue dialog with the catalogue's counts.
+  clearCatalog(): void;
+  // The catalogue filtered on the tracks without files.
+  showTracksWithoutFiles(): void;
   // The side window's focus mode on a list.
   focusOnList(listId: string): void;
   switchSideWindow(mode: SideMode): void;
@@ -38,9 +42,16 @@ const nothing = () => {};
 // exists, so the control is not drawn at all.
 type Offered = "runSetup" | "editList";
 
+// The main window registers its settings opener while mounted (the side window's request
+// to edit your details arrives through here).
+let settingsOpener: (tab?: string) => void = nothing;
+export function setSettingsOpener(open: ((tab?: string) => void) | null): void {
+  settingsOpener = open ?? nothing;
+}
+
 export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnList" | Offered> &
   Partial<Pick<MainWindowSeams, Offered>> = {
-  openSettingsWindow: nothing,
+  openSettingsWindow: (tab) => settingsOpener(tab),
   openAddTrack: nothing,
   startImport: nothing,
   scanFolder: nothing,
@@ -51,4 +62,6 @@ export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnLi
   deleteTracks: nothing,
   duplicateTracks: nothing,
   setStage: nothing,
+  clearCatalog: nothing,
+  showTracksWithoutFiles: nothing,
 };

@@ -1,4 +1,15 @@
-// The Platforms tab of the settings: its frame, the editor and the arrangement of platforms.
+// The settings window: its frame and tab registry, the shell's own tabs (Your details,
+// Appearance, Platforms, Keyboard shortcuts, About), the switch every tab uses, the
+// product mark and your details.
 // Other features import this folder only through this file.
-export * from "./PlatformsFrame";
+import "./builtInTabs";
+export * from "./SettingsView";
+export * from "./settingsTabs";
+export * from "./SettingSwitch";
+export * from "./ProductMark";
+export * from "./AppearanceTab";
+export * from "./YourDetailsTab";
+export * from "./yourDetails";
+export * from "./about/AboutTab";
+export * from "./about/LicensesView";
 export * from "./PlatformsSettings";

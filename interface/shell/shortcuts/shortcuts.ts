@@ -93,18 +93,106 @@ let current: Map<string, string | null> | null = null;
 let recording = false;
 const listeners = new Set<() => void>();
 
+const keysFrom = (stored: Record<string, string | null>) =>
+  new Map(commands.map((c) => [c.id, c.id in stored ? stored[c.id] : c.keys]));
+
 export function currentShortcuts(): Map<string, string | null> {
-  if (!current) {
-    const stored = storedShortcuts();
-    current = new Map(commands.map((c) => [c.id, c.id in stored ? stored[c.id] : c.keys]));
-  }
+  if (!current) current = keysFrom(storedShortcuts());
   return current;
+}
+
+function notify(): void {
+  for (const l of [...listeners]) l();
 }
 
 // Forgets the cached keys; the next read takes the stored changes again.
 export function reloadShortcuts(): void {
   current = null;
-  for (const l of [...listeners]) l();
+  notify();
+}
+
+// Stores the changes and puts them in force. The keys in force are built from the object
+// itself, not read back: when storage refuses the write, the new keys still hold until the
+// window reloads.
+function store(changes: Record<string, string | null>): void {
+  try {
+    localStorage.setItem(STORE_KEY, JSON.stringify(changes));
+  } catch {
+    /* kept for this run only */
+  }
+  current = keysFrom(changes);
+  notify();
+}
+
+// Binds keys to a command (null unbinds it). Another command holding the same keys loses
+// them; only differences from the defaults are kept.
+export function bindShortcut(id: string, keys: string | null): void {
+  if (!byId.has(id)) return;
+  const changes = storedShortcuts();
+  const now = currentShortcuts();
+  if (keys !== null) {
+    for (const c of commands) if (c.id !== id && now.get(c.id) === keys) changes[c.id] = null;
+  }
+  changes[id] = keys;
+  for (const [other, value] of Object.entries(changes)) {
+    if (byId.get(other)?.keys === value) delete changes[other];
+  }
+  store(changes);
+}
+
+export function resetShortcuts(): void {
+  store({});
+}
+
+export function shortcutChanged(id: string): boolean {
+  return currentShortcuts().get(id) !== (byId.get(id)?.keys ?? null);
+}
+
+export type ShortcutCheck =
+  | { ok: true }
+  | { ok: false; reason: "bare" | "reserved"; message: string }
+  | { ok: false; reason: "taken"; other: string; message: string };
+
+// Keys the system keeps for itself, with what they do there.
+const RESERVED: Record<string, string> = {
+  "⌘C": "copy",
+  "⌘V": "paste",
+  "⌘X": "cut",
+  "⌥F4": "close the window",
+  "⌥Tab": "switch windows",
+};
+
+// Keys that may stand alone: they type nothing into a field.
+const BARE_ALLOWED = /^(Tab|Space|←|→|F([1-9]|1[0-2]))$/;
+
+// Whether keys may be bound to a command, and why not.
+export function checkShortcut(id: string, keys: string): ShortcutCheck {
+  if (!hasCommandModifier(keys) && !BARE_ALLOWED.test(keys.replace(/^⇧/, ""))) {
+    return { ok: false, reason: "bare", message: translate("Add Ctrl or Alt. A single key would type into fields.") };
+  }
+  const what = RESERVED[keys];
+  if (what) {
+    return {
+      ok: false,
+      reason: "reserved",
+      message: translate("{keys} is {what}. Pick other keys.", { keys: shortcutLabel(keys), what: translate(what) }),
+    };
+  }
+  const now = currentShortcuts();
+  const other = commands.find((c) => c.id !== id && now.get(c.id) === keys);
+  if (other) {
+    return {
+      ok: false,
+      reason: "taken",
+      other: other.id,
+      message: translate("{keys} is used by {label}.", { keys: shortcutLabel(keys), label: other.label }),
+    };
+  }
+  return { ok: true };
+}
+
+export function commandById(id: string): Command | undefined {
+  return byId.get(id);
 }
 
 export function onShortcutsChange(listener: () => void): () => void {
@@ -116,7 +204,11 @@ export function onShortcutsChange(listener: () => void): () => void {
 
 export function setRecording(on: boolean): void {
   recording = on;
-  for (const l of [...listeners]) l();
+  notify();
+}
+
+export function isRecording(): boolean {
+  return recording;
 }
 
 export function keysOf(id: string): string | null {

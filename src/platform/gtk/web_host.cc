@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "platform/gtk/file_drop.h"
 #include "platform/gtk/main_loop.h"
 
 namespace tw::gtk {
@@ -48,8 +49,11 @@ void answer(const std::shared_ptr<PendingReply>& pending, Result<std::string> re
   });
 }
 
-std::string page_globals(std::string_view label) {
-  Json globals{{"platform", "linux"}, {"windowLabel", std::string(label)}};
+std::string page_globals(std::string_view label, const std::map<std::string, std::string>& facts) {
+  Json globals = Json::object();
+  for (const auto& [name, value] : facts) globals[name] = value;
+  globals["platform"] = "linux";
+  globals["windowLabel"] = std::string(label);
   return "window.__TUNEWELL__ = Object.freeze(" + wire_text(globals) + ");";
 }
 
@@ -294,7 +298,7 @@ Result<Window*> WebHost::create_window(const WindowOptions& options) {
   w->ucm_ = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(w->ucm_, "host", nullptr);
   g_signal_connect(w->ucm_, "script-message-with-reply-received::host", G_CALLBACK(Handlers::message), w);
-  const std::string globals = page_globals(options.label);
+  const std::string globals = page_globals(options.label, options_.page_facts);
   WebKitUserScript* script =
       webkit_user_script_new(globals.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -331,6 +335,9 @@ Result<Window*> WebHost::create_window(const WindowOptions& options) {
   g_signal_connect(w->view_, "button-release-event", G_CALLBACK(Handlers::button_release), w);
   g_signal_connect(window, "delete-event", G_CALLBACK(Handlers::delete_event), w);
   g_signal_connect(window, "destroy", G_CALLBACK(Handlers::destroy), w);
+  watch_file_drops(GTK_WIDGET(w->view_), [this, label = options.label](std::string_view event, const Json& payload) {
+    emit_to(label, event, payload);
+  });
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view_));
   gtk_widget_show(GTK_WIDGET(w->view_));

@@ -9,7 +9,8 @@
 //   parses it, so key order survives) or rejects with the error sentence.
 // - Pushes run window.__TUNEWELL_HOST__.dispatch(msg) in the page, where msg is
 //   {"kind":"event","event":name,"payload":...} or {"kind":"channel","id":N,"frame":{...}}.
-// - Each page sees window.__TUNEWELL__ = {platform: "linux", windowLabel} from the start.
+// - Each page sees window.__TUNEWELL__ = {platform: "linux", windowLabel, ...page_facts}
+//   from the start.
 // All methods run on the main thread, except the HostHandle ones, which any thread may call.
 
 #include <cstdint>
@@ -117,6 +118,9 @@ struct WebHostOptions {
   // which on software GL halves frame times. True keeps WebKit's own choice.
   bool gpu_drawing = true;
   std::function<void()> relaunch;
+  // Built-in facts every page sees in window.__TUNEWELL__ beside the platform and its
+  // window's label (text values, set by the build).
+  std::map<std::string, std::string> page_facts;
 };
 
 struct WebHostHooks {

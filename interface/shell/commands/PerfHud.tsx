@@ -1,0 +1,64 @@
+// The performance display, for the maker's own measurements: on when the address has the
+// parameter `perf` or kt.perf is "1". It shows the shown rows, the document's element
+// count (every 2 s), the shown view's last commit time and the last full reload's time
+// with the rows it read (tracks, status cells and name-index entries).
+
+import { useEffect, useState } from "react";
+import "./commands.css";
+import { readStored } from "../../lib/storedValues";
+import type { MainStore } from "../main/mainStore";
+import { translate } from "../texts";
+
+export const NODE_COUNT_MS = 2000;
+
+export function perfOn(search: string = location.search): boolean {
+  return new URLSearchParams(search).has("perf") || readStored("kt.perf") === "1";
+}
+
+export interface LoadMeasure {
+  ms: number;
+  rows: number;
+}
+
+// Times every full reload of the store while mounted.
+export function useReloadMeasure(store: MainStore, on: boolean): LoadMeasure | null {
+  const [load, setLoad] = useState<LoadMeasure | null>(null);
+  useEffect(() => {
+    if (!on) return;
+    const original = store.reloadCatalog;
+    store.reloadCatalog = async function measured(this: MainStore) {
+      const started = performance.now();
+      await original.call(store);
+      const { tracks, nameIndex } = store.getState();
+      const cells = tracks.reduce((n, t) => n + Object.keys(t.statusByPlatform).length, 0);
+      setLoad({ ms: performance.now() - started, rows: tracks.length + cells + nameIndex.length });
+    };
+    return () => {
+      store.reloadCatalog = original;
+    };
+  }, [store, on]);
+  return load;
+}
+
+// The view's last commit time is read at each count: setting state on every commit would
+// make the window render again, and so commit again.
+export function PerfHud({ rows, commitMs, load }: { rows: number; commitMs: () => number | null; load: LoadMeasure | null }) {
+  const sample = () => ({ nodes: document.getElementsByTagName("*").length, commit: commitMs() });
+  const [{ nodes, commit }, setSample] = useState(sample);
+  useEffect(() => {
+    const timer = setInterval(() => setSample(sample()), NODE_COUNT_MS);
+    return () => clearInterval(timer);
+  }, []);
+  return (
+    <div className="perf-hud" aria-hidden="true">
+      <span>
+        {translate("rows")} {rows}
+      </span>
+      <span>
+        {translate("nodes")} {nodes}
+      </span>
+      {commit !== null && <span>{translate("commit {x}ms", { x: commit.toFixed(1) })}</span>}
+      {load && <span>{translate("load {n}ms / {rows} rows", { n: String(Math.round(load.ms)), rows: String(load.rows) })}</span>}
+    </div>
+  );
+}
