@@ -7,7 +7,6 @@ import { useEffect, useState } from "react";
 import "./commands.css";
 import { readStored } from "../../lib/storedValues";
 import type { MainStore } from "../main/mainStore";
-import { translate } from "../texts";
 
 export const NODE_COUNT_MS = 2000;
 
@@ -49,16 +48,17 @@ export function PerfHud({ rows, commitMs, load }: { rows: number; commitMs: () =
     const timer = setInterval(() => setSample(sample()), NODE_COUNT_MS);
     return () => clearInterval(timer);
   }, []);
+  // A developer's gauge, not part of the translated interface: its labels stay as written.
   return (
     <div className="perf-hud" aria-hidden="true">
-      <span>
-        {translate("rows")} {rows}
-      </span>
-      <span>
-        {translate("nodes")} {nodes}
-      </span>
-      {commit !== null && <span>{translate("commit {x}ms", { x: commit.toFixed(1) })}</span>}
-      {load && <span>{translate("load {n}ms / {rows} rows", { n: String(Math.round(load.ms)), rows: String(load.rows) })}</span>}
+      <span>rows {rows}</span>
+      <span>nodes {nodes}</span>
+      {commit !== null && <span>commit {commit.toFixed(1)}ms</span>}
+      {load && (
+        <span>
+          load {Math.round(load.ms)}ms / {load.rows} rows
+        </span>
+      )}
     </div>
   );
 }

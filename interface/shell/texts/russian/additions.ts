@@ -13,4 +13,5 @@ export const textAdditions: TextGroup = {
   "number": "номер",
   "ISWC": "ISWC",
   "Filters": "Фильтры",
+  "Couldn’t open the site — {error}": "Не удалось открыть сайт — {error}",
 };
