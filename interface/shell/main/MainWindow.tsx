@@ -10,13 +10,13 @@ import { isWindows } from "../../lib/platform";
 import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
 import { commandEntries, EdgeGrabs, railCollapsed, useMainCommands, type BoardSteps } from "../commands";
 import { SettingsView } from "../settings";
+import { CatalogOpenError } from "../../services/backups";
 import type { TableCommands } from "../../catalogue/table";
 import { useAskConfirm } from "./confirm";
 import { unbuiltSeams } from "./seams";
 import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
-import { OpenErrorView } from "./OpenErrorView";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
@@ -115,7 +115,16 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     if (state.openError !== null) document.documentElement.dataset.catalog = "failed";
   }, [state.openError]);
 
-  if (state.openError !== null) return <OpenErrorView error={state.openError} />;
+  // The window has no native decorations: its own title bar, the only way to move or close
+  // it, stays over every screen, the open error included.
+  if (state.openError !== null)
+    return (
+      <div className="app">
+        <TitleBarDrag />
+        {isWindows() && <WindowControls />}
+        <CatalogOpenError error={state.openError} />
+      </div>
+    );
 
   const title = viewTitle(state.view, state.activeList, state.lists);
   const liveText = liveRegionText(state.notice?.text, card?.msg);
