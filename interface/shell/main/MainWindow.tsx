@@ -152,6 +152,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         {state.launchError && (
           <div className="launch-bar" role="status">
             {translate("There is no backup from this launch — making the copy failed. Your catalog itself is fine.")}
+            <button type="button" className="launch-bar-why" onClick={() => openSettings("backups")}>
+              {translate("See why")}
+            </button>
           </div>
         )}
         <div className="view">

@@ -80,7 +80,7 @@ export function CatalogOpenError({ error, relaunch = relaunchApp, reload = () =>
     try {
       path = await pickBackupFile(translate("Open a backup of the catalog"));
     } catch (e) {
-      setProblem(translate("That file can’t be opened: {error}", { error: errorText(e) }));
+      setProblem(translate("That file can’t be opened: {err}", { err: errorText(e) }));
       return;
     }
     if (path) await restore(path);
