@@ -1,0 +1,18 @@
+// Russian texts the interface shows besides those of the eight groups: screen-reader
+// pieces, labels of the search sources, the filter bar's and a few messages. Same form as
+// the groups.
+import type { TextGroup } from "../dictionary";
+
+export const textAdditions: TextGroup = {
+  "The catalog could not be opened.": "Не удалось открыть каталог.",
+  "{n} release|{n} releases": ["{n} релиз", "{n} релиза", "{n} релизов"],
+  ". Press ": ". Нажмите ",
+  "Control": "Control",
+  " Z to undo.": " Z, чтобы отменить.",
+  "title": "название",
+  "number": "номер",
+  "ISWC": "ISWC",
+  "Filters": "Фильтры",
+  "The backup is restored, but your catalog as it was could not be backed up first, so this can’t be walked back.":
+    "Резервная копия восстановлена, но ваш каталог в прежнем виде не удалось сохранить заранее, поэтому вернуть его нельзя.",
+};
