@@ -123,4 +123,36 @@ describe("the open-error dialog", () => {
     expect(reloads).toBe(1);
     expect(readdirSync(fixture().host.dataDir)).toContain("korlem-tracks.db");
   });
+
+  it("offers the support form when the build names one, and the address when it won't open", async () => {
+    window.__TUNEWELL__ = { platform: "linux", supportForm: "https://help.example/form", supportEmail: "help@example.test" };
+    const inner = fixture().host.transport();
+    const opened: string[] = [];
+    const previous = setTransport({
+      request(cmd, args) {
+        if (cmd === "plugin:opener|open_url") {
+          opened.push(String(args.url));
+          return Promise.reject(new Error("no browser"));
+        }
+        return inner.request(cmd, args);
+      },
+    });
+    Object.defineProperty(navigator, "clipboard", { configurable: true, value: { writeText: async () => {} } });
+    try {
+      render(<CatalogOpenError error="file is not a database" />);
+      fireEvent.click(screen.getByRole("button", { name: "Details" }));
+      expect(screen.getByText("Copies what went wrong, then the form takes it — or send it to help@example.test.")).toBeTruthy();
+      await screen.findByText(fixture().host.dataDir);
+      fireEvent.click(screen.getByRole("button", { name: "Report it" }));
+      expect((await screen.findByRole("alert")).textContent).toBe("Couldn’t open the form — send the details to help@example.test.");
+      expect(opened).toHaveLength(1);
+      const query = new URLSearchParams(opened[0].slice("https://help.example/form?".length));
+      expect(query.get("system")).toBe("Linux");
+      expect(query.get("summary")).toContain("error: file is not a database");
+    } finally {
+      setTransport(previous);
+      Reflect.deleteProperty(navigator, "clipboard");
+      delete window.__TUNEWELL__;
+    }
+  });
 });
