@@ -12,6 +12,7 @@ import { runChecks, sleep, waitUntilGone, withProgram as runProgram } from "./dr
 import { statusMatrixChecks } from "./status_matrix.mjs";
 import { tableChecks } from "./table.mjs";
 import { settingsChecks } from "./settings.mjs";
+import { openErrorChecks } from "./open_error.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -209,5 +210,6 @@ check("closing the main window closes the side window and ends the program", asy
 statusMatrixChecks({ check, program, sql, outDir });
 tableChecks({ check, program, outDir });
 settingsChecks({ check, program, outDir });
+openErrorChecks({ check, program, outDir });
 
 await runChecks(checks);
