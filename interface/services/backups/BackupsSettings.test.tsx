@@ -5,7 +5,9 @@ import { Database, invoke, setTransport } from "../../shell/host";
 import { loadTexts } from "../../shell/texts";
 import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
 import { clearActionsForTests, recentActions } from "../diagnostics";
+import { SettingsView } from "../../shell/settings";
 import { BackupsSettings } from "./BackupsSettings";
+import "./index";
 import type { BackupAnswer } from "./commands";
 
 let fx: CatalogueFixture;
@@ -70,7 +72,7 @@ async function confirmRestore() {
 describe("the Backups tab", () => {
   it("backs up now, notes it, and lists the new copy", async () => {
     const button = await open();
-    expect(screen.getByText("No backup yet. One is taken every time tunewell starts.")).toBeTruthy();
+    expect(await screen.findByText("No backup yet. One is taken every time tunewell starts.")).toBeTruthy();
     fireEvent.click(button);
     expect(await lastNotice()).toBe("Backup saved on this computer.");
     expect(await screen.findByText("This PC")).toBeTruthy();
@@ -112,6 +114,35 @@ describe("the Backups tab", () => {
     expect(await lastNotice()).toBe(
       "Backup saved, but the catalog was mid-write, so its journal could not be folded in — it may be missing the last minutes of work.",
     );
+  });
+});
+
+describe("the list of copies", () => {
+  it("shows one row per copy with its places and the computer it came from", async () => {
+    const mirror = mkdtempSync(path.join(fx.host.home, "Dropbox-"));
+    await invoke("set_backup_folder", { path: mirror });
+    const made = await invoke<BackupAnswer>("backup_now", {});
+    // A copy another computer left in this folder, an hour older, and a damaged one.
+    const other = path.join(backupsDir(), `korlem-tracks-${made.entry.when - 3600}-otherpc.91bc.db`);
+    copyFileSync(made.entry.path, other);
+    writeFileSync(path.join(backupsDir(), `korlem-tracks-${made.entry.when - 7200}-${made.entry.device}.db`), "");
+    await open();
+    const rows = await waitFor(() => {
+      const items = document.querySelectorAll(".backups-row");
+      expect(items.length).toBeGreaterThanOrEqual(3);
+      return [...items];
+    });
+    const [newest, fromOther, damaged] = rows;
+    expect(within(newest as HTMLElement).getByText("Both places").getAttribute("title")).toBe(`This PC · ${mirror}`);
+    expect(newest.textContent).not.toContain("from ");
+    expect(fromOther.textContent).toContain("· from otherpc");
+    expect(within(fromOther as HTMLElement).getByText("This PC")).toBeTruthy();
+    expect(damaged.classList.contains("is-gone")).toBe(true);
+    expect(within(damaged as HTMLElement).getByText("not here")).toBeTruthy();
+    const restore = within(damaged as HTMLElement).getByRole("button", { name: "Restore…" }) as HTMLButtonElement;
+    expect(restore.disabled).toBe(true);
+    expect(restore.title).toBe("Nothing to restore from — the file isn’t on this disk");
+    expect(screen.getByText(/^Also saved to/).textContent).toContain(path.basename(mirror));
   });
 });
 
@@ -186,5 +217,34 @@ describe("restoring from the tab", () => {
     expect(relaunches).toBe(0);
     fireEvent.click(within(alert).getByRole("button", { name: "Restart tunewell" }));
     await waitFor(() => expect(relaunches).toBe(1));
+  });
+});
+
+describe("in the settings window", () => {
+  it("is the tab the launch bar's See why asks for", async () => {
+    const nothing = () => {};
+    render(
+      <SettingsView
+        db={fx.db}
+        initialTab="backups"
+        onClose={nothing}
+        onChanged={nothing}
+        onFlash={(t) => notices.push(t)}
+        onScheduleUndo={nothing}
+        askConfirm={async () => false}
+        onImport={nothing}
+        onScanFolder={nothing}
+        onRunSetup={nothing}
+        onExport={nothing}
+        onClear={nothing}
+        onShowNoFiles={nothing}
+        linkRequest={0}
+        dataVersion={0}
+      />,
+    );
+    expect(document.querySelector(".settings-title")?.textContent).toBe("Backups");
+    expect(await screen.findByRole("button", { name: "Back up now" })).toBeTruthy();
+    // Its explainer offers no switch to a tab that isn't there.
+    expect(screen.queryByRole("button", { name: "Import & export" })).toBeNull();
   });
 });

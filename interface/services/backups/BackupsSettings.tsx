@@ -212,7 +212,7 @@ export function BackupsSettings({ db, onToast, onGoExchange, relaunch = relaunch
         <p className="settings-hint">
           {last ? (
             <>
-              {translateParts("Last backup {when}", { when: <strong>{timeAgo(last.when)}</strong> })}
+              {translateParts("Last backup {when}", { when: <strong key="when">{timeAgo(last.when)}</strong> })}
               {` · ${formatWhen(last.when)} · ${formatBytes(last.size)}`}
             </>
           ) : (
@@ -240,7 +240,7 @@ export function BackupsSettings({ db, onToast, onGoExchange, relaunch = relaunch
         <div className="backups-destination-text">
           <div className="setting-label">
             {folder ? (
-              translateParts("Also saved to {path}", { path: <code title={folder}>{shortenPath(folder, 40)}</code> })
+              translateParts("Also saved to {path}", { path: <code key="path" title={folder}>{shortenPath(folder, 40)}</code> })
             ) : (
               translate("Backups stay on this computer only")
             )}
