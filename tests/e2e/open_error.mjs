@@ -67,6 +67,10 @@ export function openErrorChecks({ check, program, outDir }) {
         { root },
       );
 
+      // Copies are named by the second: the next start's launch copy (of the garbage) must
+      // not take the good copy's name.
+      await until("a later second than the copy's", () => Date.now() / 1000 >= copyWhen + 1.2);
+
       // The catalogue becomes garbage.
       for (const suffix of ["-wal", "-shm"]) rmSync(catalog + suffix, { force: true });
       writeFileSync(catalog, Buffer.alloc(8192, 0x5a));
@@ -112,7 +116,11 @@ export function openErrorChecks({ check, program, outDir }) {
       );
     } finally {
       for (const pid of running(program, dataHome)) process.kill(Number(pid), "SIGTERM");
-      rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      try {
+        rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      } catch {
+        // left for the system's temporary-file cleanup
+      }
     }
   });
 }

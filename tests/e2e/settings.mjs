@@ -70,6 +70,7 @@ export function settingsChecks({ check, program, outDir }) {
 
       // The window on its About tab, for the eye.
       await keys(d, [CONTROL], ",");
+      await d.waitFor(shownTab, "Keyboard shortcuts");
       await clickText(d, ".settings-rail-item", "About");
       await d.waitFor(shownTab, "About");
       await d.async(`const done = arguments[arguments.length - 1];
