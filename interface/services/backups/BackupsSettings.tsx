@@ -60,11 +60,13 @@ export function BackupsSettings({ db, onToast, onGoExchange, relaunch = relaunch
   const busyRef = useRef<Busy>(null);
   const alive = useRef(true);
 
+  // Reads both again; keeps what could be read, then fails with the first failure.
   const refresh = useCallback(async () => {
-    const [i, e] = await Promise.all([readDataInfo(), listBackups()]);
-    if (!alive.current) return;
-    setInfo(i);
-    setEntries(e);
+    const [i, e] = await Promise.allSettled([readDataInfo(), listBackups()]);
+    if (alive.current && i.status === "fulfilled") setInfo(i.value);
+    if (alive.current && e.status === "fulfilled") setEntries(e.value);
+    if (i.status === "rejected") throw i.reason;
+    if (e.status === "rejected") throw e.reason;
   }, []);
 
   useEffect(() => {
@@ -177,7 +179,7 @@ export function BackupsSettings({ db, onToast, onGoExchange, relaunch = relaunch
   const reveal = (path: string) => void revealPath(path).catch(() => onToast(translate("That folder isn’t there any more.")));
 
   const restore = async (entry: BackupEntry) => {
-    const outcome = await restoreEntry(db, entry, relaunch);
+    const outcome = await restoreEntry(db, entry, relaunch, () => setConfirming(null));
     if (outcome.kind === "restarting") return;
     setConfirming(null);
     if (outcome.kind === "untouched") onToast(outcome.notice);

@@ -20,7 +20,13 @@ export type RestoreOutcome =
   // before the restart, since the confirmation promised that copy.
   | { kind: "restored-without-safety-copy" };
 
-export async function restoreEntry(db: Database, entry: BackupEntry, relaunch: () => Promise<unknown> = relaunchApp): Promise<RestoreOutcome> {
+// `onRestored` runs once the copy took the catalogue's place, before the restart.
+export async function restoreEntry(
+  db: Database,
+  entry: BackupEntry,
+  relaunch: () => Promise<unknown> = relaunchApp,
+  onRestored?: () => void,
+): Promise<RestoreOutcome> {
   noteAction("started restoring a backup");
   try {
     await inspectCopy(entry.path);
@@ -37,6 +43,7 @@ export async function restoreEntry(db: Database, entry: BackupEntry, relaunch: (
     closed = true;
     const safetyCopy = await restoreBackup(entry.path);
     if (!safetyCopy) return { kind: "restored-without-safety-copy" };
+    onRestored?.();
     await relaunch();
     return { kind: "restarting" };
   } catch (e) {

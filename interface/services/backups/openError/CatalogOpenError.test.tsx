@@ -155,4 +155,33 @@ describe("the open-error dialog", () => {
       delete window.__TUNEWELL__;
     }
   });
+
+  it("restores a file picked from anywhere", async () => {
+    const made = await invoke<BackupAnswer>("backup_now", {});
+    const picked = path.join(fixture().host.home, "from-a-stick.db");
+    copyFileSync(made.entry.path, picked);
+    rmSync(backupsDir(), { recursive: true });
+    const inner = fixture().host.transport();
+    const asked: unknown[] = [];
+    const previous = setTransport({
+      request(cmd, args) {
+        if (cmd === "plugin:dialog|open") {
+          asked.push(args);
+          return Promise.resolve(JSON.stringify(picked));
+        }
+        return inner.request(cmd, args);
+      },
+    });
+    let relaunched = 0;
+    try {
+      render(<CatalogOpenError error="file is not a database" relaunch={() => (relaunched++, new Promise(() => {}))} />);
+      const open = screen.getByRole("button", { name: "Open a backup file…" });
+      fireEvent.click(open);
+      await waitFor(() => expect(relaunched).toBe(1));
+      expect(open.textContent).toBe("Restoring…");
+      expect(asked).toEqual([{ title: "Open a backup of the catalog", filters: [{ name: "tunewell catalog", extensions: ["db"] }] }]);
+    } finally {
+      setTransport(previous);
+    }
+  });
 });

@@ -118,9 +118,11 @@ export function CatalogOpenError({ error, relaunch = relaunchApp, reload = () =>
   };
 
   const restoreLabel = (path: string, label: string) => (restoring === path ? translate("Restoring…") : label);
+  // A picked file is none of the listed copies: its restore shows on the open buttons.
+  const openLabel = busy && !copies.some((c) => c.path === restoring) ? translate("Restoring…") : translate("Open a backup file…");
   const openFileLink = (
     <button type="button" className="open-error-link" disabled={busy} onClick={() => void openFile()}>
-      {translate("Open a backup file…")}
+      {openLabel}
     </button>
   );
 
@@ -145,7 +147,7 @@ export function CatalogOpenError({ error, relaunch = relaunchApp, reload = () =>
                 {translate("No automatic copies were found. If you have one on a USB stick or in a cloud folder, open it.")}
               </p>
               <button type="button" className="btn-accent" disabled={busy} onClick={() => void openFile()}>
-                {translate("Open a backup file…")}
+                {openLabel}
               </button>
             </>
           )}
