@@ -5,7 +5,13 @@ export type HostPlatform = "windows" | "mac" | "linux";
 
 declare global {
   interface Window {
-    __TUNEWELL__?: { platform?: HostPlatform; windowLabel?: string; website?: string };
+    __TUNEWELL__?: {
+      platform?: HostPlatform;
+      windowLabel?: string;
+      website?: string;
+      supportForm?: string;
+      supportEmail?: string;
+    };
   }
 }
 
@@ -30,4 +36,16 @@ export function usesBackslashPaths(): boolean {
 export function makerWebsite(): string {
   const site = typeof window !== "undefined" ? window.__TUNEWELL__?.website : undefined;
   return typeof site === "string" ? site : "";
+}
+
+// The support form's address and the support e-mail address, settings of the build that the
+// host passes on; empty when not set or without a host.
+export function supportFormSetting(): string {
+  const form = typeof window !== "undefined" ? window.__TUNEWELL__?.supportForm : undefined;
+  return typeof form === "string" ? form.trim() : "";
+}
+
+export function supportEmailSetting(): string {
+  const email = typeof window !== "undefined" ? window.__TUNEWELL__?.supportEmail : undefined;
+  return typeof email === "string" ? email.trim() : "";
 }

@@ -181,7 +181,9 @@ void run(const TestHooks& test) {
   options.controlled_by_automation = test.views_controlled_by_automation;
   options.gpu_drawing = platform::has_gpu_render_node();
   options.relaunch = relaunch_program;
-  options.page_facts = {{"website", config->website}};
+  options.page_facts = {{"website", config->website},
+                        {"supportForm", config->support_form},
+                        {"supportEmail", config->support_email}};
   gtk::WebHostHooks hooks;
   hooks.view_created = [&test](gtk::Window& w) {
     if (w.label() == "main" && test.main_view_created) test.main_view_created(w);

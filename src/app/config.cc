@@ -12,6 +12,9 @@
 #ifndef TW_WEBSITE
 #error "TW_WEBSITE (the maker's web site) is set by the build"
 #endif
+#if !defined(TW_SUPPORT_FORM) || !defined(TW_SUPPORT_EMAIL)
+#error "TW_SUPPORT_FORM and TW_SUPPORT_EMAIL (where users reach support) are set by the build"
+#endif
 #ifndef TW_UPDATE_PUBKEY
 #error "TW_UPDATE_PUBKEY (the update signing key's public half) is set by the build"
 #endif
@@ -133,6 +136,8 @@ AppConfig build_context() {
   c.updater.endpoints = {std::string(TW_UPDATE_SERVICE) + "/update/{{target}}/{{arch}}/{{current_version}}"};
   c.updater.public_key = TW_UPDATE_PUBKEY;
   c.website = TW_WEBSITE;
+  c.support_form = TW_SUPPORT_FORM;
+  c.support_email = TW_SUPPORT_EMAIL;
 
   c.permissions = [](std::string_view window, std::string_view facility, std::string_view command) {
     return tw::permitted(window, facility, command);

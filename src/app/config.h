@@ -43,6 +43,8 @@ struct AppConfig {
   std::vector<std::string> opener_scope;  // patterns of the addresses the opener may open
   UpdaterSettings updater;
   std::string website;  // the maker's web site, told to every page
+  std::string support_form;   // the support form's address, empty for none; told to every page
+  std::string support_email;  // the support e-mail address; told to every page
   PermissionCheck permissions;  // which window may call which host facility command
 };
 

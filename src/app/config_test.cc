@@ -97,6 +97,16 @@ TEST(BuiltInConfiguration, WebsiteIsAnAddressTheOpenerMayOpen) {
   EXPECT_TRUE(scope_allows(c.opener_scope, c.website)) << c.website;
 }
 
+TEST(BuiltInConfiguration, SupportAddressesAreOnesTheOpenerMayOpen) {
+  const AppConfig c = build_context();
+  EXPECT_NE(c.support_email.find('@'), std::string::npos) << c.support_email;
+  EXPECT_TRUE(scope_allows(c.opener_scope, "mailto:" + c.support_email)) << c.support_email;
+  if (!c.support_form.empty()) {
+    EXPECT_EQ(c.support_form.rfind("https://", 0), 0u) << c.support_form;
+    EXPECT_TRUE(scope_allows(c.opener_scope, c.support_form)) << c.support_form;
+  }
+}
+
 TEST(BuiltInConfiguration, PermissionsFollowTheWindowLabel) {
   const AppConfig c = build_context();
   ASSERT_TRUE(c.permissions);

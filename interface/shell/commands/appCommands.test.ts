@@ -5,7 +5,7 @@ import { MainStore } from "../main/mainStore";
 import { makeWriteQueue } from "../../catalogue/changes";
 import { reloadShortcuts, resetThrottleForTests } from "../shortcuts";
 import { makeAppCommands, type BoardSteps, type CommandDeps, type CommandEntries } from "./appCommands";
-import { backupNowMessage } from "./backupNow";
+import { backupNowMessage } from "../../services/backups";
 import { handleCommandKey } from "./commandKeys";
 import { FrameStore } from "./frameState";
 

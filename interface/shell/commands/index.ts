@@ -1,8 +1,7 @@
 // The main window's command surface, its keydown listener, the frame state it drives
-// (settings window, sidebar rail), the edge grabs and Back up now.
+// (settings window, sidebar rail) and the edge grabs.
 // Other features import this folder only through this file.
 export * from "./appCommands";
-export * from "./backupNow";
 export * from "./commandKeys";
 export * from "./EdgeGrabs";
 export * from "./entrySeams";

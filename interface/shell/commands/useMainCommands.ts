@@ -10,7 +10,7 @@ import type { MainStore } from "../main/mainStore";
 import type { SideMode } from "../../side/window";
 import { rememberedTab } from "../settings";
 import { makeAppCommands, type AppCommands, type BoardSteps, type ViewCommands } from "./appCommands";
-import { backupNowMessage } from "./backupNow";
+import { backupNowMessage } from "../../services/backups";
 import { installCommandKeys } from "./commandKeys";
 import { commandEntries } from "./entrySeams";
 import { FrameStore, NARROW_QUERY, railCollapsed, type FrameState } from "./frameState";

@@ -10,13 +10,13 @@ import { isWindows } from "../../lib/platform";
 import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
 import { commandEntries, EdgeGrabs, PerfHud, perfOn, railCollapsed, useMainCommands, useReloadMeasure, type BoardSteps } from "../commands";
 import { SettingsView } from "../settings";
+import { CatalogOpenError } from "../../services/backups";
 import type { TableCommands } from "../../catalogue/table";
 import { useAskConfirm } from "./confirm";
 import { setSettingsOpener, unbuiltSeams } from "./seams";
 import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
-import { OpenErrorView } from "./OpenErrorView";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
@@ -136,7 +136,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     return (
       <div className="app">
         {titleBar}
-        <OpenErrorView error={state.openError} />
+        <CatalogOpenError error={state.openError} />
       </div>
     );
 
@@ -166,6 +166,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         {state.launchError && (
           <div className="launch-bar" role="status">
             {translate("There is no backup from this launch — making the copy failed. Your catalog itself is fine.")}
+            <button type="button" className="launch-bar-why" onClick={() => openSettings("backups")}>
+              {translate("See why")}
+            </button>
           </div>
         )}
         <Profiler id="view" onRender={(_id, _phase, ms) => void (commitMs.current = ms)}>

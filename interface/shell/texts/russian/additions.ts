@@ -14,4 +14,6 @@ export const textAdditions: TextGroup = {
   "ISWC": "ISWC",
   "Filters": "Фильтры",
   "Couldn’t open the site — {error}": "Не удалось открыть сайт — {error}",
+  "The backup is restored, but your catalog as it was could not be backed up first, so this can’t be walked back.":
+    "Резервная копия восстановлена, но ваш каталог в прежнем виде не удалось сохранить заранее, поэтому вернуть его нельзя.",
 };
