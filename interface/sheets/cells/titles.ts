@@ -61,7 +61,12 @@ export function titleFromLink(address: string): string | undefined {
     if (parts.length === 0) continue;
     if (!parts.some((p) => /\p{L}/u.test(p))) continue;
     if (parts.every((p) => /\d/.test(p))) continue;
-    return parts.map((p) => p.charAt(0).toUpperCase() + p.slice(1)).join(" ");
+    return parts
+      .map((p) => {
+        const [first, ...rest] = Array.from(p);
+        return first.toUpperCase() + rest.join("");
+      })
+      .join(" ");
   }
   return undefined;
 }

@@ -68,7 +68,7 @@ export function findPlatformLoose(context: readonly WordPlatform[], word: string
   if (byInitials.length === 1) return byInitials[0];
   const byPrefix = context.filter((p) => {
     const name = normaliseHeader(p.name);
-    return name.startsWith(n) || n.startsWith(name);
+    return name !== "" && (name.startsWith(n) || n.startsWith(name));
   });
   return byPrefix.length === 1 ? byPrefix[0] : undefined;
 }

@@ -31,7 +31,6 @@ function namesOne(candidates: readonly Candidate[], text: string): Candidate | u
   ]) {
     const hits = candidates.filter(test);
     if (hits.length === 1) return hits[0];
-    if (hits.length > 1) return undefined;
   }
   return undefined;
 }

@@ -50,6 +50,16 @@ function extensionOf(fileName: string): string {
   return dot < 0 ? "" : fileName.slice(dot + 1).toLowerCase();
 }
 
+// Characters, not UTF-16 units: a pair of surrogates counts once.
+function characterCount(text: string): number {
+  let pairs = 0;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    if (unit >= 0xd800 && unit <= 0xdbff) pairs++;
+  }
+  return text.length - pairs;
+}
+
 // Rejects with the host's sentence when the file can't be listed or read.
 export async function readSpreadsheetFile(path: string): Promise<SpreadsheetFile> {
   const fileName = fileNameOf(path);
@@ -61,7 +71,7 @@ export async function readSpreadsheetFile(path: string): Promise<SpreadsheetFile
   return {
     path,
     fileName,
-    bytes: text.length,
+    bytes: characterCount(text),
     sheetNames: [fileName],
     preloaded: { name: fileName, rows: parseCsv(text), unmerged: 0, links: 0, colored: 0 },
   };

@@ -88,15 +88,15 @@ describe("reading picked files through the host", () => {
   });
 
   it("reads a CSV file with a UTF-16 byte-order mark as one ready sheet", async () => {
-    const text = "Title;BPM\r\nДождь;120\r\n";
+    const text = "Title;BPM\r\nДождь 🌧;120\r\n";
     writeFileSync(file("utf16.csv"), Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, "utf16le")]));
     const opened = await readSpreadsheetFile(file("utf16.csv"));
     expect(opened).toEqual({
       path: file("utf16.csv"),
       fileName: "utf16.csv",
-      bytes: text.length,
+      bytes: text.length - 1, // the cloud is one character of two UTF-16 units
       sheetNames: ["utf16.csv"],
-      preloaded: { name: "utf16.csv", rows: [["Title", "BPM"], ["Дождь", "120"]], unmerged: 0, links: 0, colored: 0 },
+      preloaded: { name: "utf16.csv", rows: [["Title", "BPM"], ["Дождь 🌧", "120"]], unmerged: 0, links: 0, colored: 0 },
     });
   });
 
