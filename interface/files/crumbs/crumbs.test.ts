@@ -1,13 +1,13 @@
-import { commonFolder, crumbList, distinctPaths, driveName, folderDisplayName, pathCrumbs, placePresence, tracksUnder } from "./crumbs";
+import { type CrumbPlace, commonFolder, crumbList, distinctPaths, driveName, folderDisplayName, pathCrumbs, placePresence, tracksUnder } from "./crumbs";
 import { openHint, openLabel, pathCell, shortAppNames } from "./pathCell";
 
-const studio = { id: "p1", path: "E:\\Music", volumeUuid: "AB12CD34", volumeName: "Studio", volumeRoot: "E:\\" };
-const mount = { id: "p2", path: "/media/anna/Studio/Music", volumeUuid: "AB12CD34", volumeName: "Studio", volumeRoot: "/media/anna/Studio" };
-const plain = { id: "p3", path: "/home/anna/Music", volumeUuid: "11112222", volumeName: null, volumeRoot: "/" };
+const studio: CrumbPlace = { id: "p1", path: "E:\\Music", volumeUuid: "AB12CD34", volumeName: "Studio", volumeRoot: "E:\\" };
+const mount: CrumbPlace = { id: "p2", path: "/media/anna/Studio/Music", volumeUuid: "AB12CD34", volumeName: "Studio", volumeRoot: "/media/anna/Studio" };
+const plain: CrumbPlace = { id: "p3", path: "/home/anna/Music", volumeUuid: "11112222", volumeName: null, volumeRoot: "/" };
 
 describe("crumbs", () => {
   it("names the volume of the place, else shows every segment; relative drops the place's own segments", () => {
-    const cases: [string, typeof studio[], boolean, string][] = [
+    const cases: [string, CrumbPlace[], boolean, string][] = [
       ["E:\\Music\\Album\\Track\\mix.wav", [studio], false, "Studio › Music › Album › Track › mix.wav"],
       ["E:\\Music\\Album\\Track\\mix.wav", [studio], true, "Studio › Album › Track › mix.wav"],
       ["E:\\Music\\Album\\Track\\mix.wav", [], false, "E: › Music › Album › Track › mix.wav"],
@@ -24,7 +24,7 @@ describe("crumbs", () => {
   });
 
   it("tells paths apart with the fewest segments", () => {
-    const cases: [string[], typeof studio[], string[]][] = [
+    const cases: [string[], CrumbPlace[], string[]][] = [
       [["E:\\A\\X\\song", "E:\\A\\Y\\song"], [], ["X › song", "Y › song"]],
       [["E:\\A\\X\\song", "E:\\A\\X\\song"], [], ["E: › A › X › song", "E: › A › X › song"]],
       [["E:\\A\\X\\song"], [], ["E: › A › X › song"]],
@@ -48,7 +48,7 @@ describe("crumbs", () => {
   });
 
   it("names drives by the place's volume, the letter, the share, or the mount's last part", () => {
-    const cases: [string, typeof studio[], string | null][] = [
+    const cases: [string, CrumbPlace[], string | null][] = [
       ["E:\\Music\\a.wav", [studio], "Studio"],
       ["e:\\Other\\a.wav", [], "E:"],
       ["\\\\server\\share\\Music\\a.wav", [], "\\\\server\\share"],
@@ -60,7 +60,7 @@ describe("crumbs", () => {
 
   it("tells a place here, gone or off", () => {
     const volumes = [{ uuid: "AB12CD34", name: "Studio", root: "E:\\" }, { uuid: null, root: "/mnt/share" }];
-    const cases: [typeof studio, boolean, typeof volumes, string][] = [
+    const cases: [CrumbPlace, boolean, typeof volumes, string][] = [
       [studio, true, volumes, "here"],
       [studio, false, volumes, "gone"],
       [studio, true, [{ uuid: "FFFF0000", name: "Other", root: "E:\\" }], "off"],
