@@ -17,6 +17,7 @@ import {
   placeIndexCache,
   ReadCut,
   readCutMessage,
+  readAudioFacts,
   readPlaceIndex,
   replayPlaceMoveJournal,
   resetDiskCacheForTests,
@@ -92,6 +93,30 @@ describe("the command wrappers", () => {
     ];
     for (const [root, name] of names) expect(new ReadCut(root, { root, audio: [], projects: [], archives: [] }).message).toContain(`“${name}”`);
     expect(readCutMessage(new Error("other"))).toBeUndefined();
+  });
+
+  it("reads audio facts in one call", async () => {
+    const a = file(path.join(folder("F"), "a.wav"));
+    const facts = await readAudioFacts([a, path.join(dir, "F", "missing.wav")]);
+    expect(facts.map((f) => [f.path, f.size, f.cloud])).toEqual([[a, 4, false]]);
+    expect(sent).toEqual(["read_audio"]);
+  });
+
+  it("the index cache tells its subscribers what changed; forgetting always tells", () => {
+    let told = 0;
+    const stop = placeIndexCache.subscribe(() => told++);
+    const index = (root: string) => ({ root, audio: [], projects: [], archives: [] });
+    placeIndexCache.update([]);
+    placeIndexCache.update([], ["/a"]);
+    expect(told).toBe(0);
+    placeIndexCache.update([index("/a"), index("/b")]);
+    placeIndexCache.update([], ["/b", "/c"]);
+    expect([told, [...placeIndexCache.entries().keys()]]).toEqual([2, ["/b"]]);
+    placeIndexCache.forget("/nothing");
+    expect(told).toBe(3);
+    stop();
+    placeIndexCache.forget("/b");
+    expect([told, placeIndexCache.entries().size]).toEqual([3, 0]);
   });
 
   it("listeners of the disks-changed notice all run when one throws", () => {
