@@ -1,4 +1,4 @@
-import { recordFolderMove, resetFolderMovesForTests } from "../../files/folders";
+import { recordPlaceMove, resetPlaceMovesForTests } from "../../files/storage";
 import type { Database } from "../../shell/host";
 import {
   applyTrackChanges,
@@ -18,7 +18,7 @@ import { addList, addPlatform, addTrack, dumpTable, failingDb, insertRow, record
 import { deleteTracks } from "./trackChanges";
 
 const cat = useTestCatalog();
-afterEach(() => resetFolderMovesForTests());
+afterEach(() => resetPlaceMovesForTests());
 
 const TRACK_TABLES = [
   "tracks",
@@ -248,7 +248,7 @@ describe("track snapshots", () => {
     await db.execute("UPDATE tracks SET folder_path = NULL WHERE id = ?", [id]);
     await db.execute("DELETE FROM track_versions WHERE track_id = ?", [id]);
     const changes = await collectTrackChanges(db, [before]);
-    recordFolderMove("/music/old", "/music/new");
+    recordPlaceMove("/music/old", "/music/new");
     await applyTrackSnapshot(db, changes[0].before, changes[0].after, changes[0].change);
     expect(await db.select("SELECT folder_path FROM tracks WHERE id = ?", [id])).toEqual([{ folder_path: "/music/new/Night" }]);
     expect(await db.select("SELECT path FROM track_versions WHERE track_id = ?", [id])).toEqual([{ path: "/music/new/Night/main.wav" }]);

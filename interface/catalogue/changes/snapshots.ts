@@ -5,7 +5,7 @@
 // tables are found from the schema itself, so a table a later schema step adds is covered.
 
 import type { Database } from "../../shell/host";
-import { pathMoveCount, rewriteMovedPath } from "../../files/folders";
+import { mapMovedPath, placeMoveCount } from "../../files/storage";
 import { placeholders, sliced } from "../../lib/batches";
 
 export type Row = Record<string, unknown>;
@@ -191,7 +191,7 @@ export async function snapshotTrack(db: Database, trackId: string): Promise<Trac
     const partRows = await db.select<Row>(`SELECT * FROM ${ident(d.table)} WHERE ${ident(d.column)} = ?`, [trackId]);
     parts.push({ table: d.table, column: d.column, key: d.key, rows: partRows });
   }
-  return { trackId, track: rows[0] ?? null, parts, movesAt: pathMoveCount() };
+  return { trackId, track: rows[0] ?? null, parts, movesAt: placeMoveCount() };
 }
 
 // Never counted as changes: they move with every write.
@@ -229,7 +229,7 @@ export function diffTrackSnapshots(before: TrackSnapshot, after: TrackSnapshot):
 
 function rewriteSnapshot(s: TrackSnapshot, n: number): TrackSnapshot {
   const rewrite = (row: Row): Row =>
-    Object.fromEntries(Object.entries(row).map(([k, v]) => [k, typeof v === "string" ? rewriteMovedPath(v, n) : v]));
+    Object.fromEntries(Object.entries(row).map(([k, v]) => [k, typeof v === "string" ? mapMovedPath(v, n) : v]));
   return {
     ...s,
     track: s.track && rewrite(s.track),
@@ -267,7 +267,7 @@ export async function applyTrackSnapshot(
   let target = targetIn;
   let current = currentIn;
   const n = Math.max(target.movesAt, current.movesAt);
-  if (pathMoveCount() > n) {
+  if (placeMoveCount() > n) {
     target = rewriteSnapshot(target, n);
     current = rewriteSnapshot(current, n);
   }

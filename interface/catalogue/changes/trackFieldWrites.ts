@@ -3,7 +3,7 @@
 
 import type { Database } from "../../shell/host";
 import { yearOf } from "../../lib/dates";
-import { recordFormerTitle, joinDurations, splitDurations, type DatePrecision } from "../store";
+import { recordFormerTitle, setTrackDurations, setTrackStems, type DatePrecision } from "../store";
 
 const textOrNull = (v: string | null | undefined) => {
   const t = (v ?? "").trim();
@@ -69,14 +69,6 @@ export async function setMetadata(db: Database, trackId: string, meta: TrackMeta
 }
 
 // Lengths normalised to ", " between them; dates, dashes and words without digits drop out.
-export async function setDurations(db: Database, trackId: string, text: string): Promise<void> {
-  const tokens = splitDurations(text);
-  await db.execute("UPDATE tracks SET durations = ?, updated_at = datetime('now') WHERE id = ?", [
-    tokens.length ? joinDurations(tokens) : null,
-    trackId,
-  ]);
-}
+export const setDurations = setTrackDurations;
 
-export async function setStems(db: Database, trackId: string, on: boolean): Promise<void> {
-  await db.execute("UPDATE tracks SET stems = ?, updated_at = datetime('now') WHERE id = ?", [on ? 1 : 0, trackId]);
-}
+export const setStems = setTrackStems;

@@ -9,6 +9,7 @@ import { Icon } from "../../lib/icons";
 import { type FieldItem, hasCheckMark } from "../fields";
 import { columnAlign, columnGrow } from "./columnVisibility";
 import { isPathColumn, pathCellData } from "./pathCells";
+import { PathCellButton } from "./PathCellButton";
 import type { Platform } from "../platforms";
 import { matchRanges, numberMatches, type SearchHit } from "../search";
 import { DotFace, StatusDot } from "./StatusDot";
@@ -179,24 +180,7 @@ function ColumnCell({ item, track, brushOn, actions }: { item: FieldItem; track:
     content = (track.attributes[key.slice(5)] ?? []).map((v) => v.trim()).filter(Boolean).join(", ") || null;
   else if (isPathColumn(key)) {
     const cell = pathCellData(key, track);
-    if (cell) {
-      const off = brushOn ? translate("Brush is on.") : cell.off;
-      content = (
-        <button
-          type="button"
-          className="path-btn"
-          disabled={off !== null}
-          title={off ?? cell.hover}
-          aria-label={cell.label}
-          onClick={(e) => {
-            e.stopPropagation();
-            actions.openPath(cell.path);
-          }}
-        >
-          {cell.label}
-        </button>
-      );
-    }
+    if (cell) content = <PathCellButton cell={cell} brushOn={brushOn} onOpen={actions.openPath} />;
   }
   return <>{content ?? <span className="cell-empty">{DASH}</span>}</>;
 }

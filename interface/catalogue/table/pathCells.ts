@@ -2,8 +2,8 @@
 // button that opens the path with the system's file manager.
 
 import { invoke } from "../../shell/host";
-import { translate } from "../../shell/texts";
-import { lastPathPart } from "../../lib/helpers";
+import { pathCell, type PathCell } from "../../files/crumbs";
+import { lastLoadedPlaces } from "../../files/storage";
 import type { Track } from "../store";
 
 export type PathColumn = "projectFolder" | "projectFile" | "versionsFolder";
@@ -12,30 +12,12 @@ export function isPathColumn(key: string): key is PathColumn {
   return key === "projectFolder" || key === "projectFile" || key === "versionsFolder";
 }
 
-export interface PathCell {
-  path: string;
-  name: string;
-  file: boolean;
-  label: string;
-  hover: string;
-  // Why it can't open, when it can't.
-  off: string | null;
-}
+export type { PathCell };
 
-// The cell for a track's path. Folders of a track whose files moved can't open; whether a
-// drive is connected is the music folders' knowledge, which they add when they know it.
+// The cell for a track's path, with the drive names of the music folders the main window
+// loaded last.
 export function pathCellData(key: PathColumn, track: Track): PathCell | null {
-  const path = (key === "projectFolder" ? track.projectFolder : key === "projectFile" ? track.projectFile : track.folderPath)?.trim();
-  if (!path) return null;
-  const name = lastPathPart(path);
-  return {
-    path,
-    name,
-    file: key === "projectFile",
-    label: name,
-    hover: path,
-    off: track.filesState === "moved" ? translate("The files have moved.") : null,
-  };
+  return pathCell(key, track, lastLoadedPlaces());
 }
 
 export async function openPath(path: string): Promise<void> {

@@ -202,7 +202,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           initialTab={frameState.settingsTab}
           tabRequest={frameState.settingsRequest}
           onClose={() => frame.closeSettings()}
-          onChanged={() => void store.reloadCatalog().catch((e) => console.warn("reload failed:", e))}
+          onChanged={store.onFilesChanged}
           onFlash={store.toast}
           onScheduleUndo={store.onScheduleUndo}
           askConfirm={askConfirm}

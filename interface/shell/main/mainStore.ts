@@ -13,7 +13,9 @@ import { emptyCatalog, readCatalog, type ActiveList, type CatalogData, type View
 import { playStatusSound } from "./statusSounds";
 import { translate } from "../texts";
 import type { SideMode, SideStatusChange, FocusRequest } from "../../side/window";
+import { notifyDisksChanged } from "../../files/disk";
 import { setPlatformWords } from "../../files/names";
+import { loadPlaces } from "../../files/storage";
 
 export const NOTICE_MS = 1900;
 export const RELOAD_SOON_MS = 250;
@@ -175,10 +177,16 @@ export class MainStore {
     const db = this.state.db;
     if (!db) return;
     this.reloadCounter += 1;
-    const data = await readCatalog(db);
+    // The music folders are read beside the catalogue: the table's path cells name their drives.
+    const [data] = await Promise.all([readCatalog(db), loadPlaces(db).catch(() => [])]);
     setPlatformWords(data.platforms);
     this.set({ ...data, dataVersion: this.state.dataVersion + 1 });
   }
+
+  // After files work: reloads, then tells the disks-changed listeners.
+  readonly onFilesChanged = (): void => {
+    this.reloadCatalog().then(notifyDisksChanged, (e) => console.warn("reload failed:", e));
+  };
 
   readonly reloadCatalogSoon = (): void => {
     if (this.soonTimer !== null) clearTimeout(this.soonTimer);
