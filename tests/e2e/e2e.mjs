@@ -14,6 +14,7 @@ import { searchChecks } from "./search.mjs";
 import { tableChecks } from "./table.mjs";
 import { settingsChecks } from "./settings.mjs";
 import { openErrorChecks } from "./open_error.mjs";
+import { diagnosticsChecks } from "./diagnostics.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -290,5 +291,6 @@ tableChecks({ check, program, outDir });
 searchChecks({ check, program, outDir });
 settingsChecks({ check, program, outDir });
 openErrorChecks({ check, program, outDir });
+diagnosticsChecks({ check, program, outDir });
 
 await runChecks(checks);

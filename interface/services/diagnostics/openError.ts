@@ -51,16 +51,16 @@ export async function openErrorReport(facts: OpenErrorFacts, now: Date = new Dat
   ].join("\n");
 }
 
-// Copies the report unchanged and answers it.
+// Copies the report unchanged and answers it. The clipboard write starts with the click.
 export async function copyOpenErrorDetails(facts: OpenErrorFacts, outcome: OpenErrorOutcome): Promise<string> {
-  const report = await openErrorReport(facts);
+  const report = openErrorReport(facts);
   try {
     await writeClipboard(report);
     outcome.onCopied();
   } catch {
     outcome.onProblem(translate("Couldn’t copy — clipboard unavailable."));
   }
-  return report;
+  return await report;
 }
 
 export async function reportOpenError(facts: OpenErrorFacts, outcome: OpenErrorOutcome): Promise<void> {

@@ -63,16 +63,18 @@ export async function gatherDiagnostics(ctx: SupportContext): Promise<string | n
   }
 }
 
-export async function copyDiagnostics(ctx: SupportContext): Promise<boolean> {
-  const report = await gatherDiagnostics(ctx);
-  return report !== null && copyText(report, translate("diagnostics"), ctx.notify);
+// The clipboard write starts with the click, before the report is there (see copyText).
+export function copyDiagnostics(ctx: SupportContext): Promise<boolean> {
+  return copyText(gatherDiagnostics(ctx), translate("diagnostics"), ctx.notify);
 }
 
 // Copies the report and opens the support form with its summary; without a report the form
 // still opens, with the version and the system.
 export async function reportProblem(ctx: SupportContext, version: string): Promise<void> {
-  const report = await gatherDiagnostics(ctx);
-  const copied = report !== null && (await copyText(report, translate("diagnostics"), ctx.notify));
+  const gathering = gatherDiagnostics(ctx);
+  const copying = copyText(gathering, translate("diagnostics"), ctx.notify);
+  const report = await gathering;
+  const copied = await copying;
   try {
     await openUrl(supportFormUrl(version, report === null ? null : supportSummary(report)));
   } catch {
@@ -86,11 +88,13 @@ export async function reportProblem(ctx: SupportContext, version: string): Promi
 export async function mailSupport(notify: (text: string) => void): Promise<void> {
   const email = supportAddress();
   const body = `${translate("What happened:")}\n\n\n${translate("Diagnostics (paste below):")}\n`;
-  try {
-    await openUrl(`mailto:${email}?subject=${encodeURIComponent(MAIL_SUBJECT)}&body=${encodeURIComponent(body)}`);
-  } catch {
-    if (await copyText(email, translate("address"), notify)) {
-      notify(translate("No mail app opened — {email} is copied instead.", { email }));
-    }
+  let opened = true;
+  // The copy is asked for with the click and goes ahead only when no mail program opens.
+  const fallback = openUrl(`mailto:${email}?subject=${encodeURIComponent(MAIL_SUBJECT)}&body=${encodeURIComponent(body)}`).then(
+    () => null,
+    () => ((opened = false), email),
+  );
+  if ((await copyText(fallback, translate("address"), notify)) && !opened) {
+    notify(translate("No mail app opened — {email} is copied instead.", { email }));
   }
 }
