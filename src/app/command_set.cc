@@ -5,6 +5,7 @@
 #include "backups/commands.h"
 #include "track_files/commands.h"
 #include "spreadsheet/commands.h"
+#include "diag/commands.h"
 
 namespace tw {
 
@@ -18,6 +19,7 @@ CommandTable program_commands() {
   backups::register_commands(table);
   track_files::register_commands(table);
   spreadsheet::register_commands(table);
+  diag::register_commands(table);
   return table;
 }
 

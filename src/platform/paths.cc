@@ -51,6 +51,12 @@ Result<std::filesystem::path> log_dir() {
   return ensure_folder(*data / "logs");
 }
 
+Result<std::filesystem::path> log_dir_location() {
+  auto data = data_dir_location();
+  if (!data) return data;
+  return *data / "logs";
+}
+
 std::string machine_name() {
   if (const char* name = std::getenv("COMPUTERNAME"); name && *name) return name;
   return host_name();

@@ -23,6 +23,9 @@ Result<std::filesystem::path> data_dir_location();
 // The log folder: `logs` inside the program data folder, created when missing.
 Result<std::filesystem::path> log_dir();
 
+// Where the log folder is, without creating anything: for readers of the log.
+Result<std::filesystem::path> log_dir_location();
+
 // COMPUTERNAME when set, else the host name.
 std::string machine_name();
 

@@ -15,6 +15,7 @@ import { tableChecks } from "./table.mjs";
 import { settingsChecks } from "./settings.mjs";
 import { openErrorChecks } from "./open_error.mjs";
 import { pathsChecks } from "./paths.mjs";
+import { diagnosticsChecks } from "./diagnostics.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -292,5 +293,6 @@ searchChecks({ check, program, outDir });
 settingsChecks({ check, program, outDir });
 openErrorChecks({ check, program, outDir });
 pathsChecks({ check, program });
+diagnosticsChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -1,5 +1,5 @@
 import { clearActionsForTests, noteAction, recentActions } from "./actions";
-import { hasSupportForm, supportAddress, supportFormLink } from "./support";
+import { hasSupportForm, supportAddress, supportFormUrl, supportSummary } from "./support";
 
 describe("the action ring", () => {
   beforeEach(() => clearActionsForTests());
@@ -13,38 +13,47 @@ describe("the action ring", () => {
   });
 });
 
-describe("supportFormLink", () => {
-  const query = (link: string) => new URLSearchParams(link.slice(link.indexOf("?") + 1));
-  const long = "x".repeat(1300);
+describe("supportFormUrl", () => {
   it.each([
-    ["a form without a query", "https://help.example/form", "1.2.0", "summary line", "https://help.example/form?", { version: "1.2.0", system: "Linux", summary: "summary line" }],
-    ["a form with a query already", "https://help.example/f?lang=en", "1.2.0", "s", "https://help.example/f?lang=en&", { lang: "en", version: "1.2.0", system: "Linux", summary: "s" }],
-    ["no version known", "https://help.example/form", "", "s", "https://help.example/form?", { system: "Linux", summary: "s" }],
-    [
-      "the log's tail left out and the rest trimmed",
-      "https://help.example/form",
-      "1.0.0",
-      "\n  head\nmore  \n--- last 200 lines ---\nlog line",
-      "https://help.example/form?",
-      { version: "1.0.0", system: "Linux", summary: "head\nmore" },
-    ],
-    ["a long report cut", "https://help.example/form", "1.0.0", long, "https://help.example/form?", { version: "1.0.0", system: "Linux", summary: `${"x".repeat(1200)}\n(cut)` }],
-  ])("%s", (_, form, version, report, start, fields) => {
-    const link = supportFormLink(version, report, form);
-    expect(link.startsWith(start)).toBe(true);
-    const q = form.includes("?") ? new URLSearchParams(link.slice(link.indexOf("?") + 1)) : query(link);
-    expect(Object.fromEntries(q)).toEqual(fields);
+    ["a form without a query", "https://help.example/form", "1.2.0", "a b+c&d", "https://help.example/form?version=1.2.0&system=Linux&summary=a+b%2Bc%26d"],
+    ["a form with a query already", "https://help.example/f?lang=en", "1.2.0", "s", "https://help.example/f?lang=en&version=1.2.0&system=Linux&summary=s"],
+    ["no version known", "https://help.example/form", "", "s", "https://help.example/form?system=Linux&summary=s"],
+    ["no summary", "https://help.example/form", "1.0.0", null, "https://help.example/form?version=1.0.0&system=Linux"],
+    ["line feeds and non-Latin text", "https://help.example/form", "1.0.0", "раз\nдва", "https://help.example/form?version=1.0.0&system=Linux&summary=%D1%80%D0%B0%D0%B7%0A%D0%B4%D0%B2%D0%B0"],
+  ])("%s", (_, form, version, summary, url) => {
+    expect(supportFormUrl(version, summary, form)).toBe(url);
   });
 
   it("reads the form and the e-mail address from what the host tells the page", () => {
     window.__TUNEWELL__ = { platform: "linux", supportForm: "https://help.example/form", supportEmail: "help@example.test" };
     expect(hasSupportForm()).toBe(true);
     expect(supportAddress()).toBe("help@example.test");
-    expect(supportFormLink("1.0.0", "r").startsWith("https://help.example/form?version=1.0.0")).toBe(true);
+    expect(supportFormUrl("1.0.0", "r")).toBe("https://help.example/form?version=1.0.0&system=Linux&summary=r");
     window.__TUNEWELL__ = { platform: "linux", supportForm: "", supportEmail: "help@example.test" };
     expect(hasSupportForm()).toBe(false);
     delete window.__TUNEWELL__;
     expect(hasSupportForm()).toBe(false);
     expect(supportAddress()).toBe("");
+  });
+});
+
+describe("supportSummary", () => {
+  const face = "😀"; // two UTF-16 units
+  it.each([
+    ["the log's tail left out and the rest trimmed", "\n  head\nmore  \n--- last 200 lines ---\nlog line", "head\nmore"],
+    ["a marker at the very start counts for nothing", "--- last 200 lines ---\nlog", "--- last 200 lines ---\nlog"],
+    ["no marker: the whole report", " whole report \n", "whole report"],
+    ["exactly 1,200 units stay whole", "x".repeat(1200), "x".repeat(1200)],
+    ["1,201 units are cut", "x".repeat(1201), `${"x".repeat(1200)}\n(cut)`],
+  ])("%s", (_, report, summary) => {
+    expect(supportSummary(report)).toBe(summary);
+  });
+
+  it("cuts inside a surrogate pair by units, and the form still opens with it", () => {
+    const report = "x".repeat(1199) + face + "tail";
+    const summary = supportSummary(report);
+    expect(summary).toBe(`${"x".repeat(1199)}${face[0]}\n(cut)`);
+    const url = supportFormUrl("1.0.0", summary, "https://help.example/form");
+    expect(new URLSearchParams(url.split("?")[1]).get("summary")).toBe(`${"x".repeat(1199)}\uFFFD\n(cut)`);
   });
 });

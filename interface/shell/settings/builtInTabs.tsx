@@ -15,7 +15,7 @@ export function registerShellTabs(): void {
     <PlatformsSettings db={c.db} onChanged={c.onChanged} onFlash={c.onFlash} onScheduleUndo={c.onScheduleUndo} askConfirm={c.askConfirm} dataVersion={c.dataVersion} />
   ));
   registerSettingsTab("shortcuts", (c) => <ShortcutsSettings askConfirm={c.askConfirm} />);
-  registerSettingsTab("about", (c) => <AboutTab version={c.version} />);
+  registerSettingsTab("about", (c) => <AboutTab version={c.version} db={c.db} onFlash={c.onFlash} />);
 }
 
 registerShellTabs();

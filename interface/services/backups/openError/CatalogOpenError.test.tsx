@@ -82,7 +82,9 @@ describe("the open-error dialog", () => {
     const previous = setTransport({
       request(cmd, args) {
         asked.push(cmd);
-        return cmd === "data_info" ? Promise.reject(new Error("There is no catalog yet.")) : inner.request(cmd, args);
+        if (cmd === "data_info") return Promise.reject(new Error("There is no catalog yet."));
+        if (cmd === "diagnostics") return Promise.reject(new Error("Command diagnostics not found"));
+        return inner.request(cmd, args);
       },
     });
     let copied = "";
@@ -109,6 +111,35 @@ describe("the open-error dialog", () => {
       expect(lines[8]).toBe(`system: ${navigator.userAgent}`);
     } finally {
       setTransport(previous);
+      Reflect.deleteProperty(navigator, "clipboard");
+    }
+  });
+
+  it("copies the host's whole report around the summary, unchanged", async () => {
+    await copies();
+    let copied = "";
+    Object.defineProperty(navigator, "clipboard", { configurable: true, value: { writeText: async (t: string) => void (copied = t) } });
+    try {
+      render(<CatalogOpenError error="file is not a database" />);
+      await screen.findByRole("button", { name: /^Restore last backup/ });
+      fireEvent.click(screen.getByRole("button", { name: "Details" }));
+      await screen.findByText(fixture().host.dataDir);
+      fireEvent.click(screen.getByRole("button", { name: "Copy details" }));
+      expect(await screen.findByRole("button", { name: "Copied ✓" })).toBeTruthy();
+      const lines = copied.split("\n");
+      expect(lines[0]).toMatch(/^tunewell \d+\.\d+\.\d+ \(.+\)$/);
+      expect(lines[2]).toMatch(/^generated: \d{4}-\d\d-\d\d \d\d:\d\d [+-]\d{4}$/);
+      expect(lines.slice(3, 8)).toEqual([
+        "problem: the catalog file wouldn’t open",
+        "error: file is not a database",
+        `data folder: ${fixture().host.dataDir}`,
+        "backups available: 2", // the copy and its older twin
+        "recent: nothing noted this launch",
+      ]);
+      expect(lines[8]).toMatch(/^catalog: \d+ KB \(/);
+      // Written as the host answered it: the final line feed stays.
+      expect(copied.endsWith("\n")).toBe(true);
+    } finally {
       Reflect.deleteProperty(navigator, "clipboard");
     }
   });

@@ -7,9 +7,8 @@ import { useEffect, useRef, useState } from "react";
 import { errorText } from "../../../catalogue/changes";
 import { invoke } from "../../../shell/host";
 import { formatWhen, translate } from "../../../shell/texts";
-import { hasSupportForm, supportAddress, supportFormLink } from "../../diagnostics";
+import { copyOpenErrorDetails, hasSupportForm, reportOpenError, supportAddress, type OpenErrorOutcome } from "../../diagnostics";
 import { inspectCopy, listBackups, pickBackupFile, readDataInfo, relaunchApp, restoreBackup, revealPath, type BackupEntry } from "../commands";
-import { openErrorDetails } from "./details";
 import { dataFolderOf, isNewerCatalogError, openErrorCause, recoveryCopies, restoreErrorText } from "./openErrorText";
 import "./openError.css";
 
@@ -86,26 +85,14 @@ export function CatalogOpenError({ error, relaunch = relaunchApp, reload = () =>
     if (path) await restore(path);
   };
 
-  const copyDetails = async (): Promise<string> => {
-    const text = await openErrorDetails({ error, dataFolder, copies: copies.length, version });
-    try {
-      await navigator.clipboard.writeText(text);
+  const facts = () => ({ error, dataFolder, copies: copies.length, version });
+  const outcome: OpenErrorOutcome = {
+    onCopied: () => {
       setCopied(true);
       if (copiedTimer.current) clearTimeout(copiedTimer.current);
       copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
-    } catch {
-      setProblem(translate("Couldn’t copy — clipboard unavailable."));
-    }
-    return text;
-  };
-
-  const report = async () => {
-    const text = await copyDetails();
-    try {
-      await invoke("plugin:opener|open_url", { url: supportFormLink(version, text) });
-    } catch {
-      setProblem(translate("Couldn’t open the form — send the details to {email}.", { email: supportAddress() }));
-    }
+    },
+    onProblem: setProblem,
   };
 
   const openFolder = async () => {
@@ -189,11 +176,11 @@ export function CatalogOpenError({ error, relaunch = relaunchApp, reload = () =>
             <section aria-label={translate("Get help")}>
               <h3>{translate("Get help")}</h3>
               <div className="open-error-help">
-                <button type="button" className="settings-button" onClick={() => void copyDetails()}>
+                <button type="button" className="settings-button" onClick={() => void copyOpenErrorDetails(facts(), outcome)}>
                   {copied ? translate("Copied ✓") : translate("Copy details")}
                 </button>
                 {hasSupportForm() && (
-                  <button type="button" className="settings-button" onClick={() => void report()}>
+                  <button type="button" className="settings-button" onClick={() => void reportOpenError(facts(), outcome)}>
                     {translate("Report it")}
                   </button>
                 )}

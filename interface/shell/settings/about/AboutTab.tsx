@@ -3,21 +3,42 @@
 
 import { useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import type { Database } from "../../host";
 import { translate } from "../../texts";
 import { ProductMark } from "../ProductMark";
 import { LicensesView } from "./LicensesView";
 
 export type AboutBlockId = "updates" | "usage" | "support";
 const BLOCK_ORDER: readonly AboutBlockId[] = ["updates", "usage", "support"];
-const blocks = new Map<AboutBlockId, (version: string | null) => ReactNode>();
+
+// What the About tab hands each block.
+export interface AboutBlockContext {
+  version: string | null;
+  db: Database;
+  onFlash(text: string): void;
+  // The automatic-check switch: on until the update preferences have been read. The
+  // Updates block reports the switch through `setAutoCheck`.
+  autoCheck: boolean;
+  setAutoCheck(on: boolean): void;
+}
+
+const blocks = new Map<AboutBlockId, (context: AboutBlockContext) => ReactNode>();
 
 // A feature's block in the About tab, shown in the order Updates, Usage data, Support.
-export function registerAboutBlock(id: AboutBlockId, render: (version: string | null) => ReactNode): void {
+export function registerAboutBlock(id: AboutBlockId, render: (context: AboutBlockContext) => ReactNode): void {
   blocks.set(id, render);
 }
 
-export function AboutTab({ version }: { version: string | null }) {
+export interface AboutTabProps {
+  version: string | null;
+  db: Database;
+  onFlash(text: string): void;
+}
+
+export function AboutTab({ version, db, onFlash }: AboutTabProps) {
   const [licences, setLicences] = useState(false);
+  const [autoCheck, setAutoCheck] = useState(true);
+  const context: AboutBlockContext = { version, db, onFlash, autoCheck, setAutoCheck };
   return (
     <div className="about-tab">
       <section className="about-product">
@@ -34,7 +55,7 @@ export function AboutTab({ version }: { version: string | null }) {
       </section>
       {BLOCK_ORDER.map((id) => {
         const render = blocks.get(id);
-        return render ? <div key={id}>{render(version)}</div> : null;
+        return render ? <div key={id}>{render(context)}</div> : null;
       })}
       <section className="settings-block">
         <h3 className="settings-block-title">{translate("Open-source software")}</h3>
