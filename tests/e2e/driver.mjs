@@ -181,8 +181,13 @@ export async function withProgram(program, name, body, { root: given } = {}) {
     const data = join(env.XDG_DATA_HOME, "com.korlem.tunewell");
     return await body(d, { data, log: join(data, "logs", "tunewell.log"), env, root });
   } catch (e) {
-    e.message += log.length ? `\n  driver: ${log.join("").trim().slice(-2000)}` : "";
-    throw e;
+    // Whatever was thrown (an Error, a text, an object whose message can't be written), the
+    // failure keeps its own words and gains the driver's last lines.
+    const driverLines = log.length ? `\n  driver: ${log.join("").trim().slice(-2000)}` : "";
+    if (!driverLines) throw e;
+    const failure = new Error(`${e instanceof Error ? e.message : String(e)}${driverLines}`);
+    if (e instanceof Error && e.stack) failure.stack = `${e.stack}${driverLines}`;
+    throw failure;
   } finally {
     if (d.session) await d.call("DELETE", d.s(""), undefined, 5000).catch(() => {});
     driver.kill("SIGTERM");
