@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <regex>
 
@@ -540,6 +542,54 @@ TEST_F(BackupCommandsTest, LaunchBackupHoldsItsFailureForDataInfo) {
         std::exit(is_text && logged && !ok_line ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "held=1 logged=1 ok_line=0");
+}
+
+// A catalogue that something wrote over is no database: launches don't copy it, so pruning
+// can never push the good copies out, however often the program is started meanwhile.
+TEST_F(BackupCommandsTest, LaunchesOfAWrittenOverCatalogueKeepEveryGoodCopy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* held;
+  };
+  const std::string magic("SQLite format 3\0", 16);
+  const std::vector<Case> cases = {
+      {"a few words", "the catalogue was here", "Too small to be a catalog."},
+      {"a page of something else", std::string(8192, 'x'), "That isn’t a tunewell catalog."},
+      {"the magic with no page size", magic + std::string(8192 - 16, '\0'), "The file header is damaged."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(local());
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(catalog().string() + suffix);
+    make_catalog(catalog(), {"good"});
+    for (int i = 0; i < 15; ++i) old_copy(1600000000 + i);
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(catalog().string() + suffix);
+    write_file(catalog(), c.bytes);
+    EXPECT_EXIT(
+        {
+          for (int start = 0; start < 20; ++start) launch_backup();
+          const auto kept = list_backup_dir(local(), kPlaceLocal);
+          const bool all_good = kept.size() == 15 && std::all_of(kept.begin(), kept.end(), [](const auto& e) { return e.intact; });
+          const Json held = ok("data_info")["launch_error"];
+          const bool said = held == c.held && has_line(std::string("[app_lib::backups][ERROR] launch backup FAILED: ") + c.held) &&
+                            !has_line("launch backup: ok");
+          std::fprintf(stderr, "kept=%zu all_good=%d said=%d (%s)\n", kept.size(), all_good, said, held.dump().c_str());
+          std::exit(all_good && said ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "kept=15 all_good=1 said=1");
+  }
+}
+
+// A live catalogue caught between its file and its journal may look cut short: it is copied
+// all the same.
+TEST_F(BackupCommandsTest, LaunchBackupStillCopiesACatalogueThatOnlyLooksShort) {
+  make_catalog(catalog(), {"a"});
+  std::filesystem::resize_file(catalog(), std::filesystem::file_size(catalog()) - 512);
+  launch_backup();
+  EXPECT_TRUE(has_line("[app_lib::backups][INFO] launch backup: ok"));
+  EXPECT_EQ(copies_in(local()), 1u);
 }
 
 TEST_F(BackupCommandsTest, BackupBeforeUpdateVerifiesAndAnswersTheCopy) {

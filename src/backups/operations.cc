@@ -218,6 +218,21 @@ Status reveal_backups(const OpenInExplorer& open_in_explorer) {
   return open_in_explorer(folder);
 }
 
+namespace {
+
+// The header's own verdict when it shows the file is no SQLite database at all.
+std::optional<std::string> plainly_not_a_catalog(const std::filesystem::path& catalog) {
+  auto problem = check_catalog_file(catalog);
+  if (!problem) return std::nullopt;
+  for (std::string_view definite : {"That isn’t a tunewell catalog.", "Too small to be a catalog.",
+                                    "The file header is damaged."}) {
+    if (*problem == definite) return problem;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void launch_backup() {
   auto data = data_folder();
   // A restore or copy stopped halfway (the program killed, the power gone) leaves its
@@ -227,7 +242,14 @@ void launch_backup() {
   if (tag != "mac" && data) rename_mac_copies(backups_folder(*data), tag);
 
   const bool catalog_existed = !data || readable(catalog_path(*data));
-  auto result = backup_now(std::nullopt);
+  // A catalogue that is plainly not a database (another file written over it, a cloud folder
+  // that left a stub) is not copied: every launch would add one more such copy, and pruning
+  // to the newest 15 would in time push out every good copy the user could restore from.
+  // A file that is only short or mid-checkpoint is still copied: the live catalogue can look
+  // like that, and a copy of it beats none.
+  std::optional<std::string> not_a_catalog;
+  if (data && catalog_existed) not_a_catalog = plainly_not_a_catalog(catalog_path(*data));
+  auto result = not_a_catalog ? Result<BackupResult>(Error{*not_a_catalog}) : backup_now(std::nullopt);
   if (!result) {
     if (catalog_existed) {
       log::error(log::kBackups, "launch backup FAILED: " + result.error());
