@@ -2,7 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { freshCatalogue, seed, type CatalogueFixture } from "../../testing/catalogue";
-import { loadNameIndex, loadTracks, readTrack } from "./tracks";
+import { loadNameIndex, readTrack } from "./tracks";
+import { loadTracks } from "./trackLoad";
 
 let fx: CatalogueFixture;
 beforeEach(async () => {
