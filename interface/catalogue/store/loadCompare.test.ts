@@ -3,6 +3,7 @@
 // On a furnished catalogue it must give exactly the records the first loader gave.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 
+import { setTransport, type Transport } from "../../shell/host";
 import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
 import { insertBatched } from "../statuses";
 import { loadTracksAsFirstWritten } from "./referenceLoad";
@@ -168,5 +169,38 @@ describe("loadTracks against the load as first written", () => {
     expect(second.statusByPlatform).toStrictEqual({ p: "uploaded" });
     expect(second.searchSources).toStrictEqual([]);
     expect(second.searchText).toBe("");
+  });
+
+  it("asks every statement before the first answer comes back", async () => {
+    // Answers are held back until twelve statements are waiting (or a second has passed,
+    // which a load that waits between statements would need); then all are let through.
+    const held: (() => void)[] = [];
+    let asked = 0;
+    let waitingAtRelease = 0;
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const release = () => {
+      if (timer) clearTimeout(timer);
+      if (waitingAtRelease === 0) waitingAtRelease = held.length;
+      for (const go of held.splice(0)) go();
+    };
+    const inner = setTransport({
+      async request(cmd, args) {
+        const answer = inner.request(cmd, args);
+        if (waitingAtRelease > 0) return answer;
+        asked++;
+        await new Promise<void>((go) => {
+          held.push(go);
+          if (asked === 12) release();
+          else timer ??= setTimeout(release, 1000);
+        });
+        return answer;
+      },
+    } satisfies Transport);
+    try {
+      expect(await loadTracks(fx.db)).toHaveLength(TRACKS);
+    } finally {
+      setTransport(inner);
+    }
+    expect(waitingAtRelease).toBe(12);
   });
 });
