@@ -55,12 +55,15 @@ const TRACKS =
 // position, one letter per status (u uploaded, n not_uploaded, p pending, r rejected, m any
 // other). Both lists step through the same rows in the same order, so the n-th letter is the
 // n-th platform's. CROSS JOIN keeps the status rows as the outer loop, read in track order
-// from their (track, platform) index; each finds its platform's rowid in the id index.
-const PACKED_STATUSES =
+// from their (track, platform) index; each finds its platform's rowid in the id index. The
+// work is split at the middle track id into two statements that the pool runs side by side.
+const MIDDLE_TRACK = "(SELECT id FROM tracks ORDER BY id LIMIT 1 OFFSET (SELECT COUNT(*) FROM tracks) / 2)";
+const packedStatuses = (half: "<" | ">=") =>
   "SELECT s.track_id, group_concat(pl.rowid, ','), group_concat(CASE s.status " +
   "WHEN 'uploaded' THEN 'u' WHEN 'not_uploaded' THEN 'n' WHEN 'pending' THEN 'p' " +
   "WHEN 'rejected' THEN 'r' ELSE 'm' END, '') " +
-  "FROM track_platform_status s CROSS JOIN platforms pl ON pl.id = s.platform_id GROUP BY s.track_id";
+  "FROM track_platform_status s CROSS JOIN platforms pl ON pl.id = s.platform_id " +
+  `WHERE s.track_id ${half} ${MIDDLE_TRACK} GROUP BY s.track_id`;
 
 // Tag names of one track joined by U+001F, written into the statement as it is.
 const TAG_SEPARATOR = "\u001f";
@@ -93,15 +96,15 @@ function settle<T>(record: object, key: string, value: T): T {
 }
 
 export async function loadTracks(db: Database): Promise<Track[]> {
-  const [packedRows, trackRows, attributeRows, tagRows, nameRows, platformKeys, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
+  const [packedLow, packedHigh, trackRows, attributeRows, tagRows, nameRows, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
     await Promise.all([
-      db.selectValues<[string, string, string]>(PACKED_STATUSES),
+      db.selectValues<[string, string, string]>(packedStatuses("<")),
+      db.selectValues<[string, string, string]>(packedStatuses(">=")),
       db.selectValues<TrackValues>(TRACKS),
       db.selectValues<[string, string, string]>("SELECT track_id, list_id, value FROM track_attributes"),
       db.selectValues<[string, number, string | null]>(TAGS),
       db.selectValues<[string, string, string]>(NAMES),
-      db.selectValues<[number, string]>("SELECT rowid, id FROM platforms"),
-      db.selectValues<[string, string]>("SELECT id, name FROM platforms"),
+      db.selectValues<[number, string, string]>("SELECT rowid, id, name FROM platforms"),
       db.selectValues<[string, string | null, string]>(
         "SELECT track_id, platform_id, old_title FROM track_title_history WHERE old_title <> ''",
       ),
@@ -114,10 +117,12 @@ export async function loadTracks(db: Database): Promise<Track[]> {
       db.selectValues<[string, "todo" | "fix", string]>(WORK_ITEMS),
     ]);
 
-  const platformOfRowid = new Map(platformKeys.map(([rowid, id]) => [rowid, id]));
-  const packed = new Map(packedRows.map((r) => [r[0], r]));
+  const platformOfRowid = new Map(platforms.map(([rowid, id]) => [rowid, id]));
+  const platformName = new Map(platforms.map(([, id, name]) => [id, name]));
+  const packed = new Map<string, [string, string, string]>();
+  for (const r of packedLow) packed.set(r[0], r);
+  for (const r of packedHigh) packed.set(r[0], r);
   const tags = new Map(tagRows.map((r) => [r[0], r]));
-  const platformName = new Map(platforms);
   const names = groupBy(nameRows, (r) => r[0]);
   const history = groupBy(historyRows, (r) => r[0]);
   const attributes = groupBy(attributeRows, (r) => r[0]);
