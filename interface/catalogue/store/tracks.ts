@@ -181,24 +181,24 @@ export async function readTrack(db: Database, trackId: string): Promise<TrackDet
 
 export async function loadNameIndex(db: Database): Promise<NameIndexEntry[]> {
   const [tracks, names, history] = await Promise.all([
-    db.select<{ id: string; title: string; stage: string; catalog_no: string | null }>(
+    db.selectValues<[id: string, title: string, stage: string, catalogNo: string | null]>(
       "SELECT id, title, stage, catalog_no FROM tracks",
     ),
-    db.select<{ track_id: string; platform_id: string; name: string }>(
-      "SELECT track_id, platform_id, name_on_platform AS name FROM track_platform_status " +
+    db.selectValues<[trackId: string, platformId: string, name: string]>(
+      "SELECT track_id, platform_id, name_on_platform FROM track_platform_status " +
         "WHERE name_on_platform IS NOT NULL AND name_on_platform <> ''",
     ),
-    db.select<{ track_id: string; old_title: string }>(
+    db.selectValues<[trackId: string, oldTitle: string]>(
       "SELECT track_id, old_title FROM track_title_history WHERE old_title <> ''",
     ),
   ]);
-  const aliases = groupBy(names, (r) => r.track_id);
-  const past = groupBy(history, (r) => r.track_id);
-  return tracks.map((t) => {
-    const beingWritten = t.stage !== "catalog" && !hasText(t.catalog_no);
-    const entry: NameIndexEntry = { id: t.id, title: t.title, stage: t.stage, aliases: {}, pastNames: [] };
-    for (const n of aliases.get(t.id) ?? []) entry.aliases[n.platform_id] = n.name;
-    if (!beingWritten) entry.pastNames = (past.get(t.id) ?? []).map((h) => h.old_title);
+  const aliases = groupBy(names, (r) => r[0]);
+  const past = groupBy(history, (r) => r[0]);
+  return tracks.map(([id, title, stage, catalogNo]) => {
+    const beingWritten = stage !== "catalog" && !hasText(catalogNo);
+    const entry: NameIndexEntry = { id, title, stage, aliases: {}, pastNames: [] };
+    for (const [, platformId, name] of aliases.get(id) ?? []) entry.aliases[platformId] = name;
+    if (!beingWritten) entry.pastNames = (past.get(id) ?? []).map(([, oldTitle]) => oldTitle);
     return entry;
   });
 }
