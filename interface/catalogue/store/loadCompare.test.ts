@@ -203,4 +203,35 @@ describe("loadTracks against the load as first written", () => {
     }
     expect(waitingAtRelease).toBe(12);
   });
+
+  it("reads the statuses again when tracks added between its two halves move the middle", async () => {
+    // The second half is held back until the first has answered and fifty tracks with the
+    // largest ids exist; its middle then lies above the first half's.
+    let firstHalf: Promise<unknown> | null = null;
+    const added = Array.from({ length: 50 }, (_, i) => [`zz-${String(i).padStart(2, "0")}`, "added later"]);
+    const inner = setTransport({
+      async request(cmd, args) {
+        const query = String(args.query ?? "");
+        if (!query.includes("UNION ALL SELECT NULL")) return inner.request(cmd, args);
+        if (firstHalf === null) return (firstHalf = inner.request(cmd, args)) as Promise<string>;
+        await firstHalf;
+        await inner.request("plugin:sql|execute", {
+          db: fx.db.path,
+          query: `INSERT INTO tracks (id, title) VALUES ${added.map(() => "(?, ?)").join(", ")}`,
+          values: added.flat(),
+        });
+        return inner.request(cmd, args);
+      },
+    } satisfies Transport);
+    let newer: Track[];
+    try {
+      newer = await loadTracks(fx.db);
+    } finally {
+      setTransport(inner);
+      await fx.db.execute("DELETE FROM tracks WHERE id LIKE 'zz-%'");
+    }
+    const older = await loadTracksAsFirstWritten(fx.db);
+    const statuses = (tracks: Track[]) => Object.fromEntries(tracks.map((t) => [t.id, t.statusByPlatform]));
+    expect(statuses(newer.filter((t) => !t.id.startsWith("zz-")))).toStrictEqual(statuses(older));
+  });
 });

@@ -55,15 +55,32 @@ const TRACKS =
 // position, one letter per status (u uploaded, n not_uploaded, p pending, r rejected, m any
 // other). Both lists step through the same rows in the same order, so the n-th letter is the
 // n-th platform's. CROSS JOIN keeps the status rows as the outer loop, read in track order
-// from their (track, platform) index; each finds its platform's rowid in the id index. The
-// work is split at the middle track id into two statements that the pool runs side by side.
-const MIDDLE_TRACK = "(SELECT id FROM tracks ORDER BY id LIMIT 1 OFFSET (SELECT COUNT(*) FROM tracks) / 2)";
-const packedStatuses = (half: "<" | ">=") =>
+// from their (track, platform) index; each finds its platform's rowid in the id index.
+const PACKED =
   "SELECT s.track_id, group_concat(pl.rowid, ','), group_concat(CASE s.status " +
   "WHEN 'uploaded' THEN 'u' WHEN 'not_uploaded' THEN 'n' WHEN 'pending' THEN 'p' " +
   "WHEN 'rejected' THEN 'r' ELSE 'm' END, '') " +
-  "FROM track_platform_status s CROSS JOIN platforms pl ON pl.id = s.platform_id " +
-  `WHERE s.track_id ${half} ${MIDDLE_TRACK} GROUP BY s.track_id`;
+  "FROM track_platform_status s CROSS JOIN platforms pl ON pl.id = s.platform_id";
+// The work is split at the middle track id into two statements that the pool runs side by
+// side. Each answers, after its tracks, one row [null, the middle id it used, null]: the
+// halves meet exactly only when both used the same middle (tracks added or removed between
+// the two could move it and leave tracks in neither half), and otherwise the statuses are
+// read again in one statement.
+const MIDDLE_TRACK = "(SELECT id FROM tracks ORDER BY id LIMIT 1 OFFSET (SELECT COUNT(*) FROM tracks) / 2)";
+const packedHalf = (half: "<" | ">=") =>
+  `${PACKED} WHERE s.track_id ${half} ${MIDDLE_TRACK} GROUP BY s.track_id UNION ALL SELECT NULL, ${MIDDLE_TRACK}, NULL`;
+
+type PackedRow = [trackId: string, rowids: string, letters: string];
+
+async function packedStatuses(low: Promise<PackedRow[]>, high: Promise<PackedRow[]>, db: Database): Promise<PackedRow[]> {
+  const [lows, highs] = await Promise.all([low, high]);
+  const lowMiddle = lows.pop();
+  const highMiddle = highs.pop();
+  if (lowMiddle?.[0] !== null || highMiddle?.[0] !== null || lowMiddle[1] !== highMiddle[1]) {
+    return db.selectValues<PackedRow>(`${PACKED} GROUP BY s.track_id`);
+  }
+  return lows.concat(highs);
+}
 
 // Tag names of one track joined by U+001F, written into the statement as it is.
 const TAG_SEPARATOR = "\u001f";
@@ -96,10 +113,9 @@ function settle<T>(record: object, key: string, value: T): T {
 }
 
 export async function loadTracks(db: Database): Promise<Track[]> {
-  const [packedLow, packedHigh, trackRows, attributeRows, tagRows, nameRows, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
+  const [packedRows, trackRows, attributeRows, tagRows, nameRows, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
     await Promise.all([
-      db.selectValues<[string, string, string]>(packedStatuses("<")),
-      db.selectValues<[string, string, string]>(packedStatuses(">=")),
+      packedStatuses(db.selectValues<PackedRow>(packedHalf("<")), db.selectValues<PackedRow>(packedHalf(">=")), db),
       db.selectValues<TrackValues>(TRACKS),
       db.selectValues<[string, string, string]>("SELECT track_id, list_id, value FROM track_attributes"),
       db.selectValues<[string, number, string | null]>(TAGS),
@@ -119,9 +135,7 @@ export async function loadTracks(db: Database): Promise<Track[]> {
 
   const platformOfRowid = new Map(platforms.map(([rowid, id]) => [rowid, id]));
   const platformName = new Map(platforms.map(([, id, name]) => [id, name]));
-  const packed = new Map<string, [string, string, string]>();
-  for (const r of packedLow) packed.set(r[0], r);
-  for (const r of packedHigh) packed.set(r[0], r);
+  const packed = new Map(packedRows.map((r) => [r[0], r]));
   const tags = new Map(tagRows.map((r) => [r[0], r]));
   const names = groupBy(nameRows, (r) => r[0]);
   const history = groupBy(historyRows, (r) => r[0]);
