@@ -4,7 +4,8 @@
 //    (bench/load_tracks_anchor, run after each load on the same file);
 // 2. the page's own work (parsing the answers and building the records, replayed from the
 //    answers of one load so that no waiting is counted), next to parsing those answers alone;
-// and the time of each statement. Run with bench/load_tracks.sh.
+// and, for comparison, the load as it was first written on the same catalogue, and the time
+// of each statement. Run with bench/load_tracks.sh.
 import { spawnSync } from "node:child_process";
 import path from "node:path";
 import { it } from "vitest";
@@ -13,6 +14,7 @@ import { Database, setTransport, type Transport } from "../shell/host";
 import { TestHost, testHostBinary } from "../testing/testhost";
 import { insertBatched } from "../catalogue/statuses";
 import { loadTracks } from "../catalogue/store";
+import { loadTracksAsFirstWritten } from "../catalogue/store/referenceLoad";
 
 const TRACKS = 10_000;
 const PLATFORMS = 30;
@@ -89,6 +91,12 @@ it("loadTracks on 10,000 tracks × 30 platforms", async () => {
     last = [...timings];
     anchors.push(anchorMs(file));
   }
+  const firstWritten: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    const started = performance.now();
+    await loadTracksAsFirstWritten(db);
+    firstWritten.push(performance.now() - started);
+  }
   // What the load leaves for first use: every status and every search text, read once.
   const startedForce = performance.now();
   let touched = 0;
@@ -126,6 +134,7 @@ it("loadTracks on 10,000 tracks × 30 platforms", async () => {
     `whole load through the bridge: ${figure(loads)}`,
     `  anchor, one scan of the same rows through the SQLite C API: ${figure(anchors)}`,
     `  ratio of medians ${ratio(loads, anchors)} (goal ≤ 1.3)`,
+    `  the load as first written, on the same catalogue: ${figure(firstWritten)} (${ratio(firstWritten, anchors)} × the anchor)`,
     `page's own work (parsing ${(bytes / 1e6).toFixed(2)} MB of answers and building the records): ${figure(pageWork)}`,
     `  anchor, parsing the same answers alone: ${figure(parsing)}`,
     `  ratio of medians ${ratio(pageWork, parsing)} (goal ≤ 2)`,
