@@ -1,6 +1,7 @@
 // The catalogue load as it was first written: every statement awaited group by group, keyed
 // rows, and every record built in full. Kept only so a test can hold loadTracks to exactly
-// the records this gives; nothing in the program calls it.
+// the records this gives, and the load benchmark can time both; nothing in the program
+// calls it.
 
 import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
