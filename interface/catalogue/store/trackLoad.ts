@@ -113,9 +113,12 @@ function settle<T>(record: object, key: string, value: T): T {
 }
 
 export async function loadTracks(db: Database): Promise<Track[]> {
-  const [packedRows, trackRows, attributeRows, tagRows, nameRows, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
+  // The statuses take longest; the records need them only when first read, so they are
+  // built while the statuses are still on their way, and the load answers once both are in.
+  const statusRows = packedStatuses(db.selectValues<PackedRow>(packedHalf("<")), db.selectValues<PackedRow>(packedHalf(">=")), db);
+  statusRows.catch(() => undefined); // awaited below; a failure of another read comes first
+  const [trackRows, attributeRows, tagRows, nameRows, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
     await Promise.all([
-      packedStatuses(db.selectValues<PackedRow>(packedHalf("<")), db.selectValues<PackedRow>(packedHalf(">=")), db),
       db.selectValues<TrackValues>(TRACKS),
       db.selectValues<[string, string, string]>("SELECT track_id, list_id, value FROM track_attributes"),
       db.selectValues<[string, number, string | null]>(TAGS),
@@ -135,7 +138,7 @@ export async function loadTracks(db: Database): Promise<Track[]> {
 
   const platformOfRowid = new Map(platforms.map(([rowid, id]) => [rowid, id]));
   const platformName = new Map(platforms.map(([, id, name]) => [id, name]));
-  const packed = new Map(packedRows.map((r) => [r[0], r]));
+  const packed = new Map<string, PackedRow>();
   const tags = new Map(tagRows.map((r) => [r[0], r]));
   const names = groupBy(nameRows, (r) => r[0]);
   const history = groupBy(historyRows, (r) => r[0]);
@@ -230,7 +233,7 @@ export async function loadTracks(db: Database): Promise<Track[]> {
     return sources;
   }
 
-  return trackRows.map((row) => {
+  const records = trackRows.map((row) => {
     const id = row[0];
     const attrs: Record<string, string[]> = {};
     for (const a of attributes.get(id) ?? []) (attrs[a[1]] ??= []).push(a[2]);
@@ -294,4 +297,6 @@ export async function loadTracks(db: Database): Promise<Track[]> {
     };
     return record;
   });
+  for (const r of await statusRows) packed.set(r[0], r);
+  return records;
 }
