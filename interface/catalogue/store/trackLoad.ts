@@ -112,6 +112,40 @@ function settle<T>(record: object, key: string, value: T): T {
   return value;
 }
 
+// What a record's lazy fields are worked out from: its row and values, and its load's
+// answers. The fields' getters are shared by every record (one function each, found through
+// this table) rather than made per record, which keeps records as cheap and as quick to
+// read as plain objects.
+interface Unsettled {
+  row: TrackValues;
+  attrs: Record<string, string[]>;
+  statusesOf(id: string): Record<string, Status>;
+  sourcesOf(row: TrackValues, attrs: Record<string, string[]>): SearchSource[];
+}
+const unsettled = new WeakMap<object, Unsettled>();
+
+function lazyField<K extends "statusByPlatform" | "searchSources" | "searchText">(
+  key: K,
+  work: (record: Track, from: Unsettled) => Track[K],
+): PropertyDescriptor {
+  return {
+    get(this: Track) {
+      const from = unsettled.get(this);
+      if (!from) throw new Error(`${key} of a track read through another object`);
+      return settle(this, key, work(this, from));
+    },
+    set(this: Track, value: Track[K]) {
+      settle(this, key, value);
+    },
+    enumerable: true,
+    configurable: true,
+  };
+}
+
+const statusField = lazyField("statusByPlatform", (record, from) => from.statusesOf(record.id));
+const sourcesField = lazyField("searchSources", (_record, from) => from.sourcesOf(from.row, from.attrs));
+const textField = lazyField("searchText", (record) => record.searchSources.map((s) => s.lower).join("\u0001"));
+
 export async function loadTracks(db: Database): Promise<Track[]> {
   // The statuses take longest; the records need them only when first read, so they are
   // built while the statuses are still on their way, and the load answers once both are in.
@@ -240,7 +274,7 @@ export async function loadTracks(db: Database): Promise<Track[]> {
     const tokens = splitDurations(row[20]);
     const todo = todos.get(id);
     const tag = tags.get(id);
-    const record: Track = {
+    const record = {
       id,
       listId: row[1],
       stage: row[2],
@@ -275,26 +309,13 @@ export async function loadTracks(db: Database): Promise<Track[]> {
       projectFolder: row[26],
       filesState: row[27],
       playable: playable.has(id),
-      get statusByPlatform() {
-        return settle(this, "statusByPlatform", statusesOf(id));
-      },
-      set statusByPlatform(value) {
-        settle(this, "statusByPlatform", value);
-      },
-      attributes: attrs,
-      get searchSources() {
-        return settle(this, "searchSources", sourcesOf(row, attrs));
-      },
-      set searchSources(value) {
-        settle(this, "searchSources", value);
-      },
-      get searchText() {
-        return settle(this, "searchText", this.searchSources.map((s) => s.lower).join("\u0001"));
-      },
-      set searchText(value) {
-        settle(this, "searchText", value);
-      },
-    };
+    } as Track;
+    // The lazy fields take their places in the record's key order around `attributes`.
+    unsettled.set(record, { row, attrs, statusesOf, sourcesOf });
+    Object.defineProperty(record, "statusByPlatform", statusField);
+    record.attributes = attrs;
+    Object.defineProperty(record, "searchSources", sourcesField);
+    Object.defineProperty(record, "searchText", textField);
     return record;
   });
   for (const r of await statusRows) packed.set(r[0], r);
