@@ -98,12 +98,18 @@ export interface NameIndexEntry {
 
 // ---- text helpers ----
 
+// The pieces between runs of commas, semicolons, slashes, bars and white space.
+const PIECE = /[^,;/|\s]+/g;
+const DIGIT = /[0-9]/;
+const DATE = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
+
 export function splitDurations(text: string | null | undefined): string[] {
   if (!text) return [];
-  return text
-    .split(/[,;/|\s]+/)
-    .map((p) => p.trim())
-    .filter((p) => p !== "" && p !== "-" && /[0-9]/.test(p) && !/^[0-9]{4}-[0-9]{2}-[0-9]{2}$/.test(p));
+  const tokens: string[] = [];
+  for (const piece of text.match(PIECE) ?? []) {
+    if (piece !== "-" && DIGIT.test(piece) && !DATE.test(piece)) tokens.push(piece);
+  }
+  return tokens;
 }
 
 export function joinDurations(tokens: readonly string[]): string {
