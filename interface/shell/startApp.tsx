@@ -37,18 +37,18 @@ export function installZoomKeys(): void {
 
 export async function startApp(): Promise<void> {
   const kind = windowKind();
-  if (!kind.side) {
-    // Only the Mac form may be asked to move the program; elsewhere the answer changes
-    // nothing, and a failure counts as no answer.
-    await invoke("install_place").catch(() => null);
-  }
-  let opened = false;
-  try {
-    await mirrorAppState(await openCatalog());
-    opened = true;
-  } catch {
-    // The main window reports an unopenable catalogue itself.
-  }
+  // Only the Mac form may be asked to move the program; elsewhere the answer changes
+  // nothing, and a failure counts as no answer. Nothing waits on it, so the catalogue's
+  // open is asked for at once rather than after it.
+  const placed = kind.side ? Promise.resolve(null) : invoke("install_place").catch(() => null);
+  // A failed open is not reported here: the main window reports it itself.
+  const open = openCatalog()
+    .then((db) => mirrorAppState(db))
+    .then(
+      () => true,
+      () => false,
+    );
+  const [, opened] = await Promise.all([placed, open]);
   // The main window marks the document once its view shows the catalogue; the side window
   // has nothing more to wait for.
   if (kind.side) document.documentElement.dataset.catalog = opened ? "open" : "failed";

@@ -67,7 +67,7 @@ class CountChanges : public sql::StatementVisitor {
 
 class WriteRows : public sql::StatementVisitor {
  public:
-  explicit WriteRows(std::string& out) : out_(out) {}
+  WriteRows(std::string& out, RowForm form) : out_(out), form_(form) {}
   void begin(sqlite3_stmt*) override { writer_.reset(); }
   Status row(sqlite3_stmt* stmt) override {
     // Planned at the first row: a statement re-prepared after a schema change may name
@@ -75,11 +75,12 @@ class WriteRows : public sql::StatementVisitor {
     if (!writer_) writer_ = std::make_unique<sql::RowWriter>(stmt);
     if (any_) out_.push_back(',');
     any_ = true;
-    return writer_->append_row(out_);
+    return form_ == RowForm::arrays ? writer_->append_values(out_) : writer_->append_row(out_);
   }
 
  private:
   std::string& out_;
+  const RowForm form_;
   std::unique_ptr<sql::RowWriter> writer_;
   bool any_ = false;
 };
@@ -94,10 +95,11 @@ Result<ExecuteResult> run_execute(sql::Connection& c, const std::string& query, 
   }
 }
 
-Result<std::string> run_select(sql::Connection& c, const std::string& query, const Json& values) {
+Result<std::string> run_select(sql::Connection& c, const std::string& query, const Json& values,
+                               RowForm form) {
   try {
     std::string out = "[";
-    WriteRows writer(out);
+    WriteRows writer(out, form);
     if (auto st = sql::run_statements(c, query, values, writer); !st) return Error{st.error()};
     out.push_back(']');
     return out;
@@ -168,20 +170,20 @@ void SqlBridge::execute_async(std::string url, std::string query, Json values,
 }
 
 void SqlBridge::select_text_async(std::string url, std::string query, Json values,
-                                  std::function<void(Result<std::string>)> done) {
+                                  std::function<void(Result<std::string>)> done, RowForm form) {
   if (auto st = check_values(values); !st) return done(Error{st.error()});
   auto pool = pool_of(url);
   if (!pool) return done(not_loaded(url));
   auto reply = std::make_shared<std::function<void(Result<std::string>)>>(std::move(done));
-  sql::ConnectionPool::Job job = [query = std::move(query), values = std::move(values),
-                                  reply](sql::Connection& c) {
-    (*reply)(run_select(c, query, as_values(values)));
+  sql::ConnectionPool::Job job = [query = std::move(query), values = std::move(values), reply,
+                                  form](sql::Connection& c) {
+    (*reply)(run_select(c, query, as_values(values), form));
   };
   if (!pool->submit(std::move(job))) (*reply)(not_loaded(url));
 }
 
 void SqlBridge::select_async(std::string url, std::string query, Json values,
-                             std::function<void(Result<Json>)> done) {
+                             std::function<void(Result<Json>)> done, RowForm form) {
   select_text_async(std::move(url), std::move(query), std::move(values),
                     [done = std::move(done)](Result<std::string> text) {
                       if (!text) return done(Error{text.error()});
@@ -192,7 +194,8 @@ void SqlBridge::select_async(std::string url, std::string query, Json values,
                         rows = fail(e.what());
                       }
                       done(std::move(rows));
-                    });
+                    },
+                    form);
 }
 
 Result<ExecuteResult> SqlBridge::execute(const std::string& url, const std::string& query,
@@ -205,9 +208,9 @@ Result<Json> SqlBridge::select(const std::string& url, const std::string& query,
 }
 
 Result<std::string> SqlBridge::select_text(const std::string& url, const std::string& query,
-                                           const Json& values) {
+                                           const Json& values, RowForm form) {
   return wait_for<std::string>(
-      [&](auto done) { select_text_async(url, query, values, std::move(done)); });
+      [&](auto done) { select_text_async(url, query, values, std::move(done), form); });
 }
 
 Status SqlBridge::close(const std::string& url) {

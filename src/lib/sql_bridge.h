@@ -31,6 +31,10 @@ namespace sql {
 class ConnectionPool;
 }
 
+// How a select answers its rows: as objects keyed by the result's column names (the form
+// every caller gets unless it asks), or as arrays of the values in column order.
+enum class RowForm { records, arrays };
+
 class SqlBridge {
  public:
   static constexpr std::size_t kPoolConnections = 4;
@@ -58,7 +62,8 @@ class SqlBridge {
   // Rows as a JSON array of objects whose keys keep the query's column order.
   Result<Json> select(const std::string& url, const std::string& query, const Json& values);
   // The same rows as JSON text, written straight from the statement (what the interface gets).
-  Result<std::string> select_text(const std::string& url, const std::string& query, const Json& values);
+  Result<std::string> select_text(const std::string& url, const std::string& query, const Json& values,
+                                  RowForm form = RowForm::records);
 
   // Closes one pool, or every pool when `url` is empty; returns once the files are closed.
   // Statements already queued finish first, unless they take longer than the close grace:
@@ -71,9 +76,9 @@ class SqlBridge {
   void execute_async(std::string url, std::string query, Json values,
                      std::function<void(Result<ExecuteResult>)> done);
   void select_async(std::string url, std::string query, Json values,
-                    std::function<void(Result<Json>)> done);
+                    std::function<void(Result<Json>)> done, RowForm form = RowForm::records);
   void select_text_async(std::string url, std::string query, Json values,
-                         std::function<void(Result<std::string>)> done);
+                         std::function<void(Result<std::string>)> done, RowForm form = RowForm::records);
 
  private:
   std::shared_ptr<sql::ConnectionPool> pool_of(const std::string& url);

@@ -447,6 +447,31 @@ TEST_F(SqlFacilityTest, AnswersLoadExecuteSelectAndClose) {
   EXPECT_EQ(*call("plugin:sql|close", Json::object()), "null");
 }
 
+// `arrays` asks for each row as the values in column order: every column is kept, also
+// two of the same name, and every value crosses as in the keyed form. Without it (or with
+// false) the rows stay keyed objects.
+TEST_F(SqlFacilityTest, SelectAnswersRowsAsArraysOnlyWhenAsked) {
+  ASSERT_TRUE(call("plugin:sql|load", Json{{"db", kUrl}}).ok());
+  ASSERT_TRUE(call("plugin:sql|execute", q("CREATE TABLE t(id INTEGER PRIMARY KEY, s, x)")).ok());
+  ASSERT_TRUE(call("plugin:sql|execute", q("INSERT INTO t(s, x) VALUES ('é\"', 1.5), (NULL, x'00ff')")).ok());
+  const std::string query = "SELECT id AS a, s AS a, x FROM t ORDER BY id";
+  auto arrays = [&](Json flag) {
+    Json args = q(query);
+    args["arrays"] = std::move(flag);
+    return args;
+  };
+  EXPECT_EQ(*call("plugin:sql|select", arrays(true)), R"([[1,"é\"",1.5],[2,null,[0,255]]])");
+  EXPECT_EQ(*call_tree("plugin:sql|select", arrays(true)), Json::parse(R"([[1,"é\"",1.5],[2,null,[0,255]]])"));
+  EXPECT_EQ(*call("plugin:sql|select", arrays(false)), R"([{"a":"é\"","x":1.5},{"a":null,"x":[0,255]}])");
+  EXPECT_EQ(*call("plugin:sql|select", q(query)), R"([{"a":"é\"","x":1.5},{"a":null,"x":[0,255]}])");
+  Json none = arrays(true);
+  none["query"] = "SELECT 1 WHERE 0";
+  EXPECT_EQ(*call("plugin:sql|select", none), "[]");
+  auto refused = call("plugin:sql|select", arrays("yes"));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "invalid args `arrays` for command `select`: invalid type: string \"yes\", expected a boolean");
+}
+
 TEST_F(SqlFacilityTest, ReadsArgumentsWithTheCommandLayersTexts) {
   ASSERT_TRUE(call("plugin:sql|load", Json{{"db", kUrl}}).ok());
   struct Case {

@@ -12,6 +12,7 @@ struct Query {
   std::string db;
   std::string query;
   Json values;
+  RowForm form = RowForm::records;
 };
 
 // Reads `db`, `query` and `values` in that order, with the command layer's argument texts.
@@ -26,7 +27,12 @@ Result<Query> read_query(std::string_view command, const Json& args, const Comma
     auto checked = a.get<std::vector<Json>>("values");  // answers the layer's own text
     if (!checked) return Error{checked.error()};
   }
-  return Query{std::move(*db), std::move(*query), *values};
+  // A select may ask for its rows as arrays of values (`arrays` true) instead of keyed
+  // objects; every other caller keeps the keyed form.
+  auto arrays = a.optional<bool>("arrays");
+  if (!arrays) return Error{arrays.error()};
+  return Query{std::move(*db), std::move(*query), *values,
+               arrays->value_or(false) ? RowForm::arrays : RowForm::records};
 }
 
 class SqlFacility final : public Facility {
@@ -47,7 +53,7 @@ class SqlFacility final : public Facility {
       auto q = read_query(command, args, ctx);
       if (!q) return reply(Error{q.error()});
       bridge_.select_async(std::move(q->db), std::move(q->query), std::move(q->values),
-                           std::move(reply));
+                           std::move(reply), q->form);
     } else if (command == "load") {
       auto db = Args(command, args, ctx).get<std::string>("db");
       if (!db) return reply(Error{db.error()});
@@ -75,7 +81,7 @@ class SqlFacility final : public Facility {
     auto q = read_query(command, args, ctx);
     if (!q) return reply(Error{q.error()});
     bridge_.select_text_async(std::move(q->db), std::move(q->query), std::move(q->values),
-                              std::move(reply));
+                              std::move(reply), q->form);
   }
 
  private:

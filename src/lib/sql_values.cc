@@ -188,26 +188,41 @@ Status RowWriter::append_row(std::string& out) const {
     if (!first) out.push_back(',');
     first = false;
     out += key.literal;
-    const int i = key.column;
-    switch (const int type = sqlite3_column_type(stmt_, i)) {
-      case SQLITE_NULL: out += "null"; break;
-      case SQLITE_INTEGER: append_integer(out, sqlite3_column_int64(stmt_, i)); break;
-      case SQLITE_FLOAT: append_real(out, sqlite3_column_double(stmt_, i)); break;
-      case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        const int size = sqlite3_column_bytes(stmt_, i);
-        append_json_string(out, std::string_view(text ? text : "", static_cast<std::size_t>(size)));
-        break;
-      }
-      case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, i));
-        append_blob(out, bytes, sqlite3_column_bytes(stmt_, i));
-        break;
-      }
-      default: return fail("unsupported datatype: " + std::to_string(type));
-    }
+    if (auto st = append_value(out, key.column); !st) return st;
   }
   out.push_back('}');
+  return {};
+}
+
+Status RowWriter::append_values(std::string& out) const {
+  out.push_back('[');
+  const int columns = sqlite3_column_count(stmt_);
+  for (int i = 0; i < columns; ++i) {
+    if (i) out.push_back(',');
+    if (auto st = append_value(out, i); !st) return st;
+  }
+  out.push_back(']');
+  return {};
+}
+
+Status RowWriter::append_value(std::string& out, int i) const {
+  switch (const int type = sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL: out += "null"; break;
+    case SQLITE_INTEGER: append_integer(out, sqlite3_column_int64(stmt_, i)); break;
+    case SQLITE_FLOAT: append_real(out, sqlite3_column_double(stmt_, i)); break;
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+      const int size = sqlite3_column_bytes(stmt_, i);
+      append_json_string(out, std::string_view(text ? text : "", static_cast<std::size_t>(size)));
+      break;
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, i));
+      append_blob(out, bytes, sqlite3_column_bytes(stmt_, i));
+      break;
+    }
+    default: return fail("unsupported datatype: " + std::to_string(type));
+  }
   return {};
 }
 

@@ -39,8 +39,13 @@ class RowWriter {
   explicit RowWriter(sqlite3_stmt* stmt);
   // Appends the current row (the statement has just answered SQLITE_ROW).
   Status append_row(std::string& out) const;
+  // Appends the current row as an array of every column's value in column order (no names,
+  // so columns that share a name are all kept).
+  Status append_values(std::string& out) const;
 
  private:
+  Status append_value(std::string& out, int column) const;
+
   struct Key {
     std::string literal;  // the escaped name with its colon: "name":
     int column;

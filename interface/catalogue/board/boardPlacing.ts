@@ -216,9 +216,11 @@ export async function stepCards(db: Database, ids: readonly string[], kind: Step
 // order. Answers whether some column had such cards.
 export async function placeUnplacedCards(db: Database): Promise<boolean> {
   const stages = await loadStages(db);
+  // Columns hold disjoint cards, so every column's order can be read at once before any
+  // card is written.
+  const orders = await Promise.all(stages.map((s) => loadColumnOrder(db, s.id, stages)));
   let any = false;
-  for (const s of stages) {
-    const order = await loadColumnOrder(db, s.id, stages);
+  for (const order of orders) {
     const unplaced = order.filter((c) => c.sort === null);
     if (unplaced.length === 0) continue;
     any = true;

@@ -68,7 +68,11 @@ export interface SeedResult {
 
 export async function seedBoard(db: Database, seed: BoardSeed): Promise<SeedResult> {
   const result: SeedResult = { stages: false, templates: false, placed: false };
-  const [count] = await db.select<{ n: number }>("SELECT COUNT(*) AS n FROM wip_stages");
+  // Both reads go at once; the writes below still follow each other in order.
+  const [[count], flag] = await Promise.all([
+    db.select<{ n: number }>("SELECT COUNT(*) AS n FROM wip_stages"),
+    db.select<{ key: string }>("SELECT key FROM app_state WHERE key = 'kt.wipSeeded'"),
+  ]);
   if (Number(count?.n ?? 0) === 0 && seed.stages.length > 0) {
     await db.execute(
       `INSERT INTO wip_stages (id, name, color, sort_order) VALUES ${seed.stages.map(() => "(?, ?, ?, ?)").join(", ")}`,
@@ -76,7 +80,6 @@ export async function seedBoard(db: Database, seed: BoardSeed): Promise<SeedResu
     );
     result.stages = true;
   }
-  const flag = await db.select<{ key: string }>("SELECT key FROM app_state WHERE key = 'kt.wipSeeded'");
   if (flag.length === 0) {
     if (seed.templates.length > 0) {
       await db.execute(

@@ -48,8 +48,10 @@ async function housekeeping(db: Database): Promise<void> {
     console.warn("launch housekeeping: wal_checkpoint skipped —", e);
   }
   try {
-    const [pages] = await db.select<{ page_count?: number }>("PRAGMA page_count");
-    const [free] = await db.select<{ freelist_count?: number }>("PRAGMA freelist_count");
+    const [[pages], [free]] = await Promise.all([
+      db.select<{ page_count?: number }>("PRAGMA page_count"),
+      db.select<{ freelist_count?: number }>("PRAGMA freelist_count"),
+    ]);
     if (shouldVacuum(Number(pages?.page_count ?? 0), Number(free?.freelist_count ?? 0))) await db.execute("VACUUM");
   } catch (e) {
     console.warn("launch housekeeping: vacuum skipped —", e);

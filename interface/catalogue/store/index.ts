@@ -11,3 +11,4 @@ export * from "./tagsAndValues";
 export * from "./touched";
 export * from "./tracks";
 export * from "./trackFiles";
+export * from "./trackLoad";

@@ -2,7 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { freshCatalogue, seed, type CatalogueFixture } from "../../testing/catalogue";
-import { loadNameIndex, loadTracks, readTrack } from "./tracks";
+import { loadNameIndex, readTrack } from "./tracks";
+import { loadTracks } from "./trackLoad";
 
 let fx: CatalogueFixture;
 beforeEach(async () => {
@@ -107,8 +108,14 @@ describe("loadTracks", () => {
     expect(t1.searchText.split("\u0001")[0]).toBe("night drive");
   });
 
-  it("rejects the whole load when a read fails", async () => {
-    fx.failNext(/FROM track_attributes/, 1, "error returned from database: (code: 1) boom");
+  // The statuses are awaited after the records are built: their failure must reject the load
+  // too, and must not be left unhandled when another read failed first.
+  it.each([
+    ["the values", [/FROM track_attributes/]],
+    ["one half of the statuses", [/UNION ALL SELECT NULL/]],
+    ["the values and the statuses", [/FROM track_attributes/, /UNION ALL SELECT NULL/]],
+  ])("rejects the whole load when a read of %s fails", async (_what, patterns) => {
+    for (const pattern of patterns) fx.failNext(pattern, 1, "error returned from database: (code: 1) boom");
     await expect(loadTracks(fx.db)).rejects.toThrow("boom");
   });
 });

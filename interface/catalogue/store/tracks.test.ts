@@ -9,6 +9,10 @@ describe("splitDurations", () => {
     ["", []],
     ["abc; 3:00|x", ["3:00"]],
     ["1:75", ["1:75"]],
+    [" ,, ; ", []],
+    ["-", []],
+    ["a\u00a0b 1:00\u30002:00\t3:00\n4:00", ["1:00", "2:00", "3:00", "4:00"]],
+    ["x1\u2028y2\ufeffz3", ["x1", "y2", "z3"]],
   ])("%j", (text, tokens) => {
     expect(splitDurations(text)).toEqual(tokens);
   });

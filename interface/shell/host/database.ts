@@ -44,6 +44,12 @@ export class Database {
     return invoke<T[]>("plugin:sql|select", { db: this.path, query, values: bindValues });
   }
 
+  // The rows as arrays of their values in column order (every column kept, also two of one
+  // name): a smaller answer for reads of many rows whose caller knows the columns it asked.
+  async selectValues<T extends unknown[] = unknown[]>(query: string, bindValues: BindValue[] = []): Promise<T[]> {
+    return invoke<T[]>("plugin:sql|select", { db: this.path, query, values: bindValues, arrays: true });
+  }
+
   // Closes the pool of `db`, or every open pool when `db` is not given.
   async close(db?: string): Promise<void> {
     await invoke("plugin:sql|close", db === undefined ? {} : { db });

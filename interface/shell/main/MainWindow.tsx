@@ -2,7 +2,7 @@
 // the title-bar strip, the view head and the shown view, and wires the undo card, the short
 // notices, the undo keys and the side window's events.
 
-import { Profiler, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { Profiler, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { UndoCard, useUndoState, watchFieldHistory } from "../../catalogue/changes";
 import { boardSeed, seedBoardOnce } from "../../catalogue/board";
 import { invoke } from "../host";
@@ -30,8 +30,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { card } = useUndoState(store.undo);
 
   // Start once; until the catalogue opened, an unhandled rejection anywhere is an open
-  // failure.
-  useEffect(() => {
+  // failure. It starts as the window mounts, before the empty frame is painted, so the
+  // catalogue's reads are under way while the page paints it.
+  useLayoutEffect(() => {
     const onRejection = (e: PromiseRejectionEvent) => {
       if (store.takeEarlyRejection(e.reason)) e.preventDefault();
     };

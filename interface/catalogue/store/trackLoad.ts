@@ -1,0 +1,323 @@
+// The whole catalogue read at once into Track records: a fixed number of statements
+// whatever its size, all sent together, with rows answered as arrays of values. A record is
+// cheap to make: its statuses, search sources and search text are worked out from the load's
+// answers the first time something reads them (a filter, the search, a row on screen), so
+// the table can paint before every track's statuses are decoded.
+
+import type { Database } from "../../shell/host";
+import { translate } from "../../shell/texts";
+import { loadChecks, loadTrackFields, loadVocabLists } from "../fields";
+import { foldText } from "../../lib/fold";
+import { statusFromLetter, type Status } from "../statuses";
+import { durationSeconds, htmlToText, splitDurations, type SearchGroup, type SearchKind, type SearchSource, type Track } from "./tracks";
+import { groupBy, hasText, precision } from "./rows";
+
+// The columns of one track row, in the order the tracks statement answers them.
+type TrackValues = [
+  id: string,
+  listId: string | null,
+  stage: string,
+  catalogNo: string | null,
+  title: string,
+  year: number | null,
+  catalogDate: string | null,
+  datePrecision: string | null,
+  genre: string | null,
+  subgenre: string | null,
+  mood: string | null,
+  theme: string | null,
+  bpm: string | null,
+  musicalKey: string | null,
+  wipStageId: string | null,
+  wipSort: number | null,
+  touched: string | null,
+  isrc: string | null,
+  iswc: string | null,
+  duplicateFlag: string | null,
+  durations: string | null,
+  notes: string | null,
+  description: string | null,
+  stems: number,
+  folderPath: string | null,
+  projectFile: string | null,
+  projectFolder: string | null,
+  filesState: string | null,
+];
+
+const TRACKS =
+  "SELECT id, list_id, stage, catalog_no, title, year, catalog_date, catalog_date_precision, genre, subgenre, " +
+  "mood, theme, bpm, musical_key, wip_stage_id, wip_sort, " +
+  "COALESCE(touched_at, updated_at, added_at, created_at) AS touched, isrc, iswc, duplicate_flag, " +
+  "durations, notes, description, stems, folder_path, project_file, project_folder, files_state FROM tracks " +
+  "ORDER BY NULLIF(catalog_date, '') IS NULL, catalog_date DESC, added_at DESC, rowid DESC";
+
+// Per track, the rowids of its status rows' platforms joined by "," and, position for
+// position, one letter per status (u uploaded, n not_uploaded, p pending, r rejected, m any
+// other). Both lists step through the same rows in the same order, so the n-th letter is the
+// n-th platform's. CROSS JOIN keeps the status rows as the outer loop, read in track order
+// from their (track, platform) index; each finds its platform's rowid in the id index.
+const PACKED =
+  "SELECT s.track_id, group_concat(pl.rowid, ','), group_concat(CASE s.status " +
+  "WHEN 'uploaded' THEN 'u' WHEN 'not_uploaded' THEN 'n' WHEN 'pending' THEN 'p' " +
+  "WHEN 'rejected' THEN 'r' ELSE 'm' END, '') " +
+  "FROM track_platform_status s CROSS JOIN platforms pl ON pl.id = s.platform_id";
+// The work is split at the middle track id into two statements that the pool runs side by
+// side. Each answers, after its tracks, one row [null, the middle id it used, null]: the
+// halves meet exactly only when both used the same middle (tracks added or removed between
+// the two could move it and leave tracks in neither half), and otherwise the statuses are
+// read again in one statement.
+const MIDDLE_TRACK = "(SELECT id FROM tracks ORDER BY id LIMIT 1 OFFSET (SELECT COUNT(*) FROM tracks) / 2)";
+const packedHalf = (half: "<" | ">=") =>
+  `${PACKED} WHERE s.track_id ${half} ${MIDDLE_TRACK} GROUP BY s.track_id UNION ALL SELECT NULL, ${MIDDLE_TRACK}, NULL`;
+
+type PackedRow = [trackId: string, rowids: string, letters: string];
+
+async function packedStatuses(low: Promise<PackedRow[]>, high: Promise<PackedRow[]>, db: Database): Promise<PackedRow[]> {
+  const [lows, highs] = await Promise.all([low, high]);
+  const lowMiddle = lows.pop();
+  const highMiddle = highs.pop();
+  if (lowMiddle?.[0] !== null || highMiddle?.[0] !== null || lowMiddle[1] !== highMiddle[1]) {
+    return db.selectValues<PackedRow>(`${PACKED} GROUP BY s.track_id`);
+  }
+  return lows.concat(highs);
+}
+
+// Tag names of one track joined by U+001F, written into the statement as it is.
+const TAG_SEPARATOR = "\u001f";
+const TAGS =
+  `SELECT tt.track_id, COUNT(*), GROUP_CONCAT(tg.name, '${TAG_SEPARATOR}') ` +
+  "FROM track_tags tt JOIN tags tg ON tg.id = tt.tag_id GROUP BY tt.track_id";
+
+const NAMES =
+  "SELECT track_id, platform_id, name_on_platform FROM track_platform_status " +
+  "WHERE name_on_platform IS NOT NULL AND name_on_platform <> ''";
+
+const TODO_FIGURES =
+  "SELECT t.track_id, COUNT(*), SUM(t.done), " +
+  "(SELECT o.text FROM track_todos o WHERE o.track_id = t.track_id AND o.done = 0 " +
+  "ORDER BY o.sort_order, o.rowid LIMIT 1) FROM track_todos t GROUP BY t.track_id";
+
+const WORK_ITEMS =
+  "SELECT track_id, work, text FROM (" +
+  "SELECT t.track_id AS track_id, 'todo' AS work, t.text AS text, 0 AS k, t.sort_order AS a, '' AS b, t.rowid AS c " +
+  "FROM track_todos t JOIN tracks tr ON tr.id = t.track_id WHERE tr.stage = 'in_progress' " +
+  "UNION ALL SELECT f.track_id, 'fix', f.text, 1, f.at_sec, f.created_at, f.rowid " +
+  "FROM track_fixes f JOIN tracks tr ON tr.id = f.track_id WHERE tr.stage = 'in_progress'" +
+  ") ORDER BY k, a, b, c";
+
+// Puts a plain value in place of a lazily worked-out one, so it is worked out once and the
+// record then behaves like any plain object (it can be copied, spread and assigned).
+function settle<T>(record: object, key: string, value: T): T {
+  Object.defineProperty(record, key, { value, writable: true, enumerable: true, configurable: true });
+  return value;
+}
+
+// What a record's lazy fields are worked out from: its row and values, and its load's
+// answers. The fields' getters are shared by every record (one function each, found through
+// this table) rather than made per record, which keeps records as cheap and as quick to
+// read as plain objects.
+interface Unsettled {
+  row: TrackValues;
+  attrs: Record<string, string[]>;
+  statusesOf(id: string): Record<string, Status>;
+  sourcesOf(row: TrackValues, attrs: Record<string, string[]>): SearchSource[];
+}
+const unsettled = new WeakMap<object, Unsettled>();
+
+function lazyField<K extends "statusByPlatform" | "searchSources" | "searchText">(
+  key: K,
+  work: (record: Track, from: Unsettled) => Track[K],
+): PropertyDescriptor {
+  return {
+    get(this: Track) {
+      const from = unsettled.get(this);
+      if (!from) throw new Error(`${key} of a track read through another object`);
+      return settle(this, key, work(this, from));
+    },
+    set(this: Track, value: Track[K]) {
+      settle(this, key, value);
+    },
+    enumerable: true,
+    configurable: true,
+  };
+}
+
+const statusField = lazyField("statusByPlatform", (record, from) => from.statusesOf(record.id));
+const sourcesField = lazyField("searchSources", (_record, from) => from.sourcesOf(from.row, from.attrs));
+const textField = lazyField("searchText", (record) => record.searchSources.map((s) => s.lower).join("\u0001"));
+
+export async function loadTracks(db: Database): Promise<Track[]> {
+  // The statuses take longest; the records need them only when first read, so they are
+  // built while the statuses are still on their way, and the load answers once both are in.
+  const statusRows = packedStatuses(db.selectValues<PackedRow>(packedHalf("<")), db.selectValues<PackedRow>(packedHalf(">=")), db);
+  statusRows.catch(() => undefined); // awaited below; a failure of another read comes first
+  const [trackRows, attributeRows, tagRows, nameRows, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
+    await Promise.all([
+      db.selectValues<TrackValues>(TRACKS),
+      db.selectValues<[string, string, string]>("SELECT track_id, list_id, value FROM track_attributes"),
+      db.selectValues<[string, number, string | null]>(TAGS),
+      db.selectValues<[string, string, string]>(NAMES),
+      db.selectValues<[number, string, string]>("SELECT rowid, id, name FROM platforms"),
+      db.selectValues<[string, string | null, string]>(
+        "SELECT track_id, platform_id, old_title FROM track_title_history WHERE old_title <> ''",
+      ),
+      db.selectValues<[string, string | null]>(
+        "SELECT rt.track_id, GROUP_CONCAT(r.title || ' ' || COALESCE(r.upc, ''), ' ') " +
+          "FROM release_tracks rt JOIN releases r ON r.id = rt.release_id GROUP BY rt.track_id",
+      ),
+      db.selectValues<[string]>("SELECT DISTINCT track_id FROM track_versions WHERE kind = 'version' AND path IS NOT NULL"),
+      db.selectValues<[string, number, number | null, string | null]>(TODO_FIGURES),
+      db.selectValues<[string, "todo" | "fix", string]>(WORK_ITEMS),
+    ]);
+
+  const platformOfRowid = new Map(platforms.map(([rowid, id]) => [rowid, id]));
+  const platformName = new Map(platforms.map(([, id, name]) => [id, name]));
+  const packed = new Map<string, PackedRow>();
+  const tags = new Map(tagRows.map((r) => [r[0], r]));
+  const names = groupBy(nameRows, (r) => r[0]);
+  const history = groupBy(historyRows, (r) => r[0]);
+  const attributes = groupBy(attributeRows, (r) => r[0]);
+  const releases = new Map(releaseRows);
+  const playable = new Set(playableRows.map((r) => r[0]));
+  const todos = new Map(todoRows.map((r) => [r[0], r]));
+  const work = groupBy(workRows, (r) => r[0]);
+
+  const checkIds = new Set(loadChecks().map((c) => c.id));
+  const fieldNames = new Map<string, string>();
+  for (const l of loadVocabLists()) fieldNames.set(l.id, l.name);
+  for (const f of loadTrackFields()) fieldNames.set(f.id, f.name);
+  const labels = {
+    title: translate("title"),
+    number: translate("number"),
+    pastTitle: translate("past title"),
+    todo: translate("in to-do"),
+    fix: translate("in fix"),
+    genre: translate("in genre"),
+    subgenre: translate("in subgenre"),
+    mood: translate("in mood"),
+    theme: translate("in use case"),
+    tag: translate("in tag"),
+    description: translate("in description"),
+    notes: translate("in notes"),
+    isrc: translate("ISRC"),
+    iswc: translate("ISWC"),
+    release: translate("in release"),
+  };
+  const platformLabel = (id: string | null, key: string) =>
+    translate(key, { name: (id && platformName.get(id)) ?? translate("a platform") });
+
+  function statusesOf(id: string): Record<string, Status> {
+    const map: Record<string, Status> = {};
+    const row = packed.get(id);
+    if (!row) return map;
+    const [, rowids, letters] = row;
+    let at = 0;
+    for (let i = 0; at <= rowids.length; i++) {
+      let end = rowids.indexOf(",", at);
+      if (end < 0) end = rowids.length;
+      const platform = platformOfRowid.get(Number(rowids.slice(at, end)));
+      if (platform !== undefined) map[platform] = statusFromLetter(letters[i]);
+      at = end + 1;
+    }
+    return map;
+  }
+
+  function sourcesOf(row: TrackValues, attrs: Record<string, string[]>): SearchSource[] {
+    const [id, , stage, catalogNo, title, , , , genre, subgenre, mood, theme, , , , , , isrc, iswc, , , notes, description] = row;
+    const sources: SearchSource[] = [];
+    const add = (label: string, value: string | null | undefined, kind: SearchKind, group: SearchGroup, extra?: { work: "todo" | "fix" }) => {
+      if (!hasText(value)) return;
+      const nfc = value.normalize("NFC");
+      sources.push({ label, value: nfc, lower: foldText(nfc), kind, group, ...extra });
+    };
+    const titleNfc = title.normalize("NFC");
+    const titleFold = foldText(titleNfc);
+    sources.push({ label: labels.title, value: titleNfc, lower: titleFold, kind: "title", group: "titles" });
+    const addName = (label: string, value: string) => {
+      if (foldText(value.normalize("NFC")).trim() === titleFold.trim()) return;
+      add(label, value, "name", "names");
+    };
+    for (const n of names.get(id) ?? []) addName(platformLabel(n[1], "on {name}"), n[2]);
+    for (const h of history.get(id) ?? []) addName(h[1] ? platformLabel(h[1], "once on {name}") : labels.pastTitle, h[2]);
+    if (stage === "in_progress") {
+      for (const w of work.get(id) ?? []) add(w[1] === "todo" ? labels.todo : labels.fix, w[2], "text", "notes", { work: w[1] });
+    }
+    if (hasText(catalogNo)) add(labels.number, "#" + catalogNo.trim(), "number", "codes");
+    add(labels.genre, genre, "text", "metadata");
+    add(labels.subgenre, subgenre, "text", "metadata");
+    add(labels.mood, mood, "text", "metadata");
+    add(labels.theme, theme, "text", "metadata");
+    const tagNames = tags.get(id)?.[2];
+    for (const name of tagNames ? tagNames.split(TAG_SEPARATOR) : []) add(labels.tag, name, "text", "tags");
+    add(labels.description, htmlToText(description), "text", "descriptions");
+    add(labels.notes, htmlToText(notes), "text", "notes");
+    add(labels.isrc, isrc, "code", "codes");
+    add(labels.iswc, iswc, "code", "codes");
+    add(labels.release, releases.get(id), "code", "codes");
+    for (const [listId, values] of Object.entries(attrs)) {
+      if (checkIds.has(listId)) continue;
+      for (const v of values) {
+        if (listId === "tags.off") add(labels.tag, v, "text", "tags");
+        else {
+          const field = fieldNames.get(listId);
+          add(translate("in {field}", { field: field ? field.toLowerCase() : translate("a field") }), v, "text", "metadata");
+        }
+      }
+    }
+    return sources;
+  }
+
+  const records = trackRows.map((row) => {
+    const id = row[0];
+    const attrs: Record<string, string[]> = {};
+    for (const a of attributes.get(id) ?? []) (attrs[a[1]] ??= []).push(a[2]);
+    const tokens = splitDurations(row[20]);
+    const todo = todos.get(id);
+    const tag = tags.get(id);
+    const record = {
+      id,
+      listId: row[1],
+      stage: row[2],
+      catalogNo: row[3],
+      title: row[4],
+      year: row[5],
+      catalogDate: row[6],
+      datePrecision: precision(row[7]),
+      genre: row[8],
+      subgenre: row[9],
+      mood: row[10],
+      theme: row[11],
+      bpm: row[12],
+      musicalKey: row[13],
+      wipStageId: row[14],
+      wipSort: row[15],
+      touchedAt: row[16] ?? "",
+      todoDone: Number(todo?.[2] ?? 0),
+      todoTotal: Number(todo?.[1] ?? 0),
+      nextTodo: todo?.[3] ?? null,
+      isrc: row[17],
+      iswc: row[18],
+      duplicateFlag: row[19],
+      tagCount: Number(tag?.[1] ?? 0),
+      versionCount: tokens.length,
+      lengthSec: tokens.length ? durationSeconds(tokens[0]) : null,
+      hasNotes: hasText(row[21]),
+      hasDescription: hasText(row[22]),
+      stems: Number(row[23]) !== 0,
+      folderPath: row[24],
+      projectFile: row[25],
+      projectFolder: row[26],
+      filesState: row[27],
+      playable: playable.has(id),
+    } as Track;
+    // The lazy fields take their places in the record's key order around `attributes`.
+    unsettled.set(record, { row, attrs, statusesOf, sourcesOf });
+    Object.defineProperty(record, "statusByPlatform", statusField);
+    record.attributes = attrs;
+    Object.defineProperty(record, "searchSources", sourcesField);
+    Object.defineProperty(record, "searchText", textField);
+    return record;
+  });
+  for (const r of await statusRows) packed.set(r[0], r);
+  return records;
+}
