@@ -20,6 +20,8 @@ import { translate } from "../texts";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
+import { useSetupAndClear } from "./setupWiring";
+import "../clear";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib";
@@ -73,6 +75,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const boardSteps = useRef<BoardSteps | null>(null);
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
+  const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -208,7 +211,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           askConfirm={askConfirm}
           onImport={commandEntries.startImport}
           onScanFolder={commandEntries.scanFolder}
-          onRunSetup={unbuiltSeams.runSetup && (() => unbuiltSeams.runSetup?.(1))}
+          onRunSetup={() => unbuiltSeams.runSetup?.(1)}
           onExport={commandEntries.exportAll}
           onClear={unbuiltSeams.clearCatalog}
           onShowNoFiles={unbuiltSeams.showTracksWithoutFiles}
@@ -216,6 +219,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           dataVersion={state.dataVersion}
         />
       )}
+      {setup}
+      {clearDialog}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

@@ -14,6 +14,7 @@ import { playStatusSound } from "./statusSounds";
 import { translate } from "../texts";
 import type { SideMode, SideStatusChange, FocusRequest } from "../../side/window";
 import { setPlatformWords } from "../../files/names";
+import { needsSetup } from "../setup";
 
 export const NOTICE_MS = 1900;
 export const RELOAD_SOON_MS = 250;
@@ -34,8 +35,10 @@ export interface MainState extends CatalogData {
   activeList: ActiveList;
   selectedTrackId: string | null;
   panel: PanelState;
-  // Setup step asked for at start (the setup screen shows it); 0 = none.
+  // The setup's step while it is open; 0 = closed. `setupAgain` when opened after the
+  // first run (from the settings or the table).
   setupStep: 0 | 1 | 2;
+  setupAgain: boolean;
   notice: { id: number; text: string } | null;
   launchError: boolean;
   sideMode: SideMode | null;
@@ -62,14 +65,6 @@ function reasonText(reason: unknown): string | null {
   return text === "" ? null : text;
 }
 
-function setupSkipped(): boolean {
-  try {
-    return localStorage.getItem("kt.setupSkipped") === "1";
-  } catch {
-    return false;
-  }
-}
-
 export class MainStore {
   private state: MainState = {
     ...emptyCatalog,
@@ -83,6 +78,7 @@ export class MainStore {
     selectedTrackId: null,
     panel: { pinned: false, hidden: false },
     setupStep: 0,
+    setupAgain: false,
     notice: null,
     launchError: false,
     sideMode: null,
@@ -147,8 +143,8 @@ export class MainStore {
         db.select<{ c: number }>("SELECT COUNT(*) AS c FROM tracks"),
         db.select<{ c: number }>("SELECT COUNT(*) AS c FROM platforms"),
       ]);
-      if (Number(tracks[0]?.c ?? 0) === 0 && Number(platforms[0]?.c ?? 0) === 0 && !setupSkipped()) {
-        this.set({ setupStep: 1 });
+      if (needsSetup(Number(tracks[0]?.c ?? 0), Number(platforms[0]?.c ?? 0))) {
+        this.set({ setupStep: 1, setupAgain: false });
       }
       this.set({ opened: true });
     } catch (e) {
@@ -280,8 +276,16 @@ export class MainStore {
     this.set({ launchError: on });
   }
 
+  openSetup(step: 1 | 2, again: boolean): void {
+    this.set({ setupStep: step, setupAgain: again });
+  }
+
   closeSetup(): void {
     this.set({ setupStep: 0 });
+  }
+
+  clearSelection(): void {
+    this.set({ selectedTrackId: null });
   }
 
   // ---- notices and undo ----
