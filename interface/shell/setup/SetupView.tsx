@@ -8,7 +8,7 @@ import { errorText } from "../../catalogue/changes";
 import type { Database } from "../host";
 import { translate } from "../texts";
 import { DoorMark, startDoors, type DoorId } from "./startDoors";
-import { addTyped, offeredName, orderedPicks, shownGroups } from "./setupPicks";
+import { addTyped, enteredName, offeredName, orderedPicks, shownGroups } from "./setupPicks";
 import "./setup.css";
 
 export interface SetupViewProps {
@@ -104,9 +104,9 @@ export function SetupView({ db, listId, step: firstStep, again, doors, onSkip, o
     });
 
   const offer = offeredName(own, search);
-  const addOffered = () => {
-    if (!offer) return;
-    const next = addTyped(offer, own, ticked);
+  const add = (name: string | null) => {
+    if (!name) return;
+    const next = addTyped(name, own, ticked);
     setOwn(next.own);
     setTicked(next.ticked);
     setSearch("");
@@ -163,12 +163,12 @@ export function SetupView({ db, listId, step: firstStep, again, doors, onSkip, o
               onKeyDown={(e) => {
                 if (e.key !== "Enter") return;
                 e.preventDefault();
-                addOffered();
+                add(enteredName(search));
               }}
             />
             <div className="setup-list">
               {offer && (
-                <button type="button" className="setup-own" onClick={addOffered}>
+                <button type="button" className="setup-own" onClick={() => add(offer)}>
                   <span>{translate("Add “{name}” as your own platform", { name: offer })}</span>
                   <span className="setup-code">{codeFromName(offer)}</span>
                 </button>

@@ -39,8 +39,8 @@ export function offeredName(own: readonly CatalogItem[], search: string): string
   return listed.some((it) => it.name.toLowerCase() === lower) ? null : name;
 }
 
-// Adding a typed name: a service the catalogue knows is ticked as that service; any other
-// name becomes an own platform, ticked.
+// Adding a typed name: a service the catalogue knows is ticked as that service, as is an own
+// platform already added; any other name becomes an own platform, ticked.
 export function addTyped(
   name: string,
   own: readonly CatalogItem[],
@@ -52,8 +52,19 @@ export function addTyped(
     next.add(known.name);
     return { own: [...own], ticked: next };
   }
+  const added = own.find((it) => it.name.toLowerCase() === name.trim().toLowerCase());
+  if (added) {
+    next.add(added.name);
+    return { own: [...own], ticked: next };
+  }
   next.add(name);
   return { own: [...own, { name, code: codeFromName(name) }], ticked: next };
+}
+
+// What Enter in the search adds: the typed name, when it is longer than one character.
+export function enteredName(search: string): string | null {
+  const name = search.trim();
+  return Array.from(name).length > 1 ? name : null;
 }
 
 // Ticked services in the catalogue's order, then own platforms in the order they were added.
