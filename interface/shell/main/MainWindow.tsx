@@ -117,11 +117,13 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     return () => document.body.classList.remove("panel-open");
   }, [panelOpen]);
 
-  // Tells the host's probes (and the end-to-end checks) that the catalogue is on screen.
+  // Tells the host's probes (and the end-to-end checks) that the catalogue is on screen,
+  // with the first-run setup over it when it asks for one.
   const root = useRef<HTMLDivElement>(null);
+  const onScreen = state.hydrated && state.opened;
   useEffect(() => {
-    if (state.hydrated) document.documentElement.dataset.catalog = "open";
-  }, [state.hydrated]);
+    if (onScreen) document.documentElement.dataset.catalog = "open";
+  }, [onScreen]);
   useEffect(() => {
     if (state.openError !== null) document.documentElement.dataset.catalog = "failed";
   }, [state.openError]);
