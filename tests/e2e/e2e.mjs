@@ -13,6 +13,7 @@ import { statusMatrixChecks } from "./status_matrix.mjs";
 import { searchChecks } from "./search.mjs";
 import { tableChecks } from "./table.mjs";
 import { settingsChecks } from "./settings.mjs";
+import { setupChecks } from "./setup.mjs";
 import { openErrorChecks } from "./open_error.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
@@ -289,6 +290,7 @@ statusMatrixChecks({ check, program, sql, outDir });
 tableChecks({ check, program, outDir });
 searchChecks({ check, program, outDir });
 settingsChecks({ check, program, outDir });
+setupChecks({ check, program, outDir });
 openErrorChecks({ check, program, outDir });
 
 await runChecks(checks);

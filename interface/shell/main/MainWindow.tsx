@@ -15,12 +15,13 @@ import type { TableCommands } from "../../catalogue/table";
 import { useAskConfirm } from "./confirm";
 import { setSettingsOpener, unbuiltSeams } from "./seams";
 import { MainStore } from "./mainStore";
-import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
+import { ALL, catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
+import { HintsLayer } from "../hints";
 import "../clear";
 
 // Views this window can show; commands leading to the others wait for them.
@@ -221,6 +222,23 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           dataVersion={state.dataVersion}
         />
       )}
+      <HintsLayer
+        ready={onScreen}
+        view={state.view}
+        trackCount={state.tracks.length}
+        boardCount={counts.inProgress}
+        readyNow={false}
+        openTrackId={state.selectedTrackId}
+        openFirstTrack={(id) => {
+          const first = id ?? shown[0]?.id;
+          if (first) store.selectTrack(first);
+        }}
+        showCatalog={() => {
+          store.setActiveList(ALL);
+          store.setView("lib");
+        }}
+        onSkipped={() => store.toast(translate("Hints are off. Settings → Appearance → Show hints brings them back."))}
+      />
       {setup}
       {clearDialog}
       <UndoCard scheduler={store.undo} />

@@ -284,6 +284,11 @@ export class MainStore {
     this.set({ setupStep: 0 });
   }
 
+  // Opens the track in the details panel (the hints' request).
+  selectTrack(id: string): void {
+    this.set({ selectedTrackId: id, panel: { ...this.state.panel, hidden: false } });
+  }
+
   clearSelection(): void {
     this.set({ selectedTrackId: null });
   }
