@@ -70,10 +70,17 @@ describe("clearCatalog", () => {
     expect(recentActions()).toContain("cleared the catalog");
   });
 
-  it("with all: reseeds the board, then opens the setup", async () => {
+  it("with all: reseeds the board, tells the hints and the shared settings' readers, then opens the setup", async () => {
     localStorage.setItem("kt.setupSkipped", "1");
+    localStorage.setItem("kt.hints", "off");
+    const heard: string[] = [];
+    const hear = (e: Event) => heard.push(e.type);
+    for (const name of ["kt:hints", "tunewell:your-details"]) window.addEventListener(name, hear);
     const w = windowFor();
     await clearCatalog("all", w);
+    for (const name of ["kt:hints", "tunewell:your-details"]) window.removeEventListener(name, hear);
+    expect(heard.sort()).toEqual(["kt:hints", "tunewell:your-details"]);
+    expect(localStorage.getItem("kt.hints")).toBe("on");
     expect(await count("platforms")).toBe(0);
     expect(await count("wip_stages")).toBe(6);
     expect(await count("todo_templates")).toBe(3);

@@ -7,6 +7,7 @@ import { resetCatalog, type ResetScope } from "../../catalogue/reset";
 import { checkpointCatalog, midWriteReason, notifyCatalogChange } from "../../catalogue/store";
 import { noteAction } from "../../services/diagnostics";
 import { invoke, type Database } from "../host";
+import { HINTS_EVENT } from "../hints";
 import { YOUR_DETAILS_EVENT } from "../settings";
 import { translate } from "../texts";
 
@@ -58,6 +59,8 @@ export async function clearCatalog(scope: ResetScope, w: ClearWindow): Promise<v
     // The in-memory copies of the shared settings are read again from their defaults.
     notifyCatalogChange();
     window.dispatchEvent(new Event(YOUR_DETAILS_EVENT));
+    // The hints start over, and the tours show again.
+    window.dispatchEvent(new Event(HINTS_EVENT));
   }
   await w.reload().catch((e) => console.warn("reload failed:", e));
   w.showFreshCatalog();
