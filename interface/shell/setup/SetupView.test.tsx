@@ -140,6 +140,8 @@ describe("SetupView", () => {
     fireEvent.click(screen.getByRole("button", { name: "Pick platforms" }));
     expect(screen.getByRole("heading").textContent).toBe("Where do you upload?");
     expect(document.activeElement).toBe(search());
+    expect(screen.getByRole("button", { name: "Cancel" })).toBeTruthy();
+    expect(vi.mocked(recordUsage).mock.calls).toEqual([["setup_step", { step: 1, action: "next" }]]);
   });
 
   it("a failure while adding says so and keeps the dialog with its ticks", async () => {
