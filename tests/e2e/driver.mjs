@@ -153,6 +153,15 @@ export class Driver {
       await sleep(100);
     }
   }
+  // Waits until the catalogue is on screen; a first-run setup over it (a fresh data folder)
+  // is skipped with its own button, as a user would.
+  async waitForCatalog(timeoutMs = 30000) {
+    await this.waitFor("return document.documentElement.dataset.catalog || ''", "open", timeoutMs);
+    const setup = "return Boolean(document.querySelector('[role=dialog][aria-label=\"Set up tunewell\"]'))";
+    if (!(await this.script(setup))) return;
+    await this.click(await this.find(".setup-skip"));
+    await this.waitFor(setup, false);
+  }
 }
 
 // Runs `body(driver, {data, log, env, root})` against the program on a fresh data folder (or

@@ -13,6 +13,7 @@ import { statusMatrixChecks } from "./status_matrix.mjs";
 import { searchChecks } from "./search.mjs";
 import { tableChecks } from "./table.mjs";
 import { settingsChecks } from "./settings.mjs";
+import { setupChecks } from "./setup.mjs";
 import { openErrorChecks } from "./open_error.mjs";
 import { pathsChecks } from "./paths.mjs";
 import { diagnosticsChecks } from "./diagnostics.mjs";
@@ -48,7 +49,7 @@ const check = (name, body) => checks.push({ name, body });
 
 check("fresh data folder: the program starts and opens a new catalogue", async () => {
   await withProgram("fresh", async (d, { data, log }) => {
-    await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+    await d.waitForCatalog();
     const db = join(data, "korlem-tracks.db");
     if (!existsSync(db)) throw new Error(`no catalogue file at ${db}`);
     const mode = sql(db, "PRAGMA journal_mode");
@@ -75,7 +76,7 @@ check("fresh data folder: the program starts and opens a new catalogue", async (
 
 check("embedded files: served with their types, unknown paths not found, other origins refused", async () => {
   await withProgram("files", async (d) => {
-    await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+    await d.waitForCatalog();
     const probe = (path) =>
       d.call("POST", d.s("/execute/async"), {
         script: `const done = arguments[arguments.length - 1];
@@ -120,7 +121,7 @@ check("embedded files: served with their types, unknown paths not found, other o
 
 check("screenshot of the main window", async () => {
   await withProgram("shot", async (d) => {
-    await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+    await d.waitForCatalog();
     // The view is in place; let its fonts load and two frames reach the screen.
     await d.call("POST", d.s("/execute/async"), {
       script: `const done = arguments[arguments.length - 1];
@@ -150,7 +151,7 @@ const sideOptions = {
 
 // Opens the side window from the main window's page; answers the two window handles.
 async function openSide(d) {
-  await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+  await d.waitForCatalog();
   const [main] = await d.handles();
   const created = await d.request("plugin:webview|create_webview_window", sideOptions);
   if (created.error) throw new Error(`side window: ${created.error}`);
@@ -175,7 +176,7 @@ check("side window: refused what it is not permitted; events between the windows
     const { main, side } = await openSide(d);
     await d.script(recordPushes);
     await d.switchTo(side);
-    await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+    await d.waitForCatalog();
     const label = await d.script("return window.__TUNEWELL__.windowLabel");
     if (label !== "side") throw new Error(`side page thinks it is ${label}`);
 
@@ -271,7 +272,7 @@ function halfScaleWav() {
 
 check("waveform overview: the audio decoder is loaded on the first overview, not at start", async () => {
   await withProgram("waveform", async (d, { env, root }) => {
-    await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+    await d.waitForCatalog();
     const pid = programPid(env.XDG_DATA_HOME);
     const decoderLoaded = () => readFileSync(`/proc/${pid}/maps`, "utf8").includes("libavformat");
     if (decoderLoaded()) throw new Error("the audio decoder's libraries were loaded at start");
@@ -291,6 +292,7 @@ statusMatrixChecks({ check, program, sql, outDir });
 tableChecks({ check, program, outDir });
 searchChecks({ check, program, outDir });
 settingsChecks({ check, program, outDir });
+setupChecks({ check, program, outDir });
 openErrorChecks({ check, program, outDir });
 pathsChecks({ check, program });
 diagnosticsChecks({ check, program, outDir });

@@ -58,7 +58,7 @@ export function openErrorChecks({ check, program, outDir }) {
         program,
         "open-error",
         async (d) => {
-          await d.waitFor(STATE, "open", 30000);
+          await d.waitForCatalog();
           await d.sql("INSERT INTO tracks (id, title, added_at) VALUES ('kept', ?, '2024-03-03 12:00:00')", [TITLE]);
           const made = await d.request("backup_now", {});
           if (made.error) throw new Error(`backup_now: ${made.error}`);
@@ -109,7 +109,7 @@ export function openErrorChecks({ check, program, outDir }) {
         program,
         "open-error",
         async (d) => {
-          await d.waitFor(STATE, "open", 30000);
+          await d.waitForCatalog();
           await d.waitFor(`return document.querySelector('.view')?.innerText.includes(${JSON.stringify(TITLE)}) ?? false`, true);
         },
         { root },

@@ -11,7 +11,6 @@ import { pathToFileURL } from "node:url";
 import { runChecks, withProgram } from "./driver.mjs";
 import { PLATFORMS } from "./fixture.mjs";
 
-const OPEN = "return document.documentElement.dataset.catalog || ''";
 const ROWS = "return document.querySelectorAll('.track-row').length";
 
 const TRACKS = [
@@ -22,7 +21,7 @@ const TRACKS = [
 
 async function reload(d) {
   await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
-  await d.waitFor(OPEN, "open", 30000);
+  await d.waitForCatalog();
 }
 
 async function makeCatalogue(d) {
@@ -62,7 +61,7 @@ const chipTexts = "return [...document.querySelectorAll('.scope-chips:not(.is-me
 export function searchChecks({ check, program, outDir }) {
   check("search: a query shows where it found tracks; a Genre value narrows the rows and comes back after a reload", async () => {
     await withProgram(program, "search-bar", async (d) => {
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await makeCatalogue(d);
 
       await d.click(await d.find(".lib-search-box"));
@@ -91,7 +90,7 @@ export function searchChecks({ check, program, outDir }) {
 
   check("search: the bar with a facet set, the scope chips and the columns chooser open, as a picture", async () => {
     await withProgram(program, "search-columns", async (d) => {
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await makeCatalogue(d);
       await d.click(await d.find(".lib-search-box"));
       await typeText(d, "blue");
@@ -110,7 +109,7 @@ export function searchChecks({ check, program, outDir }) {
 
   check("columns: dragging Mood down onto the Files marker makes it the first field of Files", async () => {
     await withProgram(program, "columns-drag", async (d) => {
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await makeCatalogue(d);
       await d.click(await d.find(".col-chooser-btn"));
       await d.waitFor("return !!document.querySelector('.col-pop')", true);

@@ -10,7 +10,6 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { withProgram } from "./driver.mjs";
 
-const OPEN = "return document.documentElement.dataset.catalog || ''";
 const CONTROL = "\uE009";
 const ESCAPE = "\uE00C";
 const TAB = "\uE004";
@@ -39,7 +38,7 @@ async function clickText(d, css, text) {
 export function settingsChecks({ check, program, outDir }) {
   check("settings: Ctrl+, opens the tab shown last; a rebound key runs its command; screenshot", async () => {
     await withProgram(program, "settings", async (d, { data }) => {
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await keys(d, [CONTROL], ",");
       await d.waitFor(shownTab, "Your details");
       await clickText(d, ".settings-rail-item", "Keyboard shortcuts");
@@ -49,7 +48,7 @@ export function settingsChecks({ check, program, outDir }) {
       // A new load of the window remembers it too (and starts a fresh repeat guard: the
       // same key within 350 ms would rightly do nothing).
       await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await keys(d, [CONTROL], ",");
       await d.waitFor(shownTab, "Keyboard shortcuts");
 
@@ -99,7 +98,7 @@ export function settingsChecks({ check, program, outDir }) {
 
   check("a window of 1,100 px answers Tab with the narrow-window notice", async () => {
     await withProgram(program, "narrow", async (d) => {
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await d.call("POST", d.s("/window/rect"), { width: 1100, height: 800 });
       await d.waitFor("return window.matchMedia('(max-width: 1140px)').matches", true);
       await d.waitFor("return document.body.classList.contains('sb-rail')", true);

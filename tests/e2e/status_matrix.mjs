@@ -23,7 +23,7 @@ async function makeCatalogue(d) {
   );
   await d.sql("INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
   await d.script("location.reload(); return null");
-  await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+  await d.waitForCatalog();
   await d.waitFor(`return document.querySelectorAll('.track-row .pdot').length`, PLATFORMS.length);
 }
 
@@ -49,7 +49,7 @@ async function waitForSql(sql, file, query, expected, timeoutMs = 10000) {
 export function statusMatrixChecks({ check, program, sql, outDir }) {
   check("table: a click on a dot writes Live, and Ctrl+Z puts back not marked with the old touched time", async () => {
     await withProgram(program, "e2e-table-click", async (d, { data }) => {
-      await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+      await d.waitForCatalog();
       await makeCatalogue(d);
       const db = join(data, "korlem-tracks.db");
       await d.waitFor(dotLabel("e2e-p1"), "Pond5: Not marked");
@@ -73,7 +73,7 @@ export function statusMatrixChecks({ check, program, sql, outDir }) {
 
   check("table: a paint stroke across three dots writes all three, one undo takes them back; screenshot", async () => {
     await withProgram(program, "e2e-table-paint", async (d, { data }) => {
-      await d.waitFor("return document.documentElement.dataset.catalog || ''", "open");
+      await d.waitForCatalog();
       await makeCatalogue(d);
       const db = join(data, "korlem-tracks.db");
       const statuses = `SELECT group_concat(platform_id || '=' || status, ' ') FROM (SELECT platform_id, status FROM track_platform_status WHERE track_id='${TRACK}' ORDER BY platform_id)`;

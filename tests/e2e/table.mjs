@@ -12,7 +12,6 @@ import { pathToFileURL } from "node:url";
 import { runChecks, sleep, withProgram } from "./driver.mjs";
 import { CTRL_Z, OLD_TOUCHED, PLATFORMS, TRACK } from "./fixture.mjs";
 
-const OPEN = "return document.documentElement.dataset.catalog || ''";
 
 // Three platforms and one catalogue track touched long ago, already under review on the
 // third platform; then the window reads the catalogue again.
@@ -24,7 +23,7 @@ async function makeCatalogue(d) {
   await d.sql("INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
   await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
   await sleep(300);
-  await d.waitFor(OPEN, "open", 30000);
+  await d.waitForCatalog();
   await d.waitFor("return document.querySelectorAll('.track-row .pdot').length", PLATFORMS.length, 30000);
 }
 
@@ -58,7 +57,7 @@ async function pressCtrlZ(d) {
 export function tableChecks({ check, program, outDir }) {
   check("table: a press held on a dot opens the picker; releasing over Reject picks it; a right click and Enter pick too", async () => {
     await withProgram(program, "table-hold", async (d) => {
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await makeCatalogue(d);
       const dot = await centreOf(d, '.track-row [data-col="e2e-p1"]');
       await d.actions([
@@ -114,7 +113,7 @@ export function tableChecks({ check, program, outDir }) {
 
   check("table: a stroke across the three platforms of one track paints each once; undo puts back each cell's own status", async () => {
     await withProgram(program, "table-paint-row", async (d) => {
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await makeCatalogue(d);
       await d.click(await d.find('[aria-label="Choose paint brush status"]'));
       await d.click(await d.find('.paint-brush-menu [role="menuitemradio"]'));

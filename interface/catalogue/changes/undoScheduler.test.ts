@@ -26,6 +26,22 @@ describe("undo and redo requests", () => {
     expect(usage).toEqual(["undo", "undo", "redo", "redo"]);
   });
 
+  it("forget both histories and the card once the catalogue is emptied", async () => {
+    const { scheduler, notices } = setup();
+    const log: string[] = [];
+    scheduler.schedule("Renamed", () => void log.push("undo a"), "routine", { redo: () => void log.push("redo a") });
+    scheduler.schedule("Moved", () => void log.push("undo b"), "routine", { redo: () => void log.push("redo b") });
+    await scheduler.requestUndo();
+    scheduler.schedule("Tagged", () => void log.push("undo c"));
+    expect(scheduler.getState().card).not.toBeNull();
+    scheduler.forgetAll();
+    expect(scheduler.getState().card).toBeNull();
+    await scheduler.requestUndo();
+    await scheduler.requestRedo();
+    expect(log).toEqual(["undo b"]);
+    expect(notices.slice(-2)).toEqual(["Nothing to undo.", "Nothing to redo."]);
+  });
+
   it("use the entry's own texts, calling the undo text when it is an action", async () => {
     const { scheduler, notices } = setup();
     let n = 0;

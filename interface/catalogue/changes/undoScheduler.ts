@@ -128,6 +128,13 @@ export class UndoScheduler {
     return "catalog";
   }
 
+  // After the catalogue was emptied: no step of the old one may be undone or redone, and
+  // its card goes.
+  forgetAll(): void {
+    this.stack.clear();
+    this.set({ card: null, paused: false });
+  }
+
   dispose(): void {
     this.stopCountdown();
     this.listeners.clear();

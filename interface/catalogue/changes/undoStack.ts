@@ -28,6 +28,12 @@ export class UndoStack {
     this.future = [];
   }
 
+  // Both histories go: their steps belong to a catalogue that no longer exists.
+  clear(): void {
+    this.past = [];
+    this.future = [];
+  }
+
   undo(): Promise<UndoEntry | null> {
     return this.step(async () => {
       const entry = this.past[this.past.length - 1];

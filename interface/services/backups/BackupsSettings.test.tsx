@@ -244,7 +244,9 @@ describe("in the settings window", () => {
     );
     expect(document.querySelector(".settings-title")?.textContent).toBe("Backups");
     expect(await screen.findByRole("button", { name: "Back up now" })).toBeTruthy();
-    // Its explainer offers no switch to a tab that isn't there.
-    expect(screen.queryByRole("button", { name: "Import & export" })).toBeNull();
+    // Its explainer switches to the Import & export tab.
+    const routes = screen.getByRole("region", { name: "The two ways a catalog leaves tunewell" });
+    fireEvent.click(within(routes).getByRole("button", { name: "Import & export" }));
+    expect(document.querySelector(".settings-title")?.textContent).toBe("Import & export");
   });
 });

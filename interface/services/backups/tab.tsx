@@ -1,8 +1,9 @@
 // The Backups tab joins the settings window.
 
-import { registerSettingsTab } from "../../shell/settings";
+import { registerSettingsTab, tabContent } from "../../shell/settings";
 import { BackupsSettings } from "./BackupsSettings";
 
-// The Import & export tab arrives with its own feature; until then the explainer's switch to
-// it isn't offered (`onGoExchange` stays unset).
-registerSettingsTab("backups", (c) => <BackupsSettings db={c.db} onToast={c.onFlash} />);
+// The explainer's switch to Import & export is offered once that tab is there.
+registerSettingsTab("backups", (c) => (
+  <BackupsSettings db={c.db} onToast={c.onFlash} onGoExchange={tabContent("exchange") ? () => c.goTab("exchange") : undefined} />
+));

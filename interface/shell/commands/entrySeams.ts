@@ -18,8 +18,16 @@ let entries: CommandEntries = {
   togglePlayer: nothing,
 };
 
+const registered = new Set<keyof CommandEntries>();
+
 export function setCommandEntries(next: Partial<CommandEntries>): void {
   entries = { ...entries, ...next };
+  for (const key of Object.keys(next) as (keyof CommandEntries)[]) registered.add(key);
+}
+
+// Whether a feature registered the entry, for controls shown only once it leads somewhere.
+export function hasCommandEntry(name: keyof CommandEntries): boolean {
+  return registered.has(name);
 }
 
 // Read at each call, so an entry registered after the window mounted still counts.

@@ -14,6 +14,9 @@ import type { SideMode } from "../../side/window";
 import { tablePlatforms } from "./catalogData";
 import type { MainState, MainStore } from "./mainStore";
 import { unbuiltSeams } from "./seams";
+import { StartHere } from "../setup";
+import { commandEntries } from "../commands";
+import { offeredDoors } from "./setupWiring";
 
 export interface LibraryViewProps {
   store: MainStore;
@@ -44,7 +47,20 @@ setTableSeams({
   renderFilterBar: (v) => <TableFilterBar view={v} />,
   renderColumnsChooser: (v) => <ColumnsChooser view={v} />,
   openColumnsChooser: () => requestColumnsChooser(),
+  renderStartScreen: (a) => (
+    <StartHere
+      doors={offeredDoors((view) => view === "lib")}
+      onImportFile={commandEntries.startImport}
+      onScanFolder={commandEntries.scanFolder}
+      onAddTrack={a.onStartWriting}
+      hasPlatforms={startScreen.hasPlatforms}
+      onRunSetup={() => a.onRunSetup(2)}
+    />
+  ),
 });
+
+// Read by the start screen as the table draws it; set as this view renders, just before.
+const startScreen = { hasPlatforms: false };
 
 export function LibraryView({ store, state, shown, switchSideWindow, onOpenSettings: openSettings, commandsRef: givenCommands }: LibraryViewProps) {
   const { db, activeList, lists, tracks, platforms, listPlatformMap, nameIndex, releases, selectedTrackId, sideMode, hydrated } =
@@ -72,6 +88,7 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
   const onExportTracks = useCallback((ids: string[]) => unbuiltSeams.exportTracks("selection", ids), []);
 
   if (!db) return null;
+  startScreen.hasPlatforms = platforms.length > 0;
   return (
     <CatalogTable
       db={db}

@@ -27,6 +27,8 @@ const ctrlComma = () => act(() => void fireEvent.keyDown(window, { key: ",", cod
 
 beforeEach(() => {
   localStorage.clear();
+  // A first start on this empty catalogue would open the setup over the window.
+  localStorage.setItem("kt.setupSkipped", "1");
   reloadShortcuts();
   resetThrottleForTests();
 });

@@ -15,11 +15,14 @@ import type { TableCommands } from "../../catalogue/table";
 import { useAskConfirm } from "./confirm";
 import { setSettingsOpener, unbuiltSeams } from "./seams";
 import { MainStore } from "./mainStore";
-import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
+import { ALL, catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
 import { LibraryView } from "./LibraryView";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
+import { useSetupAndClear } from "./setupWiring";
+import { HintsLayer } from "../hints";
+import "../clear";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib";
@@ -74,6 +77,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const boardSteps = useRef<BoardSteps | null>(null);
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
+  const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -115,11 +119,13 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     return () => document.body.classList.remove("panel-open");
   }, [panelOpen]);
 
-  // Tells the host's probes (and the end-to-end checks) that the catalogue is on screen.
+  // Tells the host's probes (and the end-to-end checks) that the catalogue is on screen,
+  // with the first-run setup over it when it asks for one.
   const root = useRef<HTMLDivElement>(null);
+  const onScreen = state.hydrated && state.opened;
   useEffect(() => {
-    if (state.hydrated) document.documentElement.dataset.catalog = "open";
-  }, [state.hydrated]);
+    if (onScreen) document.documentElement.dataset.catalog = "open";
+  }, [onScreen]);
   useEffect(() => {
     if (state.openError !== null) document.documentElement.dataset.catalog = "failed";
   }, [state.openError]);
@@ -209,7 +215,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           askConfirm={askConfirm}
           onImport={commandEntries.startImport}
           onScanFolder={commandEntries.scanFolder}
-          onRunSetup={unbuiltSeams.runSetup && (() => unbuiltSeams.runSetup?.(1))}
+          onRunSetup={() => unbuiltSeams.runSetup?.(1)}
           onExport={commandEntries.exportAll}
           onClear={unbuiltSeams.clearCatalog}
           onShowNoFiles={unbuiltSeams.showTracksWithoutFiles}
@@ -217,6 +223,25 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           dataVersion={state.dataVersion}
         />
       )}
+      <HintsLayer
+        ready={onScreen}
+        view={state.view}
+        trackCount={state.tracks.length}
+        boardCount={counts.inProgress}
+        readyNow={false}
+        openTrackId={state.selectedTrackId}
+        openFirstTrack={(id) => {
+          const first = id ?? shown[0]?.id;
+          if (first) store.selectTrack(first);
+        }}
+        showCatalog={() => {
+          store.setActiveList(ALL);
+          store.setView("lib");
+        }}
+        onSkipped={() => store.toast(translate("Hints are off. Settings → Appearance → Show hints brings them back."))}
+      />
+      {setup}
+      {clearDialog}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

@@ -16,6 +16,7 @@ import type { SideMode, SideStatusChange, FocusRequest } from "../../side/window
 import { notifyDisksChanged } from "../../files/disk";
 import { setPlatformWords } from "../../files/names";
 import { loadPlaces } from "../../files/storage";
+import { needsSetup } from "../setup";
 
 export const NOTICE_MS = 1900;
 export const RELOAD_SOON_MS = 250;
@@ -36,8 +37,10 @@ export interface MainState extends CatalogData {
   activeList: ActiveList;
   selectedTrackId: string | null;
   panel: PanelState;
-  // Setup step asked for at start (the setup screen shows it); 0 = none.
+  // The setup's step while it is open; 0 = closed. `setupAgain` when opened after the
+  // first run (from the settings or the table).
   setupStep: 0 | 1 | 2;
+  setupAgain: boolean;
   notice: { id: number; text: string } | null;
   launchError: boolean;
   sideMode: SideMode | null;
@@ -64,14 +67,6 @@ function reasonText(reason: unknown): string | null {
   return text === "" ? null : text;
 }
 
-function setupSkipped(): boolean {
-  try {
-    return localStorage.getItem("kt.setupSkipped") === "1";
-  } catch {
-    return false;
-  }
-}
-
 export class MainStore {
   private state: MainState = {
     ...emptyCatalog,
@@ -85,6 +80,7 @@ export class MainStore {
     selectedTrackId: null,
     panel: { pinned: false, hidden: false },
     setupStep: 0,
+    setupAgain: false,
     notice: null,
     launchError: false,
     sideMode: null,
@@ -149,8 +145,8 @@ export class MainStore {
         db.select<{ c: number }>("SELECT COUNT(*) AS c FROM tracks"),
         db.select<{ c: number }>("SELECT COUNT(*) AS c FROM platforms"),
       ]);
-      if (Number(tracks[0]?.c ?? 0) === 0 && Number(platforms[0]?.c ?? 0) === 0 && !setupSkipped()) {
-        this.set({ setupStep: 1 });
+      if (needsSetup(Number(tracks[0]?.c ?? 0), Number(platforms[0]?.c ?? 0))) {
+        this.set({ setupStep: 1, setupAgain: false });
       }
       this.set({ opened: true });
     } catch (e) {
@@ -288,8 +284,21 @@ export class MainStore {
     this.set({ launchError: on });
   }
 
+  openSetup(step: 1 | 2, again: boolean): void {
+    this.set({ setupStep: step, setupAgain: again });
+  }
+
   closeSetup(): void {
     this.set({ setupStep: 0 });
+  }
+
+  // Opens the track in the details panel (the hints' request).
+  selectTrack(id: string): void {
+    this.set({ selectedTrackId: id, panel: { ...this.state.panel, hidden: false } });
+  }
+
+  clearSelection(): void {
+    this.set({ selectedTrackId: null });
   }
 
   // ---- notices and undo ----

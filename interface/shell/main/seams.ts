@@ -49,9 +49,21 @@ export function setSettingsOpener(open: ((tab?: string) => void) | null): void {
   settingsOpener = open ?? nothing;
 }
 
+// The setup and the clear-catalogue dialog are the main window's own; it registers their
+// openers while mounted.
+let setupOpener: (step: 1 | 2) => void = nothing;
+export function setSetupOpener(open: ((step: 1 | 2) => void) | null): void {
+  setupOpener = open ?? nothing;
+}
+let clearOpener: () => void = nothing;
+export function setClearOpener(open: (() => void) | null): void {
+  clearOpener = open ?? nothing;
+}
+
 export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnList" | Offered> &
   Partial<Pick<MainWindowSeams, Offered>> = {
   openSettingsWindow: (tab) => settingsOpener(tab),
+  runSetup: (step) => setupOpener(step),
   openAddTrack: nothing,
   startImport: nothing,
   scanFolder: nothing,
@@ -62,6 +74,6 @@ export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnLi
   deleteTracks: nothing,
   duplicateTracks: nothing,
   setStage: nothing,
-  clearCatalog: nothing,
+  clearCatalog: () => clearOpener(),
   showTracksWithoutFiles: nothing,
 };

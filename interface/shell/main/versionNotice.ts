@@ -4,13 +4,13 @@
 
 import { readStored as read, writeStored as write } from "../../lib/storedValues";
 import { translate } from "../texts";
+import { settleHintsDefault } from "../hints";
 
 // Where storage refuses the write, the notice shows again next time.
 export function settleVersion(version: string): string | null {
   const previous = read("kt.lastVersion");
   write("kt.lastVersion", version);
-  // Hints start on for a new user, off for one updating from an older version.
-  if (read("kt.hints") === null) write("kt.hints", previous === null ? "1" : "0");
+  settleHintsDefault(previous);
   if (previous !== null && previous !== version) {
     return translate("Updated to {version}. What’s new — Settings → About", { version });
   }

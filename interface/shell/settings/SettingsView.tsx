@@ -24,7 +24,7 @@ import {
 } from "./settingsTabs";
 import "./SettingsView.css";
 
-export interface SettingsViewProps extends Omit<SettingsTabContext, "version"> {
+export interface SettingsViewProps extends Omit<SettingsTabContext, "version" | "goTab"> {
   // The tab to open; none opens the remembered one.
   initialTab?: string | null;
   // Grows when a view asks again for `initialTab` while the window is open.
@@ -179,7 +179,7 @@ export function SettingsView(props: SettingsViewProps) {
             </button>
           </header>
           <div className="settings-body" key={current?.id} data-tab={current?.id}>
-            {content?.({ ...props, version })}
+            {content?.({ ...props, version, goTab: (id) => setTab(showableTab(id)) })}
           </div>
         </section>
       </div>

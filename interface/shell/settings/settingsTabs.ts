@@ -67,6 +67,8 @@ export interface SettingsTabContext {
   dataVersion: number;
   // The program's version, once known.
   version: string | null;
+  // Switches the window to another tab.
+  goTab(id: SettingsTabId): void;
 }
 
 export type TabContent = (context: SettingsTabContext) => ReactNode;

@@ -16,4 +16,6 @@ export const textAdditions: TextGroup = {
   "Couldn’t open the site — {error}": "Не удалось открыть сайт — {error}",
   "The backup is restored, but your catalog as it was could not be backed up first, so this can’t be walked back.":
     "Резервная копия восстановлена, но ваш каталог в прежнем виде не удалось сохранить заранее, поэтому вернуть его нельзя.",
+  "Clearing stopped part-way: {error}. The backup saved just before holds the whole catalog.":
+    "Очистка остановилась на полпути: {error}. Резервная копия, сохранённая перед ней, содержит весь каталог.",
 };
