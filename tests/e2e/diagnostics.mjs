@@ -56,7 +56,7 @@ function expectLines(text, wanted) {
 export function diagnosticsChecks({ check, program, outDir }) {
   check("diagnostics: Copy diagnostics in the About tab puts the report on the clipboard; screenshot", async () => {
     await withProgram(program, "diagnostics", async (d) => {
-      await d.waitFor(STATE, "open", 30000);
+      await d.waitForCatalog();
       for (const id of ["one", "two", "three"]) {
         await d.sql("INSERT INTO tracks (id, title, added_at) VALUES (?, ?, '2024-03-03 12:00:00')", [id, `Track ${id}`]);
       }

@@ -8,7 +8,7 @@
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { runChecks, sleep, withProgram } from "./driver.mjs";
+import { runChecks, withProgram } from "./driver.mjs";
 
 const OPEN = "return document.documentElement.dataset.catalog || ''";
 const CELLS =
@@ -16,14 +16,13 @@ const CELLS =
 
 async function reload(d) {
   await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
-  await sleep(300);
   await d.waitFor(OPEN, "open", 30000);
 }
 
 export function pathsChecks({ check, program }) {
   check("paths: the table's path cells name a drive that is not connected, and say where the files are", async () => {
     await withProgram(program, "path-cells", async (d) => {
-      await d.waitFor(OPEN, "open", 30000);
+      await d.waitForCatalog();
       await d.sql(
         "INSERT INTO places (id, path, volume_uuid, volume_name, volume_root, sort_order) VALUES ('e2e-place', '/media/e2e/Studio/Music', 'AB12CD34', 'Studio', '/media/e2e/Studio', 0)",
       );
