@@ -10,3 +10,4 @@ export * from "./names";
 export * from "./tagsAndValues";
 export * from "./touched";
 export * from "./tracks";
+export * from "./tagLine";

@@ -14,6 +14,8 @@ import type { SideMode } from "../../side/window";
 import { tablePlatforms } from "./catalogData";
 import type { MainState, MainStore } from "./mainStore";
 import { unbuiltSeams } from "./seams";
+import { useTableMenus } from "../../catalogue/menus";
+import { useTrackActions } from "./actionHost";
 
 export interface LibraryViewProps {
   store: MainStore;
@@ -71,6 +73,30 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
   const onStartWriting = useCallback(() => unbuiltSeams.openAddTrack({ stage: "in_progress" }), []);
   const onExportTracks = useCallback((ids: string[]) => unbuiltSeams.exportTracks("selection", ids), []);
 
+  const actions = useTrackActions(store, clearRef);
+  useTableMenus({
+    db: db!,
+    tracks,
+    lists,
+    activeList,
+    platforms: listPlatforms,
+    releases,
+    selectedTrackId,
+    onSelectTrack: store.onSelectTrack,
+    onMoveTracks: actions.moveTracks,
+    onAddToRelease: actions.addToRelease,
+    onSetStage: unbuiltSeams.setStage,
+    onDuplicateTracks: actions.duplicateTracks,
+    onDeleteTracks: actions.deleteTracks,
+    onExportTracks,
+    onOpenSettings,
+    onAddTrack,
+    onBulkApplied: store.onBulkApplied,
+    onChecksPatched: store.onChecksPatched,
+    onScheduleUndo: store.onScheduleUndo,
+    onToast: store.toast,
+  });
+
   if (!db) return null;
   return (
     <CatalogTable
@@ -96,10 +122,10 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       onChecksPatched={store.onChecksPatched}
       onTouchedChanged={store.onTouchedChanged}
       onScheduleUndo={store.onScheduleUndo}
-      onMoveTracks={unbuiltSeams.moveTracks}
-      onAddToRelease={(ids) => unbuiltSeams.addToRelease(ids)}
-      onDeleteTracks={unbuiltSeams.deleteTracks}
-      onDuplicateTracks={unbuiltSeams.duplicateTracks}
+      onMoveTracks={actions.moveTracks}
+      onAddToRelease={actions.addToRelease}
+      onDeleteTracks={actions.deleteTracks}
+      onDuplicateTracks={actions.duplicateTracks}
       onSetStage={unbuiltSeams.setStage}
       onShowDuplicates={unbuiltSeams.showDuplicates}
       onSearchChange={store.onSearchChange}

@@ -18,6 +18,7 @@ import { MainStore } from "./mainStore";
 import { catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
 import { LibraryView } from "./LibraryView";
+import { ContextMenuProvider } from "../../catalogue/menus";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
 
@@ -144,6 +145,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const liveText = liveRegionText(state.notice?.text, card?.msg);
 
   return (
+    <ContextMenuProvider>
     <div className="app" ref={root}>
       <TitleBarDrag />
       <EdgeGrabs
@@ -221,6 +223,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         {liveText}
       </div>
     </div>
+    </ContextMenuProvider>
   );
 }
 
