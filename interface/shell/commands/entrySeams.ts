@@ -22,6 +22,11 @@ export function setCommandEntries(next: Partial<CommandEntries>): void {
   entries = { ...entries, ...next };
 }
 
+// Whether a feature registered its entry: controls leading there are drawn only then.
+export function commandEntryReady(name: keyof CommandEntries): boolean {
+  return entries[name] !== nothing;
+}
+
 // Read at each call, so an entry registered after the window mounted still counts.
 export const commandEntries: CommandEntries = {
   openAddTrack: (origin) => entries.openAddTrack(origin),

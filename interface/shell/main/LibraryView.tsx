@@ -15,7 +15,8 @@ import { tablePlatforms } from "./catalogData";
 import type { MainState, MainStore } from "./mainStore";
 import { unbuiltSeams } from "./seams";
 import { useTableMenus } from "../../catalogue/menus";
-import { useTrackActions } from "./actionHost";
+import type { TrackActions } from "./actionHost";
+import { useDraggingIds, useTrackDragSource } from "../dragdrop";
 
 export interface LibraryViewProps {
   store: MainStore;
@@ -26,6 +27,8 @@ export interface LibraryViewProps {
   // The settings window on a tab, and the table's commands for the main window's keys.
   onOpenSettings?: (tab?: string) => void;
   commandsRef?: { current: TableCommands | null };
+  actions: TrackActions;
+  onActiveChecksChange?: (tests: string[]) => void;
 }
 
 const noDuplicates: ReadonlySet<string> = new Set();
@@ -48,7 +51,7 @@ setTableSeams({
   openColumnsChooser: () => requestColumnsChooser(),
 });
 
-export function LibraryView({ store, state, shown, switchSideWindow, onOpenSettings: openSettings, commandsRef: givenCommands }: LibraryViewProps) {
+export function LibraryView({ store, state, shown, switchSideWindow, onOpenSettings: openSettings, commandsRef: givenCommands, actions, onActiveChecksChange }: LibraryViewProps) {
   const { db, activeList, lists, tracks, platforms, listPlatformMap, nameIndex, releases, selectedTrackId, sideMode, hydrated } =
     state;
   const clearRef = useRef<(() => void) | null>(null);
@@ -73,7 +76,8 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
   const onStartWriting = useCallback(() => unbuiltSeams.openAddTrack({ stage: "in_progress" }), []);
   const onExportTracks = useCallback((ids: string[]) => unbuiltSeams.exportTracks("selection", ids), []);
 
-  const actions = useTrackActions(store, clearRef);
+  const dragSource = useTrackDragSource(() => selectionRef.current);
+  const draggingIds = useDraggingIds();
   useTableMenus({
     db: db!,
     tracks,
@@ -99,6 +103,7 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
 
   if (!db) return null;
   return (
+    <div className="lib-drag" ref={dragSource.ref} onPointerDown={dragSource.onPointerDown}>
     <CatalogTable
       db={db}
       listId={activeList}
@@ -112,7 +117,7 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       releases={releases}
       briefOf={briefOf}
       sideMode={sideMode}
-      draggingIds={null}
+      draggingIds={draggingIds}
       pendingFacet={null}
       hydrated={hydrated}
       catalogEmpty={catalogEmpty}
@@ -129,7 +134,7 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       onSetStage={unbuiltSeams.setStage}
       onShowDuplicates={unbuiltSeams.showDuplicates}
       onSearchChange={store.onSearchChange}
-      onActiveChecksChange={() => {}}
+      onActiveChecksChange={onActiveChecksChange ?? (() => {})}
       onPendingFacetConsumed={() => {}}
       onAddTrack={onAddTrack}
       onStartWriting={onStartWriting}
@@ -146,5 +151,6 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       viewRef={viewRef}
       commandsRef={commandsRef}
     />
+    </div>
   );
 }

@@ -13,6 +13,7 @@ import {
   type ActionHost,
   type ReleaseTarget,
 } from "../actions";
+import { tableContext } from "../../catalogue/table";
 import { useAskConfirm, type AskConfirm } from "./confirm";
 import type { MainStore } from "./mainStore";
 
@@ -60,7 +61,8 @@ export function trackActions(host: ActionHost): TrackActions {
   };
 }
 
-export function useTrackActions(store: MainStore, clearRef?: { current: (() => void) | null }): TrackActions {
+// The table's ticks are cleared through its live state, wherever the action came from.
+export function useTrackActions(store: MainStore): TrackActions {
   const ask = useAskConfirm();
-  return useMemo(() => trackActions(mainActionHost(store, ask, () => clearRef?.current?.())), [store, ask, clearRef]);
+  return useMemo(() => trackActions(mainActionHost(store, ask, () => tableContext()?.setTicked([]))), [store, ask]);
 }
