@@ -105,7 +105,7 @@ export function BulkBar(props: BulkBarProps) {
     }
   };
 
-  const others = lists.filter((l) => l.id !== activeList && !l.archived);
+  const others = lists.filter((l) => l.id !== activeList);
   // Ticked tracks shown in the table first, in row order, then the rest.
   const releaseOrder = () => {
     const tickedSet = new Set(ticked);

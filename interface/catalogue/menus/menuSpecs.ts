@@ -106,7 +106,7 @@ export function rowMenu(env: MenuEnv, track: Track, targets: string[], byId: Rea
     label: one ? translate("Add to release…") : translate("Add {n} to release…", { n }),
     onSelect: () => env.pickRelease(targets, at, translate("Add to a release")),
   });
-  const others = env.lists.filter((l) => l.id !== env.activeList && !l.archived);
+  const others = env.lists.filter((l) => l.id !== env.activeList);
   const clearTicks = () => env.table?.setTicked([]);
   items.push(
     others.length > 0

@@ -9,6 +9,7 @@ import {
   deleteListAction,
   deleteTracksAction,
   duplicateTracksAction,
+  listSavedAction,
   moveTracksAction,
   reorderedLists,
   type ActionHost,
@@ -242,6 +243,18 @@ describe("deleting a list", () => {
     expect(t.toasts).toEqual([expect.stringMatching(/^Couldn’t delete that list: .*lists are locked/)]);
     expect(t.pushed).toEqual([]);
     expect(await dumpAll()).toEqual(before);
+  });
+});
+
+describe("a saved list", () => {
+  it.each([
+    [true, 'List "Sync" created.', "l-new"],
+    [false, 'List "Sync" updated.', "all"],
+  ])("created %s: %s, active list %s", async (created, notice, active) => {
+    const t = testHost();
+    const closed = vi.fn();
+    await listSavedAction(t.host, { id: "l-new", name: "Sync", created }, closed);
+    expect([t.toasts, t.state().activeList, closed.mock.calls.length]).toEqual([[notice], active, 1]);
   });
 });
 

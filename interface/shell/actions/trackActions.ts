@@ -295,6 +295,19 @@ export async function deleteListAction(host: ActionHost, listId: string): Promis
   pushUndo(host.schedule, listDeletionEntry(db, snapshot, name, trackCount, redo, () => host.reload()));
 }
 
+// The list editor saved a list: reload, close the editor, and for a new list make it the
+// active list.
+export async function listSavedAction(host: ActionHost, saved: { id: string; name: string; created: boolean }, closeEditor: () => void): Promise<void> {
+  await reloadQuietly(host);
+  closeEditor();
+  if (saved.created) {
+    host.setActiveList(saved.id);
+    host.toast(translate('List "{name}" created.', { name: saved.name }));
+  } else {
+    host.toast(translate('List "{name}" updated.', { name: saved.name }));
+  }
+}
+
 // Archiving and reordering apply at once in the loaded lists and push no undo entry.
 export async function archiveListAction(host: ActionHost, listId: string, archived: boolean): Promise<void> {
   const db = host.db();

@@ -8,6 +8,7 @@ import {
   deleteListAction,
   deleteTracksAction,
   duplicateTracksAction,
+  listSavedAction,
   moveTracksAction,
   reorderListsAction,
   type ActionHost,
@@ -45,6 +46,8 @@ export interface TrackActions {
   deleteList(id: string): void;
   archiveList(id: string, archived: boolean): void;
   reorderLists(dragged: string, target: string): void;
+  // For the list editor when it saves.
+  listSaved(saved: { id: string; name: string; created: boolean }, closeEditor: () => void): void;
 }
 
 // The actions as callbacks for the views; their failures are reported inside each action.
@@ -58,6 +61,7 @@ export function trackActions(host: ActionHost): TrackActions {
     deleteList: (id) => run(deleteListAction(host, id)),
     archiveList: (id, archived) => run(archiveListAction(host, id, archived)),
     reorderLists: (dragged, target) => run(reorderListsAction(host, dragged, target)),
+    listSaved: (saved, closeEditor) => run(listSavedAction(host, saved, closeEditor)),
   };
 }
 
