@@ -48,6 +48,17 @@ async function mark(d, css, text) {
   return d.find("[data-e2e-target]");
 }
 
+// Polls the catalogue until the query's ids read as expected.
+async function waitForRows(d, query, expected, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  let seen = "";
+  while (Date.now() < end) {
+    seen = (await d.select(query)).map((r) => r.id).join(" ");
+    if (seen === expected) return;
+  }
+  throw new Error(`${query}: expected ${expected}, saw ${seen}`);
+}
+
 const center = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
 
 async function rowTitle(d, trackId) {
@@ -120,6 +131,39 @@ export function actionChecks({ check, program, outDir }) {
       await d.releaseActions().catch(() => {});
       await d.waitFor(count("e2e-b"), "0");
       await d.waitFor(count("e2e-a"), "3");
+    });
+  });
+
+  check("actions: dragging a list onto another list's row reorders the lists and keeps the order after a reload", async () => {
+    await withProgram(program, "list-reorder", async (d) => {
+      await d.waitFor(OPEN, "open", 30000);
+      await makeCatalogue(d);
+      const order = "return [...document.querySelectorAll('.sb-list')].map((e) => e.dataset.listId).join(' ')";
+      await d.waitFor(order, "e2e-a e2e-b");
+      const from = center(await d.rect(await d.find('.sb-list[data-list-id="e2e-b"]')));
+      const to = center(await d.rect(await d.find('.sb-list[data-list-id="e2e-a"]')));
+      await d.actions([
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
+            { type: "pointerDown", button: 0 },
+            { type: "pointerMove", x: from.x, y: from.y - 8, duration: 60 },
+            { type: "pointerMove", x: to.x, y: to.y - 4, duration: 200 },
+            { type: "pointerMove", x: to.x, y: to.y - 6, duration: 100 },
+            { type: "pointerUp", button: 0 },
+          ],
+        },
+      ]);
+      await d.releaseActions().catch(() => {});
+      await d.waitFor(order, "e2e-b e2e-a");
+      // The stored positions, before the window reads them again.
+      await waitForRows(d, "SELECT id FROM lists ORDER BY sort_order", "e2e-b e2e-a");
+      await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
+      await d.waitFor(OPEN, "open", 30000);
+      await d.waitFor(order, "e2e-b e2e-a", 30000);
     });
   });
 
