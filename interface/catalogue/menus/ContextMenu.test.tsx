@@ -108,6 +108,26 @@ describe("ContextMenu", () => {
     expect(ran).toEqual([]);
   });
 
+  it("opens a submenu 110 ms after hovering its item, and a click opens it at once", () => {
+    vi.useFakeTimers();
+    try {
+      setup();
+      fireEvent.pointerMove(screen.getByText("Gamma"));
+      act(() => void vi.advanceTimersByTime(100));
+      expect(screen.getAllByRole("menu")).toHaveLength(1);
+      act(() => void vi.advanceTimersByTime(10));
+      expect(screen.getAllByRole("menu")).toHaveLength(2);
+      // Hovering an item without a submenu closes the deeper panel after the same wait.
+      fireEvent.pointerMove(screen.getByText("Alpha"));
+      act(() => void vi.advanceTimersByTime(110));
+      expect(screen.getAllByRole("menu")).toHaveLength(1);
+      fireEvent.click(screen.getByText("Gamma"));
+      expect(screen.getAllByRole("menu")).toHaveLength(2);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("opens nothing for a spec without items", () => {
     render(<ContextMenuProvider>{null}</ContextMenuProvider>);
     act(() => openContextMenu({ clientX: 1, clientY: 1 }, { items: [] }));

@@ -181,6 +181,10 @@ export function ContextMenuProvider({ children }: { children: ReactNode }) {
     update((panels) => {
       const item = panels[depth]?.items[index];
       if (!item || !isEntry(item) || !item.items || item.disabled) return panels;
+      // Already open beside this item: keep it (and its placement).
+      if (panels[depth].active === index && panels[depth + 1]?.items === item.items) {
+        return activateFirst ? panels.map((p, d) => (d === depth + 1 && p.active < 0 ? { ...p, active: first(p.items) } : p)) : panels;
+      }
       const kept = panels.slice(0, depth + 1).map((p, d) => (d === depth ? { ...p, active: index } : p));
       return [...kept, { items: item.items, beside: itemRect(depth, index), active: activateFirst ? first(item.items) : -1, place: null }];
     });
@@ -228,9 +232,10 @@ export function ContextMenuProvider({ children }: { children: ReactNode }) {
 
   // Focus moves into the menu when it opens, so its keys and focus return work.
   const opened = menu !== null;
+  const openedSpec = menu?.spec;
   useEffect(() => {
-    if (opened) panelEls.current[0]?.focus({ preventScroll: true });
-  }, [opened]);
+    if (openedSpec) panelEls.current[0]?.focus({ preventScroll: true });
+  }, [openedSpec]);
 
   useEffect(() => {
     if (!opened) return;

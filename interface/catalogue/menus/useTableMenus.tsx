@@ -65,6 +65,16 @@ export function useTableMenus(props: TableMenusProps): void {
   layoutRef.current = layout;
 
   useEffect(() => {
+    // The tracks by id, built again only when the loaded tracks change.
+    let indexed: readonly Track[] | null = null;
+    let byId = new Map<string, Track>();
+    const tracksById = () => {
+      if (indexed !== live.current.tracks) {
+        indexed = live.current.tracks;
+        byId = new Map(indexed.map((t) => [t.id, t]));
+      }
+      return byId;
+    };
     const deps = (): ActionDeps => {
       const p = live.current;
       return {
@@ -119,8 +129,7 @@ export function useTableMenus(props: TableMenusProps): void {
     const point = (x: number, y: number) => ({ clientX: x, clientY: y });
     const own: TableSeams = {
       openRowMenu: ({ track, targets, x, y, onClose }) => {
-        const byId = new Map(live.current.tracks.map((t) => [t.id, t]));
-        openContextMenu(point(x, y), { ...rowMenu(env(), track, targets, byId, { x, y }), onClose });
+        openContextMenu(point(x, y), { ...rowMenu(env(), track, targets, tracksById(), { x, y }), onClose });
       },
       openHeadMenu: ({ head, x, y }) => {
         const e = env();
@@ -144,7 +153,7 @@ export function useTableMenus(props: TableMenusProps): void {
             checks={checks()}
             lists={p.lists}
             activeList={p.activeList}
-            tracksById={new Map(p.tracks.map((t) => [t.id, t]))}
+            tracksById={tracksById()}
             shownIds={table?.shownIds ?? []}
             applyStatus={(ids, platforms, status, where) => setBulkStatus(deps(), ids, platforms, status, where)}
             bulkCheck={(check, done, ids) => void bulkCheck(deps(), check, done, ids)}

@@ -420,7 +420,19 @@ export function CatalogTable(props: CatalogTableProps) {
     if (props.viewRef) props.viewRef.current = { ids: rows.map((r) => r.id), filtered };
   }, [rows, filtered, props.viewRef]);
   useEffect(() => {
-    setTableContext({ ticked: [...ticked], shownIds: rows.map((r) => r.id), setTicked: (ids) => setTicked(new Set(ids)), search: searchView, columns: columnsView, sort, setSort });
+    setTableContext({
+      get ticked() {
+        return [...ticked];
+      },
+      get shownIds() {
+        return rows.map((r) => r.id);
+      },
+      setTicked: (ids) => setTicked(new Set(ids)),
+      search: searchView,
+      columns: columnsView,
+      sort,
+      setSort,
+    });
   });
   useEffect(() => () => setTableContext(null), []);
 
