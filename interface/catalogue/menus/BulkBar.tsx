@@ -24,7 +24,7 @@ export interface BulkBarProps {
   bulkCheck(check: CheckInfo, done: boolean, ids: string[]): void;
   onMoveTracks(ids: string[], listId: string): void;
   pickRelease(ids: string[], anchor: HTMLElement): void;
-  onSetStage(ids: string[], stage: "in_progress"): void;
+  onSetStage?(ids: string[], stage: "in_progress"): void;
   onDeleteTracks(ids: string[]): void;
 }
 
@@ -256,9 +256,11 @@ export function BulkBar(props: BulkBarProps) {
       >
         {translate("Add to release…")}
       </button>
-      <button type="button" title={translate("Take the selected tracks back out of the catalog")} onClick={() => props.onSetStage(ids(), "in_progress")}>
-        {translate("Back to in progress")}
-      </button>
+      {props.onSetStage && (
+        <button type="button" title={translate("Take the selected tracks back out of the catalog")} onClick={() => props.onSetStage?.(ids(), "in_progress")}>
+          {translate("Back to in progress")}
+        </button>
+      )}
       <button type="button" className="bulk-delete" onClick={() => props.onDeleteTracks(ids())}>
         {translatePlural(n, "Delete {n} track", "Delete {n} tracks")}
       </button>

@@ -76,6 +76,8 @@ describe("row menu", () => {
     ],
     ["counts several in its labels", {}, ["a", "b", "c"], (i) => [find(i, "release")?.label, find(i, "back")?.label, find(i, "delete")?.label], ["Add 3 to release…", "Send 3 back to in progress", "Delete 3 tracks"]],
     ["offers export only for several", {}, ["a"], (i) => find(i, "export"), undefined],
+    ["offers export for several", {}, ["a", "b"], (i) => find(i, "export")?.label, "Export 2 tracks…"],
+    ["has no export or stage entry while those features are absent", { onExportTracks: undefined, onSetStage: undefined }, ["a", "b"], (i) => [find(i, "export"), find(i, "back")], [undefined, undefined]],
     ["has no Status without platforms", { platforms: [] }, ["a"], (i) => find(i, "status"), undefined],
   ])("%s", (_name, over, targets, pick, expected) => {
     const spec = rowMenu(env(over), track, targets, byId, { x: 0, y: 0 });

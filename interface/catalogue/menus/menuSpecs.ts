@@ -35,10 +35,11 @@ export interface MenuEnv {
   heads: readonly HeadInfo[];
   onSelectTrack(id: string): void;
   onMoveTracks(ids: string[], listId: string | null): void;
-  onSetStage(ids: string[], stage: "in_progress"): void;
+  // Absent until the stage and export features exist; so are their entries.
+  onSetStage?(ids: string[], stage: "in_progress"): void;
   onDuplicateTracks(ids: string[]): void;
   onDeleteTracks(ids: string[]): void;
-  onExportTracks(ids: string[]): void;
+  onExportTracks?(ids: string[]): void;
   onOpenSettings(tab?: string): void;
   onAddTrack(): void;
   // The release picker anchored at the row; picks call `onAddToRelease`.
@@ -124,12 +125,15 @@ export function rowMenu(env: MenuEnv, track: Track, targets: string[], byId: Rea
         }
       : { id: "move", label: translate("Move to list"), disabled: true, note: translate("There is nowhere else to move it — make another list first.") },
   );
-  items.push({
-    id: "back",
-    label: one ? translate("Back to in progress") : translate("Send {n} back to in progress", { n }),
-    note: translate("Takes it back out of the catalog"),
-    onSelect: () => env.onSetStage(targets, "in_progress"),
-  });
+  const setStage = env.onSetStage;
+  if (setStage) {
+    items.push({
+      id: "back",
+      label: one ? translate("Back to in progress") : translate("Send {n} back to in progress", { n }),
+      note: translate("Takes it back out of the catalog"),
+      onSelect: () => setStage(targets, "in_progress"),
+    });
+  }
   items.push(sep, {
     id: "duplicate",
     label: one ? translate("Duplicate") : translatePlural(n, "Duplicate {n} tracks", "Duplicate {n} tracks"),
@@ -185,12 +189,13 @@ export function rowMenu(env: MenuEnv, track: Track, targets: string[], byId: Rea
       });
     }
   }
-  if (!one) {
+  const exportTracks = env.onExportTracks;
+  if (!one && exportTracks) {
     items.push({
       id: "export",
       label: translatePlural(n, "Export {n} tracks…", "Export {n} tracks…"),
       note: translate("As a spreadsheet, with the columns you pick"),
-      onSelect: () => env.onExportTracks(targets),
+      onSelect: () => exportTracks(targets),
     });
   }
   items.push(sep, {

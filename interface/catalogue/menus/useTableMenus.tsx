@@ -29,10 +29,11 @@ export interface TableMenusProps {
   onSelectTrack(id: string): void;
   onMoveTracks(ids: string[], listId: string | null): void;
   onAddToRelease(ids: string[], release: { id: string } | { title: string }): void;
-  onSetStage(ids: string[], stage: "in_progress"): void;
+  // Absent until their features exist; their entries are absent with them.
+  onSetStage?(ids: string[], stage: "in_progress"): void;
   onDuplicateTracks(ids: string[]): void;
   onDeleteTracks(ids: string[]): void;
-  onExportTracks(ids: string[]): void;
+  onExportTracks?(ids: string[]): void;
   onOpenSettings(tab?: string): void;
   onAddTrack(): void;
   onBulkApplied(patch?: StatusPatch): void;

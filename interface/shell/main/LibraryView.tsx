@@ -74,7 +74,8 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
     [activeList],
   );
   const onStartWriting = useCallback(() => unbuiltSeams.openAddTrack({ stage: "in_progress" }), []);
-  const onExportTracks = useCallback((ids: string[]) => unbuiltSeams.exportTracks("selection", ids), []);
+  const { exportTracks, setStage } = unbuiltSeams;
+  const onExportTracks = useCallback((ids: string[]) => exportTracks?.("selection", ids), [exportTracks]);
 
   const dragSource = useTrackDragSource(() => selectionRef.current);
   const draggingIds = useDraggingIds();
@@ -89,10 +90,10 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
     onSelectTrack: store.onSelectTrack,
     onMoveTracks: actions.moveTracks,
     onAddToRelease: actions.addToRelease,
-    onSetStage: unbuiltSeams.setStage,
+    onSetStage: setStage,
+    onExportTracks: exportTracks && onExportTracks,
     onDuplicateTracks: actions.duplicateTracks,
     onDeleteTracks: actions.deleteTracks,
-    onExportTracks,
     onOpenSettings,
     onAddTrack,
     onBulkApplied: store.onBulkApplied,
@@ -131,7 +132,7 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       onAddToRelease={actions.addToRelease}
       onDeleteTracks={actions.deleteTracks}
       onDuplicateTracks={actions.duplicateTracks}
-      onSetStage={unbuiltSeams.setStage}
+      onSetStage={setStage ?? (() => {})}
       onShowDuplicates={unbuiltSeams.showDuplicates}
       onSearchChange={store.onSearchChange}
       onActiveChecksChange={onActiveChecksChange ?? (() => {})}

@@ -42,7 +42,7 @@ const nothing = () => {};
 
 // Seams that a visible control offers by name ("Pick platforms"): absent until their view
 // exists, so the control is not drawn at all.
-type Offered = "runSetup" | "editList" | "confirmDeleteList";
+type Offered = "runSetup" | "editList" | "confirmDeleteList" | "exportTracks" | "setStage";
 
 // The main window registers its settings opener while mounted (the side window's request
 // to edit your details arrives through here).
@@ -57,13 +57,11 @@ export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnLi
   openAddTrack: nothing,
   startImport: nothing,
   scanFolder: nothing,
-  exportTracks: nothing,
   showDuplicates: nothing,
   moveTracks: nothing,
   addToRelease: nothing,
   deleteTracks: nothing,
   duplicateTracks: nothing,
-  setStage: nothing,
   clearCatalog: nothing,
   showTracksWithoutFiles: nothing,
 };
