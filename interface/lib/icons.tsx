@@ -17,7 +17,16 @@ export type IconName =
   | "eye"
   | "eye-off"
   | "focus-window"
-  | "fill-window";
+  | "fill-window"
+  | "plus"
+  | "board"
+  | "catalog"
+  | "list"
+  | "inbox"
+  | "release"
+  | "insights"
+  | "settings"
+  | "archive";
 
 const line = { fill: "none", stroke: "currentColor", strokeWidth: 1.5, strokeLinecap: "round", strokeLinejoin: "round" } as const;
 
@@ -62,6 +71,26 @@ const drawings: Record<IconName, ReactNode> = {
       <path d="M3.5 5.5v7a1 1 0 0 0 1 1h6" {...line} />
     </>
   ),
+  plus: <path d="M8 3v10M3 8h10" {...line} />,
+  // Three columns of cards.
+  board: <path d="M3 3h2.5v10H3zM6.75 3h2.5v6h-2.5zM10.5 3H13v8h-2.5z" {...line} />,
+  catalog: <path d="M3 3.5h10v9H3zM3 6.5h10M6 6.5v6" {...line} />,
+  list: <path d="M5.5 4.5h7.5M5.5 8h7.5M5.5 11.5h7.5M3 4.5h.01M3 8h.01M3 11.5h.01" {...line} />,
+  inbox: <path d="M2.5 9l1.8-5.5h7.4L13.5 9v3.5h-11zM2.5 9h3l1 1.5h3l1-1.5h3" {...line} />,
+  release: (
+    <>
+      <circle cx="8" cy="8" r="5.5" {...line} />
+      <circle cx="8" cy="8" r="1.5" {...line} />
+    </>
+  ),
+  insights: <path d="M3 13V8M6.5 13V4M10 13V9.5M13.5 13V6" {...line} />,
+  settings: (
+    <>
+      <circle cx="8" cy="8" r="2.2" {...line} />
+      <path d="M8 2v2M8 12v2M2 8h2M12 8h2M3.8 3.8l1.4 1.4M10.8 10.8l1.4 1.4M3.8 12.2l1.4-1.4M10.8 5.2l1.4-1.4" {...line} />
+    </>
+  ),
+  archive: <path d="M2.5 3.5h11v3h-11zM3.5 6.5v6h9v-6M6.5 9h3" {...line} />,
 };
 
 export function Icon({ name, size = 16, className }: { name: IconName; size?: number; className?: string }) {

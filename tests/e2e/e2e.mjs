@@ -11,6 +11,7 @@ import { join, resolve } from "node:path";
 import { runChecks, sleep, waitUntilGone, withProgram as runProgram } from "./driver.mjs";
 import { statusMatrixChecks } from "./status_matrix.mjs";
 import { searchChecks } from "./search.mjs";
+import { actionChecks } from "./actions.mjs";
 import { tableChecks } from "./table.mjs";
 import { settingsChecks } from "./settings.mjs";
 import { setupChecks } from "./setup.mjs";
@@ -291,6 +292,7 @@ check("waveform overview: the audio decoder is loaded on the first overview, not
 statusMatrixChecks({ check, program, sql, outDir });
 tableChecks({ check, program, outDir });
 searchChecks({ check, program, outDir });
+actionChecks({ check, program, outDir });
 settingsChecks({ check, program, outDir });
 setupChecks({ check, program, outDir });
 openErrorChecks({ check, program, outDir });

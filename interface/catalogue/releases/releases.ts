@@ -1,6 +1,6 @@
 // Releases as the main window reads them: the records, their links to tracks, the display
-// order and the automatic kind that follows the linked tracks' count and lengths. (The
-// release writes live with the releases view.)
+// order and the automatic kind that follows the linked tracks' count and lengths. The writes
+// adding tracks needs are in releaseWrites.
 
 import type { Database } from "../../shell/host";
 import { currentLocale } from "../../shell/texts";

@@ -12,3 +12,4 @@ export * from "./touched";
 export * from "./tracks";
 export * from "./trackFiles";
 export * from "./trackLoad";
+export * from "./tagLine";

@@ -33,7 +33,7 @@ import { brushBlockReason, type BrushBlock } from "./PaintBrush";
 import { groupStarts as findGroupStarts, type Platform } from "../platforms";
 import { useStatusPicker } from "./StatusPicker";
 import { DIVIDER_PX, platformsWidth, revealScrollTop, sortRows, type SortDir, type SortKey } from "./tableLayout";
-import { tableSeams, type ColumnsView, type SearchView } from "./tableSeams";
+import { setTableContext, tableSeams, type ColumnsView, type SearchView } from "./tableSeams";
 import { pickCellStatus, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";
 import { TrackRow, type RowMeta } from "./TrackRow";
 import type { ScheduleUndo } from "../changes";
@@ -419,6 +419,22 @@ export function CatalogTable(props: CatalogTableProps) {
   useEffect(() => {
     if (props.viewRef) props.viewRef.current = { ids: rows.map((r) => r.id), filtered };
   }, [rows, filtered, props.viewRef]);
+  useEffect(() => {
+    setTableContext({
+      get ticked() {
+        return [...ticked];
+      },
+      get shownIds() {
+        return rows.map((r) => r.id);
+      },
+      setTicked: (ids) => setTicked(new Set(ids)),
+      search: searchView,
+      columns: columnsView,
+      sort,
+      setSort,
+    });
+  });
+  useEffect(() => () => setTableContext(null), []);
 
   // ---- keyboard ----
   useEffect(() => {

@@ -84,6 +84,28 @@ export interface TableSeams {
   renderStartScreen?(actions: StartActions): ReactNode;
 }
 
+// The shown table's live state, for the menus and the bar that act on it: the ticks, the
+// rows in their order, the search and the columns.
+export interface TableContext {
+  ticked: readonly string[];
+  shownIds: readonly string[];
+  setTicked(ids: readonly string[]): void;
+  search: SearchView;
+  columns: ColumnsView;
+  sort: { key: "title" | "number" | null; dir: "asc" | "desc" };
+  setSort(sort: { key: "title" | "number" | null; dir: "asc" | "desc" }): void;
+}
+
+let context: TableContext | null = null;
+
+export function setTableContext(next: TableContext | null): void {
+  context = next;
+}
+
+export function tableContext(): TableContext | null {
+  return context;
+}
+
 let seams: TableSeams = {};
 
 export function setTableSeams(next: TableSeams): void {

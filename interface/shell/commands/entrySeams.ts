@@ -30,6 +30,11 @@ export function hasCommandEntry(name: keyof CommandEntries): boolean {
   return registered.has(name);
 }
 
+// Whether a feature registered its entry: controls leading there are drawn only then.
+export function commandEntryReady(name: keyof CommandEntries): boolean {
+  return entries[name] !== nothing;
+}
+
 // Read at each call, so an entry registered after the window mounted still counts.
 export const commandEntries: CommandEntries = {
   openAddTrack: (origin) => entries.openAddTrack(origin),

@@ -17,6 +17,9 @@ import { unbuiltSeams } from "./seams";
 import { StartHere } from "../setup";
 import { commandEntries } from "../commands";
 import { offeredDoors } from "./setupWiring";
+import { useTableMenus } from "../../catalogue/menus";
+import type { TrackActions } from "./actionHost";
+import { useDraggingIds, useTrackDragSource } from "../dragdrop";
 
 export interface LibraryViewProps {
   store: MainStore;
@@ -27,6 +30,8 @@ export interface LibraryViewProps {
   // The settings window on a tab, and the table's commands for the main window's keys.
   onOpenSettings?: (tab?: string) => void;
   commandsRef?: { current: TableCommands | null };
+  actions: TrackActions;
+  onActiveChecksChange?: (tests: string[]) => void;
 }
 
 const noDuplicates: ReadonlySet<string> = new Set();
@@ -62,7 +67,7 @@ setTableSeams({
 // Read by the start screen as the table draws it; set as this view renders, just before.
 const startScreen = { hasPlatforms: false };
 
-export function LibraryView({ store, state, shown, switchSideWindow, onOpenSettings: openSettings, commandsRef: givenCommands }: LibraryViewProps) {
+export function LibraryView({ store, state, shown, switchSideWindow, onOpenSettings: openSettings, commandsRef: givenCommands, actions, onActiveChecksChange }: LibraryViewProps) {
   const { db, activeList, lists, tracks, platforms, listPlatformMap, nameIndex, releases, selectedTrackId, sideMode, hydrated } =
     state;
   const clearRef = useRef<(() => void) | null>(null);
@@ -85,11 +90,38 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
     [activeList],
   );
   const onStartWriting = useCallback(() => unbuiltSeams.openAddTrack({ stage: "in_progress" }), []);
-  const onExportTracks = useCallback((ids: string[]) => unbuiltSeams.exportTracks("selection", ids), []);
+  const { exportTracks, setStage } = unbuiltSeams;
+  const onExportTracks = useCallback((ids: string[]) => exportTracks?.("selection", ids), [exportTracks]);
+
+  const dragSource = useTrackDragSource(() => selectionRef.current);
+  const draggingIds = useDraggingIds();
+  useTableMenus({
+    db: db!,
+    tracks,
+    lists,
+    activeList,
+    platforms: listPlatforms,
+    releases,
+    selectedTrackId,
+    onSelectTrack: store.onSelectTrack,
+    onMoveTracks: actions.moveTracks,
+    onAddToRelease: actions.addToRelease,
+    onSetStage: setStage,
+    onExportTracks: exportTracks && onExportTracks,
+    onDuplicateTracks: actions.duplicateTracks,
+    onDeleteTracks: actions.deleteTracks,
+    onOpenSettings,
+    onAddTrack,
+    onBulkApplied: store.onBulkApplied,
+    onChecksPatched: store.onChecksPatched,
+    onScheduleUndo: store.onScheduleUndo,
+    onToast: store.toast,
+  });
 
   if (!db) return null;
   startScreen.hasPlatforms = platforms.length > 0;
   return (
+    <div className="lib-drag" ref={dragSource.ref} onPointerDown={dragSource.onPointerDown}>
     <CatalogTable
       db={db}
       listId={activeList}
@@ -103,7 +135,7 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       releases={releases}
       briefOf={briefOf}
       sideMode={sideMode}
-      draggingIds={null}
+      draggingIds={draggingIds}
       pendingFacet={null}
       hydrated={hydrated}
       catalogEmpty={catalogEmpty}
@@ -113,14 +145,14 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       onChecksPatched={store.onChecksPatched}
       onTouchedChanged={store.onTouchedChanged}
       onScheduleUndo={store.onScheduleUndo}
-      onMoveTracks={unbuiltSeams.moveTracks}
-      onAddToRelease={(ids) => unbuiltSeams.addToRelease(ids)}
-      onDeleteTracks={unbuiltSeams.deleteTracks}
-      onDuplicateTracks={unbuiltSeams.duplicateTracks}
-      onSetStage={unbuiltSeams.setStage}
+      onMoveTracks={actions.moveTracks}
+      onAddToRelease={actions.addToRelease}
+      onDeleteTracks={actions.deleteTracks}
+      onDuplicateTracks={actions.duplicateTracks}
+      onSetStage={setStage ?? (() => {})}
       onShowDuplicates={unbuiltSeams.showDuplicates}
       onSearchChange={store.onSearchChange}
-      onActiveChecksChange={() => {}}
+      onActiveChecksChange={onActiveChecksChange ?? (() => {})}
       onPendingFacetConsumed={() => {}}
       onAddTrack={onAddTrack}
       onStartWriting={onStartWriting}
@@ -137,5 +169,6 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       viewRef={viewRef}
       commandsRef={commandsRef}
     />
+    </div>
   );
 }

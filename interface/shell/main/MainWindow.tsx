@@ -18,6 +18,13 @@ import { MainStore } from "./mainStore";
 import { ALL, catalogTracks, inProgressTracks, liveRegionText, shownTracks, viewCount, viewTitle } from "./catalogData";
 import { translate } from "../texts";
 import { LibraryView } from "./LibraryView";
+import { ContextMenuProvider } from "../../catalogue/menus";
+import { tableContext, tableSeams } from "../../catalogue/table";
+import { MainDrag } from "../dragdrop";
+import { Sidebar, type SidebarView } from "../sidebar";
+import { SidebarRailButton, commandEntryReady } from "../commands";
+import { useTrackActions } from "./actionHost";
+import { unfiledCount } from "./catalogData";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
@@ -100,6 +107,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   }, [db, state.view, store]);
 
   const shown = useMemo(() => shownTracks(state.tracks, state.activeList), [state.tracks, state.activeList]);
+  const actions = useTrackActions(store);
+  const [activeChecks, setActiveChecks] = useState<string[]>([]);
+  const catalogOnly = useMemo(() => catalogTracks(state.tracks), [state.tracks]);
   const counts = useMemo(
     () => ({
       inProgress: inProgressTracks(state.tracks).length,
@@ -151,6 +161,15 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const liveText = liveRegionText(state.notice?.text, card?.msg);
 
   return (
+    <ContextMenuProvider>
+    <MainDrag
+      lists={state.lists}
+      stages={state.stages}
+      titleOf={(id) => state.tracks.find((t) => t.id === id)?.title ?? ""}
+      onMoveTracks={actions.moveTracks}
+      onReorderLists={actions.reorderLists}
+      clearTicks={() => tableContext()?.setTicked([])}
+    >
     <div className="app" ref={root}>
       <TitleBarDrag />
       <EdgeGrabs
@@ -159,6 +178,50 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         setRail={(collapsed) => frame.setRail(collapsed)}
       />
       {isWindows() && <WindowControls />}
+      {state.hydrated && (
+        <Sidebar
+          lists={state.lists}
+          tracks={catalogOnly}
+          view={state.view}
+          activeListId={state.activeList}
+          progressCount={counts.inProgress}
+          unfiledCount={unfiledCount(state.tracks)}
+          activeCheck={activeChecks[0] ?? null}
+          hasDuplicates={false}
+          releaseCount={counts.releases}
+          settingsOpen={frameState.settingsTab !== null}
+          collapsed={railCollapsed(frameState)}
+          views={(["lib", "wip", "rel", "dash"] as SidebarView[]).filter(viewShown)}
+          railButton={<SidebarRailButton collapsed={railCollapsed(frameState)} narrow={frameState.narrow} onToggle={() => frame.toggleRail()} />}
+          onSelectList={(id) => {
+            store.setActiveList(id);
+            store.setView("lib");
+          }}
+          onSelectView={(v) => store.setView(v)}
+          onNewList={unbuiltSeams.editList && (() => unbuiltSeams.editList?.())}
+          onEditList={unbuiltSeams.editList && ((id) => unbuiltSeams.editList?.(id))}
+          onDeleteList={
+            unbuiltSeams.confirmDeleteList &&
+            ((id) =>
+              unbuiltSeams.confirmDeleteList?.(id, {
+                confirm: () => actions.deleteList(id),
+                moveAll: (to) =>
+                  actions.moveTracks(
+                    store.getState().tracks.filter((t) => t.listId === id).map((t) => t.id),
+                    to,
+                  ),
+              }))
+          }
+          onArchiveList={actions.archiveList}
+          onOpenFocus={tableSeams().sideModes?.includes("focus") ? focusOnList : undefined}
+          onAdd={commandEntryReady("openAddTrack") ? (listId) => commandEntries.openAddTrack({ fromCatalog: state.view === "lib", openList: listId ?? null }) : undefined}
+          onAddFromFolder={commandEntryReady("scanFolder") ? commandEntries.scanFolder : undefined}
+          onImportTable={commandEntryReady("startImport") ? commandEntries.startImport : undefined}
+          onSettings={() => commands.settings()}
+          getSelectedTracks={() => tableContext()?.ticked ?? []}
+          onMoveTracks={actions.moveTracks}
+        />
+      )}
       <main className="main">
         <header className="view-head">
           {state.view !== "wip" && (
@@ -190,6 +253,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                   focusOnList={focusOnList}
                   onOpenSettings={openSettings}
                   commandsRef={viewCommands}
+                  actions={actions}
+                  onActiveChecksChange={setActiveChecks}
                 />
               ) : (
                 <p className="view-opening">{translate("Opening the catalog…")}</p>
@@ -247,6 +312,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         {liveText}
       </div>
     </div>
+    </MainDrag>
+    </ContextMenuProvider>
   );
 }
 

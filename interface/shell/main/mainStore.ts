@@ -272,6 +272,22 @@ export class MainStore {
     else this.set({ selectedTrackId: selectedTrackId === id ? null : id });
   };
 
+  // Deselects the selected track when it is among the ids (the details panel follows).
+  deselectTracks(ids: readonly string[]): void {
+    const { selectedTrackId } = this.state;
+    if (selectedTrackId !== null && ids.includes(selectedTrackId)) this.set({ selectedTrackId: null });
+  }
+
+  // Selects one track, unhiding the details panel.
+  selectOnly(id: string): void {
+    this.set({ selectedTrackId: id, panel: { ...this.state.panel, hidden: false } });
+  }
+
+  // A new order or archived flag of the lists, shown before it is written.
+  setLists(lists: CatalogData["lists"]): void {
+    this.set({ lists });
+  }
+
   readonly onSearchChange = (query: string): void => {
     if (query !== this.state.tableQuery) this.set({ tableQuery: query });
   };

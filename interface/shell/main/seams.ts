@@ -27,6 +27,8 @@ export interface MainWindowSeams {
   deleteTracks(ids: string[]): void;
   duplicateTracks(ids: string[]): void;
   setStage(ids: string[], stage: "catalog" | "in_progress"): void;
+  // The confirmation before a list is deleted, which may also move its tracks elsewhere.
+  confirmDeleteList(listId: string, answer: { confirm(): void; moveAll(toListId: string): void }): void;
   // The clear-catalogue dialog with the catalogue's counts.
   clearCatalog(): void;
   // The catalogue filtered on the tracks without files.
@@ -40,7 +42,7 @@ const nothing = () => {};
 
 // Seams that a visible control offers by name ("Pick platforms"): absent until their view
 // exists, so the control is not drawn at all.
-type Offered = "runSetup" | "editList";
+type Offered = "runSetup" | "editList" | "confirmDeleteList" | "exportTracks" | "setStage";
 
 // The main window registers its settings opener while mounted (the side window's request
 // to edit your details arrives through here).
@@ -67,13 +69,11 @@ export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnLi
   openAddTrack: nothing,
   startImport: nothing,
   scanFolder: nothing,
-  exportTracks: nothing,
   showDuplicates: nothing,
   moveTracks: nothing,
   addToRelease: nothing,
   deleteTracks: nothing,
   duplicateTracks: nothing,
-  setStage: nothing,
   clearCatalog: () => clearOpener(),
   showTracksWithoutFiles: nothing,
 };
