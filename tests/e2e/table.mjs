@@ -22,10 +22,15 @@ async function makeCatalogue(d) {
   }
   await d.sql("INSERT INTO tracks (id, title, stage, added_at, touched_at) VALUES (?, 'Night Drive', 'catalog', datetime('now'), ?)", [TRACK, OLD_TOUCHED]);
   await d.sql("INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
-  await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
-  await sleep(300);
-  await d.waitFor(OPEN, "open", 30000);
+  await reload(d);
   await d.waitFor("return document.querySelectorAll('.track-row .pdot').length", PLATFORMS.length, 30000);
+}
+
+// Loads the page again and waits for the new page's open catalogue (the old page carries a
+// mark the new one lacks).
+async function reload(d) {
+  await d.script("window.__e2eOld = true; document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
+  await d.waitFor(`return !window.__e2eOld && (document.documentElement.dataset.catalog || '')`, "open", 30000);
 }
 
 const cells = async (d) =>
@@ -45,10 +50,8 @@ async function waitForCells(d, expected) {
 
 const label = (platformId) => `return document.querySelector('.track-row [data-col="${platformId}"]')?.getAttribute('aria-label') || ''`;
 
-async function centreOf(d, css) {
-  const r = await d.rect(await d.find(css));
-  return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
-}
+// Where to point at an element: its centre once the page is at rest.
+const centreOf = (d, css) => d.centre(css);
 
 async function pressCtrlZ(d) {
   await d.actions(CTRL_Z);
@@ -74,7 +77,8 @@ export function tableChecks({ check, program, outDir }) {
         },
       ]);
       await d.waitFor("return !!document.querySelector('.status-picker:not(.is-closing)')", true);
-      const reject = await centreOf(d, '.status-picker [data-status="rejected"]');
+      // The picker has finished opening before its item is measured.
+      const reject = await centreOf(d, '.status-picker:not(.is-closing) [data-status="rejected"]');
       await d.actions([
         {
           type: "pointer",
@@ -91,6 +95,8 @@ export function tableChecks({ check, program, outDir }) {
       await waitForCells(d, "e2e-p1=rejected e2e-p3=pending");
 
       // The picker from a right click, moved and chosen with the keyboard.
+      await d.waitFor("return !!document.querySelector('.status-picker')", false);
+      await centreOf(d, '.track-row [data-col="e2e-p2"]');
       await d.actions([
         {
           type: "pointer",
@@ -109,6 +115,39 @@ export function tableChecks({ check, program, outDir }) {
       await d.releaseActions().catch(() => {});
       await d.waitFor(label("e2e-p2"), "Envato: Reject");
       await waitForCells(d, "e2e-p1=rejected e2e-p2=rejected e2e-p3=pending");
+    });
+  });
+
+  check("table: at every interface size each platform's head stands centred over its column of dots", async () => {
+    await withProgram(program, "table-sizes", async (d) => {
+      await d.waitFor(OPEN, "open", 30000);
+      // Two groups, so that the gap between them is measured too.
+      await d.sql("INSERT INTO platform_groups (id, name, sort_order) VALUES ('e2e-g1', 'Stock', 1), ('e2e-g2', 'Music', 2)");
+      const platforms = [...PLATFORMS.map(([id, name, code]) => [id, name, code, "e2e-g1"]), ["e2e-p4", "Songtradr", "ST", "e2e-g2"], ["e2e-p5", "Musicbed", "MB", "e2e-g2"]];
+      for (const [i, [id, name, code, group]] of platforms.entries()) {
+        await d.sql("INSERT INTO platforms (id, name, code, sort_order, group_id) VALUES (?, ?, ?, ?, ?)", [id, name, code, i, group]);
+      }
+      await d.sql("INSERT INTO tracks (id, title, stage, added_at, touched_at) VALUES (?, 'Night Drive', 'catalog', datetime('now'), ?)", [TRACK, OLD_TOUCHED]);
+      for (const size of [80, 100, 120, 140, 150]) {
+        await d.script(`localStorage.setItem('kt.zoom', '${size}'); return null`);
+        await reload(d);
+        await d.waitFor("return document.querySelectorAll('.track-row .pdot').length", platforms.length, 30000);
+        const columns = await d.steady(`
+          const strip = document.querySelector('.track-row .pstrip');
+          const box = strip.getBoundingClientRect();
+          const zoom = box.width / strip.offsetWidth;
+          const faces = getComputedStyle(strip).getPropertyValue('--dots-at').split(',').map((p) => parseFloat(p));
+          return [...strip.querySelectorAll('.pdot')].map((dot, i) => {
+            const head = document.querySelector('.platform-head[data-col="' + dot.dataset.col + '"]').getBoundingClientRect();
+            const r = dot.getBoundingClientRect();
+            return { col: dot.dataset.col, head: head.left + head.width / 2, dot: r.left + r.width / 2, face: box.left + (faces[i] + 8) * zoom, width: r.width };
+          });`);
+        for (const c of columns) {
+          const off = [c.head - c.dot, c.face - c.dot].map((v) => Math.abs(v));
+          if (off[0] > 1 || off[1] > 1) throw new Error(`at ${size} %, ${c.col}: head ${c.head.toFixed(1)}, dot box ${c.dot.toFixed(1)}, painted face ${c.face.toFixed(1)}`);
+          if (Math.abs(c.width - (26 * size) / 100) > 0.5) throw new Error(`at ${size} %, ${c.col}'s dot is ${c.width} px wide`);
+        }
+      }
     });
   });
 
@@ -141,7 +180,7 @@ export function tableChecks({ check, program, outDir }) {
       await d.releaseActions().catch(() => {});
       await waitForCells(d, "e2e-p1=uploaded e2e-p2=uploaded e2e-p3=uploaded");
       await d.waitFor("return document.querySelector('.undo-toast')?.textContent.includes('Painted Live on 3 status cells.') || false", true);
-      await sleep(300);
+      await d.steady("return document.querySelector('.undo-toast')?.getBoundingClientRect().top ?? null");
       writeFileSync(join(outDir, "table-row-painted.png"), await d.screenshot());
 
       await pressCtrlZ(d);
