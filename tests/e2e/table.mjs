@@ -4,7 +4,7 @@
 // keyboard, and a paint stroke across the three platforms of one track writes each cell
 // once, while its undo puts back each cell's own old status.
 //
-// e2e.mjs registers these with `tableChecks`; alone: node tests/e2e/table.mjs <build folder>
+// e2e.mjs registers these with `tableChecks`; alone: node tests/e2e/table.mjs <build folder> [part of a name]
 
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -132,20 +132,37 @@ export function tableChecks({ check, program, outDir }) {
         await d.script(`localStorage.setItem('kt.zoom', '${size}'); return null`);
         await reload(d);
         await d.waitFor("return document.querySelectorAll('.track-row .pdot').length", platforms.length, 30000);
+        // Where things are drawn on the screen, read through hit-testing: this web view
+        // answers a box inside a zoomed element in that element's own pixels, so a box's
+        // screen place is its box times the zoom in force, and the element found at that
+        // point proves it.
         const columns = await d.steady(`
+          const zoomOf = (el) => { let z = 1; for (let e = el; e; e = e.parentElement) z *= parseFloat(getComputedStyle(e).zoom) || 1; return z; };
+          const onScreen = (el) => { const r = el.getBoundingClientRect(); const z = zoomOf(el); return { x: (r.left + r.width / 2) * z, y: (r.top + r.height / 2) * z, width: r.width * z }; };
+          const found = (p) => document.elementFromPoint(p.x, p.y);
           const strip = document.querySelector('.track-row .pstrip');
-          const box = strip.getBoundingClientRect();
-          const zoom = box.width / strip.offsetWidth;
+          const stripLeft = strip.getBoundingClientRect().left;
           const faces = getComputedStyle(strip).getPropertyValue('--dots-at').split(',').map((p) => parseFloat(p));
           return [...strip.querySelectorAll('.pdot')].map((dot, i) => {
-            const head = document.querySelector('.platform-head[data-col="' + dot.dataset.col + '"]').getBoundingClientRect();
-            const r = dot.getBoundingClientRect();
-            return { col: dot.dataset.col, head: head.left + head.width / 2, dot: r.left + r.width / 2, face: box.left + (faces[i] + 8) * zoom, width: r.width };
+            const headEl = document.querySelector('.platform-head[data-col="' + dot.dataset.col + '"]');
+            const head = onScreen(headEl);
+            const box = onScreen(dot);
+            return {
+              col: dot.dataset.col,
+              head: head.x,
+              dot: box.x,
+              headWidth: head.width,
+              dotWidth: box.width,
+              hits: found(head) === headEl && found(box) === dot && found({ x: head.x, y: box.y }) === dot,
+              face: faces[i] - (dot.getBoundingClientRect().left - stripLeft),
+            };
           });`);
         for (const c of columns) {
-          const off = [c.head - c.dot, c.face - c.dot].map((v) => Math.abs(v));
-          if (off[0] > 1 || off[1] > 1) throw new Error(`at ${size} %, ${c.col}: head ${c.head.toFixed(1)}, dot box ${c.dot.toFixed(1)}, painted face ${c.face.toFixed(1)}`);
-          if (Math.abs(c.width - (26 * size) / 100) > 0.5) throw new Error(`at ${size} %, ${c.col}'s dot is ${c.width} px wide`);
+          const where = `at ${size} %, ${c.col}: head at ${c.head.toFixed(1)} px, dot at ${c.dot.toFixed(1)} px (${c.headWidth.toFixed(1)} and ${c.dotWidth.toFixed(1)} px wide)`;
+          if (!c.hits) throw new Error(`${where}: the point under the head's centre is not its dot`);
+          if (Math.abs(c.head - c.dot) > 1) throw new Error(`${where}: the head is off its column`);
+          if (Math.abs(c.dotWidth - (26 * size) / 100) > 0.5 || Math.abs(c.headWidth - c.dotWidth) > 0.5) throw new Error(`${where}: not drawn at the interface size`);
+          if (Math.abs(c.face - 5) > 0.5) throw new Error(`${where}: the painted face sits ${c.face} px into its box`);
         }
       }
     });
@@ -199,5 +216,7 @@ if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1]
   mkdirSync(outDir, { recursive: true });
   const checks = [];
   tableChecks({ check: (name, body) => checks.push({ name, body }), program: join(build, "src/app/tunewell-automation"), outDir });
-  await runChecks(checks);
+  // A third argument keeps only the checks whose names contain it.
+  const only = process.argv[3];
+  await runChecks(only ? checks.filter((c) => c.name.includes(only)) : checks);
 }
