@@ -27,7 +27,7 @@ async function makeCatalogue(d) {
   await d.waitFor("return !window.__e2eOld && (document.documentElement.dataset.catalog || '')", "open");
   await d.waitFor(`return document.querySelectorAll('.track-row .pdot').length`, PLATFORMS.length);
   // Pointer actions aim at the dots once the table stands still.
-  await d.steady(`return [...document.querySelectorAll('.track-row .pdot')].map((e) => e.getBoundingClientRect().left)`);
+  await d.steady(`return [...document.querySelectorAll('.track-row .pdot')].map((e) => e.getBoundingClientRect().left)`, ".track-row .pdot");
 }
 
 const dotLabel = (platformId) =>
@@ -84,7 +84,7 @@ export function statusMatrixChecks({ check, program, sql, outDir }) {
       await d.call("POST", d.s(`/element/${await d.find('button[aria-label="Choose paint brush status"]')}/click`), {});
       await d.call("POST", d.s(`/element/${await d.find('.paint-brush-menu [role="menuitemradio"]')}/click`), {});
       await d.waitFor("return document.querySelectorAll('.paint-target').length", PLATFORMS.length);
-      await d.steady(`return [...document.querySelectorAll('.paint-target')].map((e) => e.getBoundingClientRect().left)`);
+      await d.steady(`return [...document.querySelectorAll('.paint-target')].map((e) => e.getBoundingClientRect().left)`, ".paint-target");
 
       const targets = [];
       for (const [id] of PLATFORMS) targets.push(await d.find(`.paint-target[data-platform-id="${id}"]`));

@@ -197,7 +197,7 @@ export function tableChecks({ check, program, outDir }) {
       await d.releaseActions().catch(() => {});
       await waitForCells(d, "e2e-p1=uploaded e2e-p2=uploaded e2e-p3=uploaded");
       await d.waitFor("return document.querySelector('.undo-toast')?.textContent.includes('Painted Live on 3 status cells.') || false", true);
-      await d.steady("return document.querySelector('.undo-toast')?.getBoundingClientRect().top ?? null");
+      await d.steady("return document.querySelector('.undo-toast')?.getBoundingClientRect().top ?? null", ".undo-toast");
       writeFileSync(join(outDir, "table-row-painted.png"), await d.screenshot());
 
       await pressCtrlZ(d);

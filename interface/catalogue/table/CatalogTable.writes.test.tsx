@@ -90,6 +90,22 @@ describe("dots on a real catalogue", () => {
     scheduler.dispose();
   });
 
+  it("keys on a focused dot: Enter sets it like a click, ArrowDown opens the picker on its status", async () => {
+    const { t, tracks } = await catalogue();
+    const { scheduler } = setup(tracks);
+    const dot = screen.getByRole("button", { name: "Pond5: Not marked" });
+    dot.focus();
+    fireEvent.keyDown(dot, { key: "Enter" });
+    await screen.findByRole("button", { name: "Pond5: Live" });
+    expect(await cell(t, "p1")).toBe("uploaded");
+    const other = screen.getByRole("button", { name: "Envato: Not marked" });
+    other.focus();
+    fireEvent.keyDown(other, { key: "ArrowDown" });
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Not marked");
+    expect(other.getAttribute("aria-expanded")).toBe("true");
+    scheduler.dispose();
+  });
+
   it("a press held on a dot opens the picker over that dot; releasing over Reject writes it for that platform", async () => {
     const { t, tracks } = await catalogue();
     const { scheduler } = setup(tracks);

@@ -2,8 +2,8 @@
 // background layer per platform, StatusStrip.css), and the pointer, the keys and the clicks
 // are handled once here for all of them. Each platform keeps a bare box of its own that
 // paints nothing but carries the dot's name, focus, hover tip and paint-target data, so the
-// dots read and behave as buttons while a scrolled-in row styles and lays out a handful of
-// elements instead of a drawing per dot.
+// dots read and behave as buttons while a row that scrolls in restyles a few plain boxes
+// instead of building a drawing per dot.
 
 import { memo, useEffect, useLayoutEffect, useRef, type CSSProperties } from "react";
 import { translate } from "../../shell/texts";
@@ -75,8 +75,10 @@ function StatusStripView({ track, platforms, groupStarts, painting, pickerOn, cl
   const press = pressRef.current;
   useEffect(() => () => press.dispose(), [press]);
 
-  // A dot whose status changes while its track stays in this row shows a landing ring,
-  // replayed on each further change; a row that takes another track shows none.
+  // The dots' boxes are drawn once per platform list; what changes with the track (status
+  // class, name, tip, paint data, the "✕") is written here, only where it differs. A dot
+  // whose status changes while its track stays in this row shows a landing ring, replayed
+  // on each further change; a row that takes another track shows none.
   const shown = useRef<{ trackId: string; statuses: Map<string, Status> } | null>(null);
   useLayoutEffect(() => {
     const el = strip.current;
@@ -84,19 +86,38 @@ function StatusStripView({ track, platforms, groupStarts, painting, pickerOn, cl
     const now = new Map(platforms.map((p) => [p.id, statusOf(track, p.id)]));
     shown.current = { trackId: track.id, statuses: now };
     if (!el) return;
-    for (const dot of el.children) {
-      if (!(dot instanceof HTMLElement)) continue;
-      const col = dot.dataset.col ?? "";
-      const was = before?.trackId === track.id ? before.statuses.get(col) : undefined;
-      if (was === undefined || was === now.get(col)) {
-        if (before?.trackId !== track.id) dot.classList.remove("is-landed");
-        continue;
+    const sameTrack = before?.trackId === track.id;
+    platforms.forEach((p, i) => {
+      const dot = el.children[i] as HTMLElement | undefined;
+      if (!dot) return;
+      const status = now.get(p.id)!;
+      const gap = groupStarts.has(p.id) ? " group-start" : "";
+      const face = painting ? `pdot pdot-${status} paint-target${gap}` : `pdot pdot-${status}${gap}`;
+      const label = painting
+        ? translate("{platform}: paint {status}", { platform: p.name, status: statusLabels[painting].label })
+        : `${p.name}: ${statusLabels[status].label}`;
+      if (written.get(dot) !== face) {
+        written.set(dot, face);
+        dot.className = face;
+      }
+      if (dot.getAttribute("aria-label") !== label) {
+        dot.setAttribute("aria-label", label);
+        dot.title = label;
+      }
+      setOrRemove(dot, "aria-expanded", !painting && pickerOn === p.id ? "true" : null);
+      setOrRemove(dot, "data-track-id", painting ? track.id : null);
+      const cross = status === "rejected" ? "✕" : "";
+      if (dot.textContent !== cross) dot.textContent = cross;
+      const was = sameTrack ? before!.statuses.get(p.id) : undefined;
+      if (was === undefined || was === status) {
+        if (!sameTrack) dot.classList.remove("is-landed");
+        return;
       }
       dot.classList.remove("is-landed");
       // Reading a layout value restarts the animation when the class comes back.
       void dot.offsetWidth;
       dot.classList.add("is-landed");
-    }
+    });
   });
 
   const faces = platforms.map((p) => `var(--pdot-${statusOf(track, p.id)})`).join(", ");
@@ -128,7 +149,12 @@ function StatusStripView({ track, platforms, groupStarts, painting, pickerOn, cl
         },
         onKeyDown: (e: React.KeyboardEvent) => {
           const dot = dotOf(e.target);
-          if (dot) press.keyDown(e, dot);
+          if (!dot) return;
+          // A dot is a button: Enter and Space click it.
+          if (e.key === "Enter" || e.key === " ") {
+            e.preventDefault();
+            press.click(e, dot);
+          } else press.keyDown(e, dot);
         },
         onClick: (e: React.MouseEvent) => {
           const dot = dotOf(e.target);
@@ -138,45 +164,36 @@ function StatusStripView({ track, platforms, groupStarts, painting, pickerOn, cl
 
   return (
     <div ref={strip} className={`${className} pstrip`} style={stripStyle} {...handlers}>
-      {platforms.map((p) => {
-        const status = statusOf(track, p.id);
-        const gap = groupStarts.has(p.id) ? " group-start" : "";
-        const cross = status === "rejected" ? "✕" : null;
-        if (painting) {
-          const label = translate("{platform}: paint {status}", { platform: p.name, status: statusLabels[painting].label });
-          return (
-            <button
-              key={p.id}
-              type="button"
-              className={`pdot pdot-${status} paint-target${gap}`}
-              data-col={p.id}
-              data-track-id={track.id}
-              data-platform-id={p.id}
-              aria-label={label}
-              title={label}
-            >
-              {cross}
-            </button>
-          );
-        }
-        const label = `${p.name}: ${statusLabels[status].label}`;
-        return (
-          <button
-            key={p.id}
-            type="button"
-            className={`pdot pdot-${status}${gap}`}
-            title={label}
-            aria-label={label}
-            aria-haspopup="menu"
-            aria-expanded={pickerOn === p.id ? true : undefined}
-            data-col={p.id}
-          >
-            {cross}
-          </button>
-        );
-      })}
+      <DotBoxes platforms={platforms} painting={painting !== null} />
     </div>
   );
 }
+
+// The class each dot box was last given here (hover and effect classes come and go on top).
+const written = new WeakMap<Element, string>();
+
+function setOrRemove(el: Element, name: string, value: string | null): void {
+  if (value === null) {
+    if (el.hasAttribute(name)) el.removeAttribute(name);
+  } else if (el.getAttribute(name) !== value) el.setAttribute(name, value);
+}
+
+// One box per platform, each a button to assistive technology and the keyboard.
+const DotBoxes = memo(function DotBoxes({ platforms, painting }: { platforms: readonly Platform[]; painting: boolean }) {
+  return (
+    <>
+      {platforms.map((p) => (
+        <span
+          key={p.id}
+          role="button"
+          tabIndex={0}
+          aria-haspopup={painting ? undefined : "menu"}
+          data-col={p.id}
+          data-platform-id={painting ? p.id : undefined}
+        />
+      ))}
+    </>
+  );
+});
 
 export const StatusStrip = memo(StatusStripView);
