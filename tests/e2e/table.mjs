@@ -142,6 +142,7 @@ export function tableChecks({ check, program, outDir }) {
           const found = (p) => document.elementFromPoint(p.x, p.y);
           const strip = document.querySelector('.track-row .pstrip');
           const stripLeft = strip.getBoundingClientRect().left;
+          // The track has no status yet: one painted layer per dot, in platform order.
           const faces = getComputedStyle(strip).getPropertyValue('--dots-at').split(',').map((p) => parseFloat(p));
           return [...strip.querySelectorAll('.pdot')].map((dot, i) => {
             const headEl = document.querySelector('.platform-head[data-col="' + dot.dataset.col + '"]');

@@ -16,9 +16,12 @@ import type { RowActions } from "./TrackRow";
 import "./StatusDot.css";
 import "./StatusStrip.css";
 
-// The face's box inside a dot's 26 px box.
+// The face's box inside a dot's 26 px box, and the box of the rejected face's cross (the
+// drawing's cross spans 8 of 26 units).
 const FACE_PX = 16;
 const FACE_INSET_PX = 5;
+const CROSS_PX = 5;
+const CROSS_INSET_PX = FACE_INSET_PX + (FACE_PX - CROSS_PX) / 2;
 
 export interface StatusStripProps {
   track: Track;
@@ -33,22 +36,40 @@ export interface StatusStripProps {
   actions: Pick<RowActions, "quickToggle" | "openPicker" | "dragPick">;
 }
 
-// Where the faces sit, the same for every row of a platform list.
-const placeCache = new WeakMap<readonly Platform[], WeakMap<ReadonlySet<string>, string>>();
-export function facePlaces(platforms: readonly Platform[], groupStarts: ReadonlySet<string>): string {
-  let byGroups = placeCache.get(platforms);
-  if (!byGroups) placeCache.set(platforms, (byGroups = new WeakMap()));
-  let places = byGroups.get(groupStarts);
-  if (places === undefined) {
-    places = dotLefts(
+// Where the dots' boxes start, the same for every row of a platform list.
+const leftsCache = new WeakMap<readonly Platform[], WeakMap<ReadonlySet<string>, number[]>>();
+function dotLeftsOf(platforms: readonly Platform[], groupStarts: ReadonlySet<string>): number[] {
+  let byGroups = leftsCache.get(platforms);
+  if (!byGroups) leftsCache.set(platforms, (byGroups = new WeakMap()));
+  let lefts = byGroups.get(groupStarts);
+  if (!lefts) {
+    lefts = dotLefts(
       platforms.map((p) => p.id),
       groupStarts,
-    )
-      .map((left) => `${left + FACE_INSET_PX}px 50%`)
-      .join(", ");
-    byGroups.set(groupStarts, places);
+    );
+    byGroups.set(groupStarts, lefts);
   }
-  return places;
+  return lefts;
+}
+
+// The strip's background layers for a row: one per face, and for a rejected face its cross
+// as two strokes above it. Answers the three lists the style sheet places them with.
+export function faceLayers(statuses: readonly Status[], lefts: readonly number[]): { images: string; places: string; sizes: string } {
+  const images: string[] = [];
+  const places: string[] = [];
+  const sizes: string[] = [];
+  statuses.forEach((status, i) => {
+    if (status === "rejected") {
+      images.push("var(--pdot-cross-a)", "var(--pdot-cross-b)");
+      const at = `${lefts[i] + CROSS_INSET_PX}px 50%`;
+      places.push(at, at);
+      sizes.push(`${CROSS_PX}px ${CROSS_PX}px`, `${CROSS_PX}px ${CROSS_PX}px`);
+    }
+    images.push(`var(--pdot-${status}-fill)`);
+    places.push(`${lefts[i] + FACE_INSET_PX}px 50%`);
+    sizes.push(`${FACE_PX}px ${FACE_PX}px`);
+  });
+  return { images: images.join(", "), places: places.join(", "), sizes: sizes.join(", ") };
 }
 
 export const statusOf = (track: Track, platformId: string): Status => track.statusByPlatform[platformId] ?? "not_marked";
@@ -120,13 +141,11 @@ function StatusStripView({ track, platforms, groupStarts, painting, pickerOn, cl
     });
   });
 
-  const faces = platforms.map((p) => `var(--pdot-${statusOf(track, p.id)})`).join(", ");
-  const stripStyle = {
-    ...style,
-    "--dots": faces,
-    "--dots-at": facePlaces(platforms, groupStarts),
-    "--dots-size": `${FACE_PX}px ${FACE_PX}px`,
-  } as CSSProperties;
+  const layers = faceLayers(
+    platforms.map((p) => statusOf(track, p.id)),
+    dotLeftsOf(platforms, groupStarts),
+  );
+  const stripStyle = { ...style, "--dots": layers.images, "--dots-at": layers.places, "--dots-size": layers.sizes } as CSSProperties;
 
   const dotOf = (target: EventTarget | null): HTMLElement | null => {
     const dot = target instanceof Element ? target.closest<HTMLElement>(".pdot") : null;
