@@ -118,7 +118,7 @@ export function tableChecks({ check, program, outDir }) {
     });
   });
 
-  check("table: at every interface size each platform's head stands centred over its column of dots", async () => {
+  check("table: at every interface size each platform's head stands centred over its column of dots, and the picker opens over the dot", async () => {
     await withProgram(program, "table-sizes", async (d) => {
       await d.waitFor(OPEN, "open", 30000);
       // Two groups, so that the gap between them is measured too.
@@ -165,6 +165,33 @@ export function tableChecks({ check, program, outDir }) {
           if (Math.abs(c.dotWidth - (26 * size) / 100) > 0.5 || Math.abs(c.headWidth - c.dotWidth) > 0.5) throw new Error(`${where}: not drawn at the interface size`);
           if (Math.abs(c.face - 5) > 0.5) throw new Error(`${where}: the painted face sits ${c.face} px into its box`);
         }
+        // A right click where the dot is drawn opens the picker centred over it.
+        const dot = columns[1];
+        const y = await d.script(`const el = document.querySelector('.track-row [data-col="${dot.col}"]'); const r = el.getBoundingClientRect(); let z = 1; for (let e = el; e; e = e.parentElement) z *= parseFloat(getComputedStyle(e).zoom) || 1; return (r.top + r.height / 2) * z;`);
+        await d.actions([
+          {
+            type: "pointer",
+            id: "mouse",
+            parameters: { pointerType: "mouse" },
+            actions: [
+              { type: "pointerMove", x: Math.round(dot.dot), y: Math.round(y), duration: 0 },
+              { type: "pointerDown", button: 2 },
+              { type: "pointerUp", button: 2 },
+            ],
+          },
+        ]);
+        await d.releaseActions().catch(() => {});
+        await d.waitFor("return !!document.querySelector('.status-picker:not(.is-closing)')", true);
+        const picker = await d.steady(
+          "const r = document.querySelector('.status-picker:not(.is-closing)').getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 };",
+          ".status-picker",
+        );
+        if (Math.abs(picker.x - dot.dot) > 1.5 || Math.abs(picker.y - y) > 1.5) {
+          throw new Error(`at ${size} %, the picker opened at (${picker.x}, ${picker.y}) for the dot drawn at (${dot.dot}, ${y})`);
+        }
+        await d.actions([{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "\uE00C" }, { type: "keyUp", value: "\uE00C" }] }]);
+        await d.releaseActions().catch(() => {});
+        await d.waitFor("return !!document.querySelector('.status-picker')", false);
       }
     });
   });

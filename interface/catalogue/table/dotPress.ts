@@ -7,7 +7,7 @@
 
 import { hideTip, holdTips, releaseTips } from "../../shell/texts";
 import type { Status } from "../statuses";
-import { clearPickerMarks, markPickerItem, openPickerElement, pickerItemAt } from "./statusPickerGeometry";
+import { clearPickerMarks, drawnRect, markPickerItem, openPickerElement, pickerItemAt } from "./statusPickerGeometry";
 
 export const HOLD_MS = 180;
 export const DRAG_PX = 5;
@@ -103,14 +103,14 @@ export class DotPress {
     e.preventDefault();
     e.stopPropagation();
     this.swallowClick = true;
-    this.calls().onOpenPicker(dot, dot.getBoundingClientRect());
+    this.calls().onOpenPicker(dot, drawnRect(dot));
   }
 
   keyDown(e: KeyLike, dot: HTMLElement): void {
     if (e.key !== "ArrowDown" && e.key !== "ArrowUp" && e.key !== "ContextMenu") return;
     e.preventDefault();
     e.stopPropagation();
-    this.calls().onOpenPicker(dot, dot.getBoundingClientRect());
+    this.calls().onOpenPicker(dot, drawnRect(dot));
   }
 
   click(e: Pick<MouseEvent, "stopPropagation">, dot: HTMLElement): void {
@@ -137,7 +137,7 @@ export class DotPress {
     p.dragging = true;
     this.swallowClick = true;
     document.body.classList.add("status-dragging");
-    this.calls().onOpenPicker(p.dot, p.dot.getBoundingClientRect());
+    this.calls().onOpenPicker(p.dot, drawnRect(p.dot));
     // The picker mounts in the next render; mark the item under the pointer once it is laid out.
     requestAnimationFrame(() =>
       requestAnimationFrame(() => {
