@@ -32,9 +32,10 @@ import { listColors, type List, type TrackBriefLookup } from "../lists";
 import { brushBlockReason, type BrushBlock } from "./PaintBrush";
 import { groupStarts as findGroupStarts, type Platform } from "../platforms";
 import { useStatusPicker } from "./StatusPicker";
-import { DIVIDER_PX, dotLefts, PLATFORM_DOT_PX, platformsWidth, revealScrollTop, rowSlot, sortRows, type SortDir, type SortKey } from "./tableLayout";
+import { DIVIDER_PX, platformsWidth, revealScrollTop, rowSlot, sortRows, type SortDir, type SortKey } from "./tableLayout";
 import { tableSeams } from "./tableSeams";
 import { pickCellStatus, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";
+import { highlightRules } from "./StatusStrip";
 import { TrackRow, type RowMeta } from "./TrackRow";
 import type { ScheduleUndo } from "../changes";
 import { useHiddenByWidth } from "./useHiddenByWidth";
@@ -113,23 +114,6 @@ export interface CatalogTableProps {
   selectionRef?: Handle<string[]>;
   viewRef?: Handle<TableView>;
   commandsRef?: Handle<TableCommands | null>;
-}
-
-// A highlighted platform column: every other dot fades unless hovered or focused. The
-// strips' painted faces fade through a mask open over that column; a hovered or focused
-// dot of another column draws its face again at full strength.
-function highlightRules(col: string, platforms: readonly Platform[], groupStarts: ReadonlySet<string>): string {
-  const at = platforms.findIndex((p) => p.id === col);
-  const left = at < 0 ? 0 : dotLefts(platforms.map((p) => p.id), groupStarts)[at];
-  const right = at < 0 ? 0 : left + PLATFORM_DOT_PX;
-  const faded = "rgba(0,0,0,.28)";
-  const mask = `linear-gradient(to right, ${faded} ${left}px, #000 ${left}px, #000 ${right}px, ${faded} ${right}px)`;
-  const other = `:not([data-col="${cssEscape(col)}"])`;
-  return (
-    `.lib.has-hi-col .pdot[data-col]${other}:not(:hover):not(:focus-visible){opacity:.28}` +
-    `.lib.has-hi-col .pstrip::before{-webkit-mask-image:${mask};mask-image:${mask}}` +
-    `.lib.has-hi-col .pstrip>.pdot${other}:is(:hover,:focus-visible){opacity:1;background:var(--pdot-face) center/16px 16px no-repeat}`
-  );
 }
 
 const asSet = (v: ReadonlySet<string> | readonly string[] | null | undefined): ReadonlySet<string> =>

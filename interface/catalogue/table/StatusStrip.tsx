@@ -11,7 +11,8 @@ import type { Platform } from "../platforms";
 import { statusLabels, type Status } from "../statuses";
 import type { Track } from "../store";
 import { DotPress, type DotPressCalls } from "./dotPress";
-import { dotLefts } from "./tableLayout";
+import { dotLefts, PLATFORM_DOT_PX } from "./tableLayout";
+import { cssEscape } from "./tableGestures";
 import type { RowActions } from "./TrackRow";
 import "./StatusDot.css";
 import "./StatusStrip.css";
@@ -70,6 +71,23 @@ export function faceLayers(statuses: readonly Status[], lefts: readonly number[]
     sizes.push(`${FACE_PX}px ${FACE_PX}px`);
   });
   return { images: images.join(", "), places: places.join(", "), sizes: sizes.join(", ") };
+}
+
+// The style rules of a highlighted platform column `col`: every other dot fades unless
+// hovered or focused. The strips' painted faces fade through a mask open over that column;
+// a hovered or focused dot of another column draws its face again at full strength.
+export function highlightRules(col: string, platforms: readonly Platform[], groupStarts: ReadonlySet<string>): string {
+  const at = platforms.findIndex((p) => p.id === col);
+  const left = at < 0 ? 0 : dotLefts(platforms.map((p) => p.id), groupStarts)[at];
+  const right = at < 0 ? 0 : left + PLATFORM_DOT_PX;
+  const faded = "rgba(0,0,0,.28)";
+  const mask = `linear-gradient(to right, ${faded} ${left}px, #000 ${left}px, #000 ${right}px, ${faded} ${right}px)`;
+  const other = `:not([data-col="${cssEscape(col)}"])`;
+  return (
+    `.lib.has-hi-col .pdot[data-col]${other}:not(:hover):not(:focus-visible){opacity:.28}` +
+    `.lib.has-hi-col .pstrip::before{-webkit-mask-image:${mask};mask-image:${mask}}` +
+    `.lib.has-hi-col .pstrip>.pdot${other}:is(:hover,:focus-visible){opacity:1;background:var(--pdot-face) center/16px 16px no-repeat}`
+  );
 }
 
 export const statusOf = (track: Track, platformId: string): Status => track.statusByPlatform[platformId] ?? "not_marked";
