@@ -71,6 +71,17 @@ describe("rows", () => {
       expect(dot.getAttribute("aria-label")).toBe(first % 2 ? "Pond5: Live" : "Pond5: Reject");
     }
     expect(seen.size).toBeLessThanOrEqual(40);
+
+    // A focused row scrolled out gives up the focus rather than carry it to the track its
+    // elements show next.
+    const focused = document.querySelector<HTMLElement>(".track-row")!;
+    const id = focused.dataset.trackId;
+    focused.focus();
+    list.scrollTop += 40 * 64;
+    fireEvent.scroll(list);
+    await frame();
+    expect(focused.isConnected && focused.dataset.trackId !== id).toBe(true);
+    expect(document.activeElement).toBe(document.body);
   });
 
   it("three clicks on Track sort A→Z, Z→A, and return to newest first", () => {

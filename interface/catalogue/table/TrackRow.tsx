@@ -226,8 +226,20 @@ function TrackRowView(props: TrackRowProps) {
   if (number) metaParts.push(<span key="no" className="row-no">{numberMarked ? <mark className="search-match">#{number}</mark> : `#${number}`}</span>);
   if (track.year != null) metaParts.push(<span key="year">{track.year}</span>);
 
+  // The row's elements pass to another track when it scrolls out: focus held in them must
+  // not follow to that track (keys and the table's commands act on the focused row).
+  const root = useRef<HTMLDivElement>(null);
+  const shownId = useRef(track.id);
+  useLayoutEffect(() => {
+    if (shownId.current === track.id) return;
+    shownId.current = track.id;
+    const focused = document.activeElement;
+    if (focused instanceof HTMLElement && root.current?.contains(focused)) focused.blur();
+  }, [track.id]);
+
   return (
     <div
+      ref={root}
       className={[
         "track-row",
         ticked ? "is-ticked" : "",
