@@ -1,8 +1,10 @@
 // End to end, the catalogue table's own gestures in the real window (a click on a dot and a
 // paint stroke over three tracks are the main window's checks): a press held on a dot opens
 // the status picker and the release over an item picks it, a right click opens it for the
-// keyboard, and a paint stroke across the three platforms of one track writes each cell
-// once, while its undo puts back each cell's own old status.
+// keyboard; at every interface size the platform heads stand over their dots and the picker
+// opens over the dot; and a paint stroke across the three platforms of one track writes
+// each cell once, while its undo puts back each cell's own old status. Every pointer action
+// aims at a page at rest (driver.mjs: steady).
 //
 // e2e.mjs registers these with `tableChecks`; alone: node tests/e2e/table.mjs <build folder> [part of a name]
 
