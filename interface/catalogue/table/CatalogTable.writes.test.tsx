@@ -148,6 +148,9 @@ describe("dots on a real catalogue", () => {
     // Passing a dot again counts it once.
     fireEvent.pointerOver(targets()[1], { buttons: 1 });
     expect(patches.filter((p) => p?.preview)).toHaveLength(3);
+    // Each painted dot flashes, and the flash outlasts the dot's change of face.
+    expect(targets().map((t) => t.classList.contains("paint-hit"))).toEqual([true, true, true]);
+    expect(targets().map((t) => t.classList.contains("pdot-uploaded"))).toEqual([true, true, true]);
     fireEvent.pointerUp(document, { button: 0 });
     await waitFor(async () => expect(await cell(t, "p3")).toBe("uploaded"));
     expect([await cell(t, "p1"), await cell(t, "p2")]).toEqual(["uploaded", "uploaded"]);

@@ -135,9 +135,12 @@ function StatusStripView({ track, platforms, groupStarts, painting, pickerOn, cl
       const label = painting
         ? translate("{platform}: paint {status}", { platform: p.name, status: statusLabels[painting].label })
         : `${p.name}: ${statusLabels[status].label}`;
-      if (written.get(dot) !== face) {
+      const was = written.get(dot);
+      if (was !== face) {
+        // Only the face's own classes change: a flash, a landing or a hover mark stays on.
         written.set(dot, face);
-        dot.className = face;
+        if (was) dot.classList.remove(...was.split(" ").filter(Boolean));
+        dot.classList.add(...face.split(" ").filter(Boolean));
       }
       if (dot.getAttribute("aria-label") !== label) {
         dot.setAttribute("aria-label", label);
@@ -147,8 +150,8 @@ function StatusStripView({ track, platforms, groupStarts, painting, pickerOn, cl
       setOrRemove(dot, "data-track-id", painting ? track.id : null);
       const cross = status === "rejected" ? "✕" : "";
       if (dot.textContent !== cross) dot.textContent = cross;
-      const was = sameTrack ? before!.statuses.get(p.id) : undefined;
-      if (was === undefined || was === status) {
+      const previous = sameTrack ? before!.statuses.get(p.id) : undefined;
+      if (previous === undefined || previous === status) {
         if (!sameTrack) dot.classList.remove("is-landed");
         return;
       }
