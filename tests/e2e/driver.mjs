@@ -143,6 +143,47 @@ export class Driver {
       await this.script(KEEP_PAINTING, [false]).catch(() => {});
     }
   }
+  // Waits until the page is at rest and answers `source`'s reading of it (a function body
+  // that returns layout values): the fonts are loaded, the reading is the same across two
+  // frames, and no finite animation runs on the element `still` or on anything around it
+  // (on the whole page without `still`). Coordinates for pointer actions are taken here,
+  // never from a view that is still moving into place.
+  async steady(source, still = null, timeoutMs = 20000) {
+    const end = Date.now() + timeoutMs;
+    let last;
+    for (;;) {
+      last = await this.async(
+        `const done = arguments[arguments.length - 1];
+          const read = () => { ${source} };
+          const still = arguments[0] && document.querySelector(arguments[0]);
+          const moves = (a) => !still || (a.effect.target instanceof Node && a.effect.target.contains(still));
+          const before = JSON.stringify(read());
+          requestAnimationFrame(() => requestAnimationFrame(() => {
+            const after = JSON.stringify(read());
+            const moving = document.getAnimations().some((a) =>
+              a.playState === 'running' && a.effect && a.effect.getComputedTiming().iterations !== Infinity && moves(a));
+            done({ at_rest: before === after && !moving && document.fonts.status === 'loaded', value: JSON.parse(after ?? 'null') });
+          }));`,
+        [still],
+      ).catch((e) => ({ at_rest: false, value: `error: ${e.message}` }));
+      if (last.at_rest) return last.value;
+      if (Date.now() > end) throw new Error(`the page did not come to rest; last read ${JSON.stringify(last.value)}`);
+      await sleep(50);
+    }
+  }
+  // The centre of the element `css` once it is at rest (see steady).
+  centre(css) {
+    return this.steady(
+      `const el = document.querySelector(${JSON.stringify(css)});
+        if (!el) return null;
+        const r = el.getBoundingClientRect();
+        return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
+      css,
+    ).then((c) => {
+      if (!c) throw new Error(`no ${css}`);
+      return c;
+    });
+  }
   async waitFor(source, expected, timeoutMs = 20000) {
     const end = Date.now() + timeoutMs;
     let last;

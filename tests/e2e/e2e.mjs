@@ -114,7 +114,11 @@ check("embedded files: served with their types, unknown paths not found, other o
     const missing = await probe("/no-such-file.js");
     if (!missing.error) throw new Error(`unknown path answered: ${JSON.stringify(missing)}`);
     await d.script("location.href = 'https://example.com/'; return null");
-    await sleep(500);
+    // The host decides a navigation in the same ordered channel, and on the same thread,
+    // that answers the page's requests: once a request made after it is answered, the
+    // navigation has been decided.
+    const after = await d.request("plugin:app|name");
+    if (after.ok !== "Tunewell") throw new Error(`after the navigation: ${JSON.stringify(after)}`);
     const where = await d.script("return location.href");
     if (!where.startsWith("tunewell://localhost/")) throw new Error(`navigated away to ${where}`);
   });

@@ -22,9 +22,13 @@ async function makeCatalogue(d) {
     [TRACK, TITLE, OLD_TOUCHED],
   );
   await d.sql("INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
-  await d.script("location.reload(); return null");
+  // The old page carries a mark the new one lacks.
+  await d.script("window.__e2eOld = true; location.reload(); return null");
+  await d.waitFor("return !window.__e2eOld", true);
   await d.waitForCatalog();
   await d.waitFor(`return document.querySelectorAll('.track-row .pdot').length`, PLATFORMS.length);
+  // Pointer actions aim at the dots once the table stands still.
+  await d.steady(`return [...document.querySelectorAll('.track-row .pdot')].map((e) => e.getBoundingClientRect().left)`, ".track-row .pdot");
 }
 
 const dotLabel = (platformId) =>
@@ -81,6 +85,7 @@ export function statusMatrixChecks({ check, program, sql, outDir }) {
       await d.call("POST", d.s(`/element/${await d.find('button[aria-label="Choose paint brush status"]')}/click`), {});
       await d.call("POST", d.s(`/element/${await d.find('.paint-brush-menu [role="menuitemradio"]')}/click`), {});
       await d.waitFor("return document.querySelectorAll('.paint-target').length", PLATFORMS.length);
+      await d.steady(`return [...document.querySelectorAll('.paint-target')].map((e) => e.getBoundingClientRect().left)`, ".paint-target");
 
       const targets = [];
       for (const [id] of PLATFORMS) targets.push(await d.find(`.paint-target[data-platform-id="${id}"]`));

@@ -1,10 +1,12 @@
 // End to end, the catalogue table's own gestures in the real window (a click on a dot and a
 // paint stroke over three tracks are the main window's checks): a press held on a dot opens
 // the status picker and the release over an item picks it, a right click opens it for the
-// keyboard, and a paint stroke across the three platforms of one track writes each cell
-// once, while its undo puts back each cell's own old status.
+// keyboard; at every interface size the platform heads stand over their dots and the picker
+// opens over the dot; and a paint stroke across the three platforms of one track writes
+// each cell once, while its undo puts back each cell's own old status. Every pointer action
+// aims at a page at rest (driver.mjs: steady).
 //
-// e2e.mjs registers these with `tableChecks`; alone: node tests/e2e/table.mjs <build folder>
+// e2e.mjs registers these with `tableChecks`; alone: node tests/e2e/table.mjs <build folder> [part of a name]
 
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -21,10 +23,16 @@ async function makeCatalogue(d) {
   }
   await d.sql("INSERT INTO tracks (id, title, stage, added_at, touched_at) VALUES (?, 'Night Drive', 'catalog', datetime('now'), ?)", [TRACK, OLD_TOUCHED]);
   await d.sql("INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s3', ?, 'e2e-p3', 'pending')", [TRACK]);
-  await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
-  await sleep(300);
-  await d.waitForCatalog();
+  await reload(d);
   await d.waitFor("return document.querySelectorAll('.track-row .pdot').length", PLATFORMS.length, 30000);
+}
+
+// Loads the page again and waits for the new page's open catalogue (the old page carries a
+// mark the new one lacks).
+async function reload(d) {
+  await d.script("window.__e2eOld = true; document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
+  await d.waitFor("return !window.__e2eOld", true, 30000);
+  await d.waitForCatalog();
 }
 
 const cells = async (d) =>
@@ -44,10 +52,8 @@ async function waitForCells(d, expected) {
 
 const label = (platformId) => `return document.querySelector('.track-row [data-col="${platformId}"]')?.getAttribute('aria-label') || ''`;
 
-async function centreOf(d, css) {
-  const r = await d.rect(await d.find(css));
-  return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
-}
+// Where to point at an element: its centre once the page is at rest.
+const centreOf = (d, css) => d.centre(css);
 
 async function pressCtrlZ(d) {
   await d.actions(CTRL_Z);
@@ -73,7 +79,8 @@ export function tableChecks({ check, program, outDir }) {
         },
       ]);
       await d.waitFor("return !!document.querySelector('.status-picker:not(.is-closing)')", true);
-      const reject = await centreOf(d, '.status-picker [data-status="rejected"]');
+      // The picker has finished opening before its item is measured.
+      const reject = await centreOf(d, '.status-picker:not(.is-closing) [data-status="rejected"]');
       await d.actions([
         {
           type: "pointer",
@@ -90,6 +97,8 @@ export function tableChecks({ check, program, outDir }) {
       await waitForCells(d, "e2e-p1=rejected e2e-p3=pending");
 
       // The picker from a right click, moved and chosen with the keyboard.
+      await d.waitFor("return !!document.querySelector('.status-picker')", false);
+      await centreOf(d, '.track-row [data-col="e2e-p2"]');
       await d.actions([
         {
           type: "pointer",
@@ -108,6 +117,84 @@ export function tableChecks({ check, program, outDir }) {
       await d.releaseActions().catch(() => {});
       await d.waitFor(label("e2e-p2"), "Envato: Reject");
       await waitForCells(d, "e2e-p1=rejected e2e-p2=rejected e2e-p3=pending");
+    });
+  });
+
+  check("table: at every interface size each platform's head stands centred over its column of dots, and the picker opens over the dot", async () => {
+    await withProgram(program, "table-sizes", async (d) => {
+      await d.waitForCatalog();
+      // Two groups, so that the gap between them is measured too.
+      await d.sql("INSERT INTO platform_groups (id, name, sort_order) VALUES ('e2e-g1', 'Stock', 1), ('e2e-g2', 'Music', 2)");
+      const platforms = [...PLATFORMS.map(([id, name, code]) => [id, name, code, "e2e-g1"]), ["e2e-p4", "Songtradr", "ST", "e2e-g2"], ["e2e-p5", "Musicbed", "MB", "e2e-g2"]];
+      for (const [i, [id, name, code, group]] of platforms.entries()) {
+        await d.sql("INSERT INTO platforms (id, name, code, sort_order, group_id) VALUES (?, ?, ?, ?, ?)", [id, name, code, i, group]);
+      }
+      await d.sql("INSERT INTO tracks (id, title, stage, added_at, touched_at) VALUES (?, 'Night Drive', 'catalog', datetime('now'), ?)", [TRACK, OLD_TOUCHED]);
+      for (const size of [80, 100, 120, 140, 150]) {
+        await d.script(`localStorage.setItem('kt.zoom', '${size}'); return null`);
+        await reload(d);
+        await d.waitFor("return document.querySelectorAll('.track-row .pdot').length", platforms.length, 30000);
+        // Where things are drawn on the screen, read through hit-testing: this web view
+        // answers a box inside a zoomed element in that element's own pixels, so a box's
+        // screen place is its box times the zoom in force, and the element found at that
+        // point proves it.
+        const columns = await d.steady(`
+          const zoomOf = (el) => { let z = 1; for (let e = el; e; e = e.parentElement) z *= parseFloat(getComputedStyle(e).zoom) || 1; return z; };
+          const onScreen = (el) => { const r = el.getBoundingClientRect(); const z = zoomOf(el); return { x: (r.left + r.width / 2) * z, y: (r.top + r.height / 2) * z, width: r.width * z }; };
+          const found = (p) => document.elementFromPoint(p.x, p.y);
+          const strip = document.querySelector('.track-row .pstrip');
+          const stripLeft = strip.getBoundingClientRect().left;
+          // The track has no status yet: one painted layer per dot, in platform order.
+          const faces = getComputedStyle(strip).getPropertyValue('--dots-at').split(',').map((p) => parseFloat(p));
+          return [...strip.querySelectorAll('.pdot')].map((dot, i) => {
+            const headEl = document.querySelector('.platform-head[data-col="' + dot.dataset.col + '"]');
+            const head = onScreen(headEl);
+            const box = onScreen(dot);
+            return {
+              col: dot.dataset.col,
+              head: head.x,
+              dot: box.x,
+              headWidth: head.width,
+              dotWidth: box.width,
+              hits: found(head) === headEl && found(box) === dot && found({ x: head.x, y: box.y }) === dot,
+              face: faces[i] - (dot.getBoundingClientRect().left - stripLeft),
+            };
+          });`);
+        for (const c of columns) {
+          const where = `at ${size} %, ${c.col}: head at ${c.head.toFixed(1)} px, dot at ${c.dot.toFixed(1)} px (${c.headWidth.toFixed(1)} and ${c.dotWidth.toFixed(1)} px wide)`;
+          if (!c.hits) throw new Error(`${where}: the point under the head's centre is not its dot`);
+          if (Math.abs(c.head - c.dot) > 1) throw new Error(`${where}: the head is off its column`);
+          if (Math.abs(c.dotWidth - (26 * size) / 100) > 0.5 || Math.abs(c.headWidth - c.dotWidth) > 0.5) throw new Error(`${where}: not drawn at the interface size`);
+          if (Math.abs(c.face - 5) > 0.5) throw new Error(`${where}: the painted face sits ${c.face} px into its box`);
+        }
+        // A right click where the dot is drawn opens the picker centred over it.
+        const dot = columns[1];
+        const y = await d.script(`const el = document.querySelector('.track-row [data-col="${dot.col}"]'); const r = el.getBoundingClientRect(); let z = 1; for (let e = el; e; e = e.parentElement) z *= parseFloat(getComputedStyle(e).zoom) || 1; return (r.top + r.height / 2) * z;`);
+        await d.actions([
+          {
+            type: "pointer",
+            id: "mouse",
+            parameters: { pointerType: "mouse" },
+            actions: [
+              { type: "pointerMove", x: Math.round(dot.dot), y: Math.round(y), duration: 0 },
+              { type: "pointerDown", button: 2 },
+              { type: "pointerUp", button: 2 },
+            ],
+          },
+        ]);
+        await d.releaseActions().catch(() => {});
+        await d.waitFor("return !!document.querySelector('.status-picker:not(.is-closing)')", true);
+        const picker = await d.steady(
+          "const r = document.querySelector('.status-picker:not(.is-closing)').getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 };",
+          ".status-picker",
+        );
+        if (Math.abs(picker.x - dot.dot) > 1.5 || Math.abs(picker.y - y) > 1.5) {
+          throw new Error(`at ${size} %, the picker opened at (${picker.x}, ${picker.y}) for the dot drawn at (${dot.dot}, ${y})`);
+        }
+        await d.actions([{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "\uE00C" }, { type: "keyUp", value: "\uE00C" }] }]);
+        await d.releaseActions().catch(() => {});
+        await d.waitFor("return !!document.querySelector('.status-picker')", false);
+      }
     });
   });
 
@@ -140,7 +227,7 @@ export function tableChecks({ check, program, outDir }) {
       await d.releaseActions().catch(() => {});
       await waitForCells(d, "e2e-p1=uploaded e2e-p2=uploaded e2e-p3=uploaded");
       await d.waitFor("return document.querySelector('.undo-toast')?.textContent.includes('Painted Live on 3 status cells.') || false", true);
-      await sleep(300);
+      await d.steady("return document.querySelector('.undo-toast')?.getBoundingClientRect().top ?? null", ".undo-toast");
       writeFileSync(join(outDir, "table-row-painted.png"), await d.screenshot());
 
       await pressCtrlZ(d);
@@ -159,5 +246,7 @@ if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1]
   mkdirSync(outDir, { recursive: true });
   const checks = [];
   tableChecks({ check: (name, body) => checks.push({ name, body }), program: join(build, "src/app/tunewell-automation"), outDir });
-  await runChecks(checks);
+  // A third argument keeps only the checks whose names contain it.
+  const only = process.argv[3];
+  await runChecks(only ? checks.filter((c) => c.name.includes(only)) : checks);
 }

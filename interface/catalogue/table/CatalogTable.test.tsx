@@ -47,6 +47,45 @@ describe("rows", () => {
     expect(pads.reduce((a, b) => a + b, 0) + drawn * 64 + 6).toBeCloseTo(10_000 * 64, 6);
   });
 
+  it("scrolling through 10,000 rows shows them in a fixed set of row elements, each row with its own track and dots", async () => {
+    vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockImplementation(function (this: HTMLElement) {
+      return this.classList.contains("lib-rows") ? 640 : 0;
+    });
+    const tracks = Array.from({ length: 10_000 }, (_, i) =>
+      fakeTrack(`t${i}`, { title: `Song ${i}`, listId: "l1", statusByPlatform: { p1: i % 2 ? "uploaded" : "rejected" } }),
+    );
+    render(<CatalogTable {...tableProps({ tracks })} />);
+    const list = document.querySelector<HTMLElement>(".lib-rows")!;
+    const frame = () => act(() => new Promise<void>((r) => requestAnimationFrame(() => r())));
+    const seen = new Set<Element>();
+    for (let row = 0; row < 3_000; row += 29) {
+      list.scrollTop = row * 64;
+      fireEvent.scroll(list);
+      await frame();
+      const drawn = [...document.querySelectorAll<HTMLElement>(".track-row")];
+      drawn.forEach((el) => seen.add(el));
+      const first = Math.max(0, row - 8);
+      expect(drawn[0].dataset.trackId).toBe(`t${first}`);
+      expect(drawn.map((el) => el.querySelector(".track-title-text")!.textContent)).toEqual(
+        drawn.map((_, k) => `Song ${first + k}`),
+      );
+      const dot = drawn[0].querySelector('[data-col="p1"]')!;
+      expect(dot.getAttribute("aria-label")).toBe(first % 2 ? "Pond5: Live" : "Pond5: Reject");
+    }
+    expect(seen.size).toBeLessThanOrEqual(40);
+
+    // A focused row scrolled out gives up the focus rather than carry it to the track its
+    // elements show next.
+    const focused = document.querySelector<HTMLElement>(".track-row")!;
+    const id = focused.dataset.trackId;
+    focused.focus();
+    list.scrollTop += 40 * 64;
+    fireEvent.scroll(list);
+    await frame();
+    expect(focused.isConnected && focused.dataset.trackId !== id).toBe(true);
+    expect(document.activeElement).toBe(document.body);
+  });
+
   it("three clicks on Track sort A→Z, Z→A, and return to newest first", () => {
     render(<CatalogTable {...tableProps({ tracks: three() })} />);
     const head = () => screen.getByRole("button", { name: /^Sort by title/ });
@@ -77,6 +116,21 @@ describe("rows", () => {
     expect(screen.getByRole("button", { name: "Pond5: Live" }).getAttribute("data-col")).toBe("p1");
     expect(screen.getByRole("button", { name: "Envato: Not marked" })).toBeTruthy();
     expect(screen.getByRole("img", { name: "ISRC US123" })).toBeTruthy();
+  });
+
+  it("a dot whose status changes while its track is shown lands; the row taking another track shows no landing", () => {
+    const a = fakeTrack("a", { title: "Alpha", listId: "l1" });
+    const { rerender } = render(<CatalogTable {...tableProps({ tracks: [a] })} />);
+    const dot = () => screen.getByRole("button", { name: /^Pond5: / });
+    expect(dot().classList.contains("is-landed")).toBe(false);
+    rerender(<CatalogTable {...tableProps({ tracks: [{ ...a, statusByPlatform: { p1: "uploaded" } }] })} />);
+    expect(dot().getAttribute("aria-label")).toBe("Pond5: Live");
+    expect(dot().classList.contains("is-landed")).toBe(true);
+    const row = document.querySelector(".track-row");
+    rerender(<CatalogTable {...tableProps({ tracks: [fakeTrack("b", { listId: "l1", statusByPlatform: { p1: "pending" } })] })} />);
+    expect(document.querySelector(".track-row")).toBe(row);
+    expect(dot().getAttribute("aria-label")).toBe("Pond5: Review");
+    expect(dot().classList.contains("is-landed")).toBe(false);
   });
 
   it("a platform head clicked twice leaves no column highlighted", () => {

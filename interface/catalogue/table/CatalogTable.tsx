@@ -32,9 +32,10 @@ import { listColors, type List, type TrackBriefLookup } from "../lists";
 import { brushBlockReason, type BrushBlock } from "./PaintBrush";
 import { groupStarts as findGroupStarts, type Platform } from "../platforms";
 import { useStatusPicker } from "./StatusPicker";
-import { DIVIDER_PX, platformsWidth, revealScrollTop, sortRows, type SortDir, type SortKey } from "./tableLayout";
+import { DIVIDER_PX, platformsWidth, revealScrollTop, rowSlot, sortRows, type SortDir, type SortKey } from "./tableLayout";
 import { setTableContext, tableSeams, type ColumnsView, type SearchView } from "./tableSeams";
 import { pickCellStatus, writePaintStroke, type StatusWriteContext } from "./tableStatusWrites";
+import { highlightRules } from "./StatusStrip";
 import { TrackRow, type RowMeta } from "./TrackRow";
 import type { ScheduleUndo } from "../changes";
 import { useHiddenByWidth } from "./useHiddenByWidth";
@@ -507,9 +508,7 @@ export function CatalogTable(props: CatalogTableProps) {
       ref={tableRef}
       className={["lib", switched ? "is-switched" : "", hiCol ? "has-hi-col" : "", painting ? "is-painting" : ""].filter(Boolean).join(" ")}
     >
-      {hiCol && (
-        <style>{`.lib.has-hi-col .pdot[data-col]:not([data-col="${cssEscape(hiCol)}"]):not(:hover):not(:focus-visible){opacity:.28}`}</style>
-      )}
+      {hiCol && <style>{highlightRules(hiCol, platforms, groupStarts)}</style>}
       {!shownEmpty && (
         <TableTop
           live={live}
@@ -584,7 +583,7 @@ export function CatalogTable(props: CatalogTableProps) {
           const index = win.start + k;
           const isNow = playerView?.trackId === t.id;
           return (
-            <Fragment key={t.id}>
+            <Fragment key={rowSlot(index, virtual.slots)}>
               {rowsData.dividerAt === index && (
                 <div className="lib-divider" role="presentation">
                   {translate("Found in other fields")}

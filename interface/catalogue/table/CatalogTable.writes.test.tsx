@@ -90,6 +90,51 @@ describe("dots on a real catalogue", () => {
     scheduler.dispose();
   });
 
+  it("keys on a focused dot: Enter sets it like a click, ArrowDown opens the picker on its status", async () => {
+    const { t, tracks } = await catalogue();
+    const { scheduler } = setup(tracks);
+    const dot = screen.getByRole("button", { name: "Pond5: Not marked" });
+    dot.focus();
+    fireEvent.keyDown(dot, { key: "Enter" });
+    await screen.findByRole("button", { name: "Pond5: Live" });
+    expect(await cell(t, "p1")).toBe("uploaded");
+    const other = screen.getByRole("button", { name: "Envato: Not marked" });
+    other.focus();
+    fireEvent.keyDown(other, { key: "ArrowDown" });
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Not marked");
+    expect(other.getAttribute("aria-expanded")).toBe("true");
+    scheduler.dispose();
+  });
+
+  it("a press held on a dot opens the picker over that dot; releasing over Reject writes it for that platform", async () => {
+    const { t, tracks } = await catalogue();
+    const { scheduler } = setup(tracks);
+    // The picker's items are drawn 30 px apart from (300, 300).
+    const order = ["uploaded", "not_uploaded", "pending", "rejected", "not_marked"];
+    vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+      const at = (left: number, top: number, width: number, height: number) =>
+        ({ left, top, width, height, right: left + width, bottom: top + height, x: left, y: top, toJSON: () => ({}) }) as DOMRect;
+      if (this.classList.contains("status-picker")) return at(300, 300, 40, 150);
+      const status = (this as HTMLElement).dataset?.status;
+      if (status && this.closest(".status-picker")) return at(300, 300 + order.indexOf(status) * 30, 40, 30);
+      return at(0, 0, 0, 0);
+    });
+    const dot = screen.getByRole("button", { name: "Envato: Not marked" });
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    fireEvent.pointerDown(dot, { button: 0, clientX: 10, clientY: 10, pointerId: 1 });
+    act(() => {
+      vi.advanceTimersByTime(180);
+    });
+    vi.useRealTimers();
+    expect(dot.getAttribute("aria-expanded")).toBe("true");
+    fireEvent.pointerMove(dot, { clientX: 320, clientY: 404, pointerId: 1 });
+    fireEvent.pointerUp(dot, { button: 0, clientX: 320, clientY: 404, pointerId: 1 });
+    fireEvent.click(dot);
+    await screen.findByRole("button", { name: "Envato: Reject" });
+    expect([await cell(t, "p1"), await cell(t, "p2")]).toEqual([null, "rejected"]);
+    scheduler.dispose();
+  });
+
   it("a paint stroke across three dots previews each, writes all three, and one undo takes them back", async () => {
     const { t } = await catalogue();
     await insertRow(cat.db, "track_platform_status", { id: "s3", track_id: t, platform_id: "p3", status: "pending" });
@@ -103,6 +148,9 @@ describe("dots on a real catalogue", () => {
     // Passing a dot again counts it once.
     fireEvent.pointerOver(targets()[1], { buttons: 1 });
     expect(patches.filter((p) => p?.preview)).toHaveLength(3);
+    // Each painted dot flashes, and the flash outlasts the dot's change of face.
+    expect(targets().map((t) => t.classList.contains("paint-hit"))).toEqual([true, true, true]);
+    expect(targets().map((t) => t.classList.contains("pdot-uploaded"))).toEqual([true, true, true]);
     fireEvent.pointerUp(document, { button: 0 });
     await waitFor(async () => expect(await cell(t, "p3")).toBe("uploaded"));
     expect([await cell(t, "p1"), await cell(t, "p2")]).toEqual(["uploaded", "uploaded"]);

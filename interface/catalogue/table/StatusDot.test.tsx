@@ -127,6 +127,21 @@ describe("dot gestures", () => {
     expect(onToggle).not.toHaveBeenCalled();
   });
 
+  it("the release picks from the picker as it is drawn then, not as it stood when it opened", () => {
+    const { dot, onPick } = setup();
+    fireEvent.pointerDown(dot, { button: 0, clientX: 113, clientY: 113, pointerId: 1 });
+    act(() => {
+      vi.advanceTimersByTime(180);
+    });
+    // Opening: the items are still gathered near the picker's centre...
+    pickerAt = { left: 300, top: 340, width: 40, height: 70 };
+    fireEvent.pointerMove(dot, { clientX: 320, clientY: 404, pointerId: 1 });
+    // ...and have moved into place when the button goes up, the pointer over Reject.
+    pickerAt = { left: 300, top: 300, width: 40, height: 150 };
+    fireEvent.pointerUp(dot, { button: 0, clientX: 320, clientY: 404, pointerId: 1 });
+    expect(onPick).toHaveBeenCalledExactlyOnceWith("rejected");
+  });
+
   it("marks the item under the pointer while dragging", () => {
     const { dot } = setup();
     fireEvent.pointerDown(dot, { button: 0, clientX: 113, clientY: 113, pointerId: 1 });

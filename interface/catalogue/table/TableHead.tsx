@@ -94,7 +94,7 @@ export function TableHead(props: TableHeadProps) {
   const allTicked = rows.length > 0 && rows.every((r) => ticked.has(r.id));
 
   return (
-    <div className="lib-head" role="row">
+    <div className="lib-head zoom-root" role="row">
       <div className="cell-tickbox">
         <input
           type="checkbox"

@@ -1,5 +1,5 @@
 // One row of the catalogue table: tick box, title cell (play button, title with its search
-// match, duplicate mark, meta line), one cell per visible column and the status dots. Rows
+// match, duplicate mark, meta line), one cell per visible column and the status strip. Rows
 // are memoised; every handler comes through one stable `actions` object, so a row draws
 // again only when its own inputs change.
 
@@ -12,8 +12,8 @@ import { isPathColumn, pathCellData } from "./pathCells";
 import { PathCellButton } from "./PathCellButton";
 import type { Platform } from "../platforms";
 import { matchRanges, numberMatches, type SearchHit } from "../search";
-import { DotFace, StatusDot } from "./StatusDot";
-import { statusLabels, type Status } from "../statuses";
+import { StatusStrip } from "./StatusStrip";
+import type { Status } from "../statuses";
 import { columnMinWidth, GROUP_GAP_PX, PLATFORM_DOT_PX, PLATFORMS_MARGIN_PX, titleCut } from "./tableLayout";
 import type { Track } from "../store";
 
@@ -211,8 +211,20 @@ function TrackRowView(props: TrackRowProps) {
   if (number) metaParts.push(<span key="no" className="row-no">{numberMarked ? <mark className="search-match">#{number}</mark> : `#${number}`}</span>);
   if (track.year != null) metaParts.push(<span key="year">{track.year}</span>);
 
+  // The row's elements pass to another track when it scrolls out: focus held in them must
+  // not follow to that track (keys and the table's commands act on the focused row).
+  const root = useRef<HTMLDivElement>(null);
+  const shownId = useRef(track.id);
+  useLayoutEffect(() => {
+    if (shownId.current === track.id) return;
+    shownId.current = track.id;
+    const focused = document.activeElement;
+    if (focused instanceof HTMLElement && root.current?.contains(focused)) focused.blur();
+  }, [track.id]);
+
   return (
     <div
+      ref={root}
       className={[
         "track-row",
         ticked ? "is-ticked" : "",
@@ -291,44 +303,17 @@ function TrackRowView(props: TrackRowProps) {
         const enter = entering.has(item.key) ? " cell-enter" : "";
         if (item.key === "platforms") {
           return (
-            <div key="platforms" className={`cell cell-platforms${enter}`} style={cellStyle("platforms", last, platforms.length, groupStarts.size)}>
-              {platforms.map((p) => {
-                const status = track.statusByPlatform[p.id] ?? "not_marked";
-                const gap = groupStarts.has(p.id) ? " group-start" : "";
-                if (painting) {
-                  const label = translate("{platform}: paint {status}", { platform: p.name, status: statusLabels[painting].label });
-                  return (
-                    <button
-                      key={p.id}
-                      type="button"
-                      className={`pdot pdot-${status} paint-target${gap}`}
-                      data-col={p.id}
-                      data-track-id={track.id}
-                      data-platform-id={p.id}
-                      aria-label={label}
-                      title={label}
-                    >
-                      <DotFace status={status} />
-                    </button>
-                  );
-                }
-                const label = `${p.name}: ${statusLabels[status].label}`;
-                return (
-                  <StatusDot
-                    key={p.id}
-                    status={status}
-                    className={gap.trim() || undefined}
-                    title={label}
-                    ariaLabel={label}
-                    dataCol={p.id}
-                    expanded={pickerOn === p.id}
-                    onQuickToggle={() => actions.quickToggle(track, p)}
-                    onOpenPicker={(rect) => actions.openPicker(track, p, rect)}
-                    onDragPick={actions.dragPick}
-                  />
-                );
-              })}
-            </div>
+            <StatusStrip
+              key="platforms"
+              track={track}
+              platforms={platforms}
+              groupStarts={groupStarts}
+              painting={painting}
+              pickerOn={pickerOn}
+              className={`cell cell-platforms${enter}`}
+              style={cellStyle("platforms", last, platforms.length, groupStarts.size)}
+              actions={actions}
+            />
           );
         }
         return (

@@ -8,6 +8,25 @@ import { isStatus, type Status } from "../statuses";
 export const PICK_SLACK_X = 44;
 export const PICK_SLACK_Y = 22;
 
+// Where `el` is drawn in the window. The picker floats over the whole window, outside the
+// zoom of the interface size, while a dot sits in a zoomed list, and web views differ in
+// whether they answer a zoomed element's box in window pixels or in its own (zoomed) ones.
+// The box is taken as answered, or scaled by the zoom in force, whichever one the point
+// at its centre hits the element itself.
+export function drawnRect(el: Element): DOMRect {
+  const box = el.getBoundingClientRect();
+  let zoom = 1;
+  for (let e: Element | null = el; e; e = e.parentElement) zoom *= parseFloat(getComputedStyle(e).zoom) || 1;
+  const doc = el.ownerDocument;
+  if (Math.abs(zoom - 1) < 1e-3 || typeof doc.elementFromPoint !== "function") return box;
+  const hits = (k: number) => {
+    const at = doc.elementFromPoint((box.left + box.width / 2) * k, (box.top + box.height / 2) * k);
+    return at !== null && (at === el || el.contains(at));
+  };
+  if (hits(1) || !hits(zoom)) return box;
+  return new DOMRect(box.left * zoom, box.top * zoom, box.width * zoom, box.height * zoom);
+}
+
 export function openPickerElement(doc: Document = document): HTMLElement | null {
   return doc.querySelector<HTMLElement>(".status-picker:not(.is-closing)");
 }

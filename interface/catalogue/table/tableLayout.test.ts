@@ -1,10 +1,13 @@
 import {
   columnsHiddenByWidth,
+  dotLefts,
   hiddenForWidth,
   listSnap,
   nextTitleSort,
   platformsWidth,
   revealScrollTop,
+  rowSlot,
+  rowSlots,
   rowWindow,
   snapPitch,
   sortRows,
@@ -60,7 +63,32 @@ describe("columns hidden by width", () => {
   });
 });
 
+describe("dot columns", () => {
+  it("each dot box starts 26 px after the last, 16 px more where a group starts, and the last ends at the cell's width", () => {
+    const ids = ["a", "b", "c", "d", "e"];
+    const starts = new Set(["c", "e"]);
+    const lefts = dotLefts(ids, starts);
+    expect(lefts).toEqual([0, 26, 68, 94, 136]);
+    expect(lefts.at(-1)! + 26).toBe(platformsWidth(ids.length, starts.size));
+  });
+});
+
 describe("virtual rows", () => {
+  it.each<[number, number]>([
+    [900, 64],
+    [300, 44],
+    [2400, 64],
+  ])("rows keep their element while scrolled: in a view of %i px at a pitch of %i, every window's rows take distinct slots", (view, pitch) => {
+    const slots = rowSlots(view, pitch);
+    const count = 10_000;
+    for (let scroll = 0; scroll <= count * pitch; scroll += 37 * pitch + 13) {
+      const { start, end } = rowWindow(scroll, view, count, pitch, 6);
+      const taken = new Set<number>();
+      for (let i = start; i < end; i++) taken.add(rowSlot(i, slots));
+      expect(taken.size).toBe(end - start);
+    }
+  });
+
   it("renders from 8 rows above the view to 8 below it, with padding that keeps the scroll height", () => {
     const count = 10_000;
     const w = rowWindow(64 * 1000, 640, count, 64, 6);

@@ -76,6 +76,18 @@ export function platformsWidth(platformCount: number, groupGaps: number): number
   return PLATFORM_DOT_PX * Math.max(1, platformCount) + GROUP_GAP_PX * groupGaps;
 }
 
+// Where each platform's dot box starts in the platforms cell (px before the interface
+// size): one 26 px box per platform, and a 16 px gap before each that starts a group.
+export function dotLefts(platformIds: readonly string[], groupStarts: ReadonlySet<string>): number[] {
+  let x = 0;
+  return platformIds.map((id) => {
+    if (groupStarts.has(id)) x += GROUP_GAP_PX;
+    const left = x;
+    x += PLATFORM_DOT_PX;
+    return left;
+  });
+}
+
 // The columns that don't fit `width` (columns in display order; `platformsPx` is the
 // platforms cell's fixed width).
 export function hiddenForWidth(width: number, columns: readonly string[], platformsPx: number): Set<string> {
@@ -129,6 +141,19 @@ export interface RowWindow {
   end: number;
   padTop: number;
   padBottom: number;
+}
+
+// How many rows a window over a view holds: the rows that fill the view plus the margins
+// above and below (fewer only at the end of the list).
+export function rowSlots(viewHeight: number, pitch: number): number {
+  return Math.ceil(viewHeight / pitch) + 2 * OVERSCAN_ROWS;
+}
+
+// The drawn row that shows the row at `index`, for `slots` as long as the window: the row
+// scrolled out at one end hands its elements to the row scrolled in at the other, so
+// scrolling changes rows rather than making new ones.
+export function rowSlot(index: number, slots: number): number {
+  return index % slots;
 }
 
 export function rowWindow(scroll: number, viewHeight: number, count: number, pitch: number, gap: number): RowWindow {

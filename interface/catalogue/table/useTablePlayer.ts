@@ -65,12 +65,13 @@ export function usePlayingPointer(
   useLayoutEffect(() => {
     const list = scrollerRef.current;
     if (!list || nowIndex < 0) return setNowChip(null);
-    // Room right of the sort button decides how much of the chip shows.
+    // Room right of the sort button decides how much of the chip shows. The head takes the
+    // interface size with the rows, so its own widths, the 12 px gap and the thresholds are
+    // all in the head's unscaled pixels and grow with the size together.
     const cellWidth = headTitleRef.current?.clientWidth ?? 0;
     if (cellWidth > 0) {
-      const zoom = Number(getComputedStyle(document.documentElement).getPropertyValue("--app-zoom")) || 1;
-      const free = cellWidth - (sortRef.current?.offsetWidth ?? 0) - 12 * zoom;
-      setChipRoom(free >= 170 * zoom ? "full" : free >= 60 * zoom ? "title" : free >= 26 * zoom ? "icon" : "none");
+      const free = cellWidth - (sortRef.current?.offsetWidth ?? 0) - 12;
+      setChipRoom(free >= 170 ? "full" : free >= 60 ? "title" : free >= 26 ? "icon" : "none");
     }
     const row = list.querySelector<HTMLElement>(`.track-row[data-track-id="${cssEscape(rows[nowIndex].id)}"]`);
     if (!row) return setNowChip(nowIndex < win.start ? "above" : "below");

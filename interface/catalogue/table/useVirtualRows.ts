@@ -4,12 +4,14 @@
 // (`--row-snap`), and `--list-snap` moves the list's top onto a device pixel.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { FIRST_WINDOW_ROWS, listSnap, ROW_GAP_PX, ROW_PITCH_GUESS, rowWindow, snapPitch, type RowWindow } from "./tableLayout";
+import { FIRST_WINDOW_ROWS, listSnap, ROW_GAP_PX, ROW_PITCH_GUESS, rowSlots, rowWindow, snapPitch, type RowWindow } from "./tableLayout";
 
 export interface VirtualRows {
   window: RowWindow;
   pitch: number;
   gap: number;
+  // How many rows the window can hold: rows are keyed by their index modulo this.
+  slots: number;
   // The drawn height of the first row plus the gap (the guess until a row was measured).
   measuredPitch: () => number;
   viewHeight: () => number;
@@ -109,5 +111,6 @@ export function useVirtualRows(scroller: RefObject<HTMLElement | null>, count: n
   }, [scroller, metrics.gap]);
   const viewHeight = useCallback(() => scroller.current?.clientHeight ?? 0, [scroller]);
 
-  return { window: win, pitch: metrics.pitch, gap: metrics.gap, measuredPitch, viewHeight, remeasure: measure };
+  const slots = scroll.measured ? rowSlots(scroll.height, metrics.pitch) : FIRST_WINDOW_ROWS;
+  return { window: win, pitch: metrics.pitch, gap: metrics.gap, slots, measuredPitch, viewHeight, remeasure: measure };
 }
