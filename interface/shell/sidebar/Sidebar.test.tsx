@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { ContextMenuProvider } from "../../catalogue/menus";
 import { MainDrag } from "../dragdrop";
-import { ARCHIVE_OPEN_KEY, Sidebar, type SidebarProps } from "./Sidebar";
+import { ARCHIVE_OPEN_KEY, REPRESS_MS, Sidebar, type SidebarProps } from "./Sidebar";
 
 const lists = [
   { id: "a", name: "Stocks", sortOrder: 1, archived: false, color: null },
@@ -131,12 +131,15 @@ describe("Add track menu", () => {
     expect(button.getAttribute("aria-expanded")).toBe("true");
     expect(within(screen.getByRole("menu")).getByText("Import a table…")).toBeTruthy();
     // The press outside closes the menu; its click on the button right after opens nothing.
+    // The clock stands still between the two, however slowly the machine runs the test.
+    const clock = vi.spyOn(performance, "now").mockReturnValue(5000);
     fireEvent.pointerDown(button);
+    clock.mockReturnValue(5000 + REPRESS_MS - 1);
     fireEvent.click(button);
     expect(screen.queryByRole("menu")).toBeNull();
     expect(button.getAttribute("aria-expanded")).toBe("false");
     act(() => {
-      vi.spyOn(performance, "now").mockReturnValue(performance.now() + 1000);
+      clock.mockReturnValue(5000 + REPRESS_MS + 1000);
     });
     fireEvent.click(button);
     fireEvent.click(menuItem("New track"));
