@@ -119,9 +119,11 @@ export function TrackCard(props: TrackCardProps) {
   }, [trackId, load]);
 
   // The main window moved the track between stages: read it again.
+  // Only a change of the live stage asks, so a stale window can't make the card read in a loop.
   useEffect(() => {
-    if (props.liveStage && track && props.liveStage !== track.stage) void load(track.id);
-  }, [props.liveStage, track, load]);
+    const t = stored.current;
+    if (props.liveStage && t && props.liveStage !== t.stage) void load(t.id);
+  }, [props.liveStage, load]);
 
   const saves = useMemo(
     () =>
