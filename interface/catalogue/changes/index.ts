@@ -10,3 +10,4 @@ export * from "./undoEntries";
 export * from "./undoScheduler";
 export * from "./undoStack";
 export * from "./writeQueue";
+export * from "./trackFieldWrites";

@@ -30,6 +30,7 @@ import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
 import { HintsLayer } from "../hints";
 import "../clear";
+import { DetailsPanel } from "./DetailsPanel";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib";
@@ -262,6 +263,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           </div>
         </Profiler>
       </main>
+      {panelOpen && state.db && <DetailsPanel store={store} state={state} db={state.db} onDelete={(id) => actions.deleteTracks([id])} />}
       {perf && <PerfHud rows={shown.length} commitMs={() => commitMs.current} load={load} />}
       {state.notice && (
         <div className="notice" role="status" key={state.notice.id}>

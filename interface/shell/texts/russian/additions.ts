@@ -18,4 +18,6 @@ export const textAdditions: TextGroup = {
     "Резервная копия восстановлена, но ваш каталог в прежнем виде не удалось сохранить заранее, поэтому вернуть его нельзя.",
   "Clearing stopped part-way: {error}. The backup saved just before holds the whole catalog.":
     "Очистка остановилась на полпути: {error}. Резервная копия, сохранённая перед ней, содержит весь каталог.",
+  // The track card
+  "Named the track “{title}”": "Трек назван «{title}»",
 };
