@@ -1,7 +1,7 @@
 // The confirmation that deletes a list: the user types the list's name, or first moves
 // its tracks to another list so that nothing goes with it.
 
-import { useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { List } from "../../catalogue/lists";
 import { currentLocale, translate, translatePlural } from "../texts";
 import { ConfirmCard } from "../main/confirm";
@@ -29,6 +29,19 @@ export function DeleteListConfirm({ list, trackCount, others, onCancel, onConfir
   const empty = trackCount === 0;
   const matches = empty || sameListName(typed, list.name, currentLocale());
   const tracksWord = translatePlural(trackCount, "track", "tracks");
+  const confirmRef = useRef(() => {});
+  confirmRef.current = () => matches && onConfirm();
+
+  // The card keeps Enter from reaching the field, so Enter in the field is heard here.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== "Enter" || document.activeElement !== field.current) return;
+      e.preventDefault();
+      confirmRef.current();
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
+  }, []);
 
   return (
     <ConfirmCard
@@ -76,13 +89,6 @@ export function DeleteListConfirm({ list, trackCount, others, onCancel, onConfir
               spellCheck={false}
               aria-label={translate("Type {name} to confirm deletion", { name: list.name })}
               onChange={(e) => setTyped(e.target.value)}
-              onKeyDown={(e) => {
-                if (e.key === "Enter" && matches) {
-                  e.preventDefault();
-                  e.stopPropagation();
-                  onConfirm();
-                }
-              }}
             />
           </label>
           {typed.trim() !== "" && !matches && (

@@ -180,6 +180,7 @@ describe("DeleteListConfirm", () => {
     expect(button.disabled).toBe(true);
     fireEvent.change(field, { target: { value: " demos " } });
     expect(button.disabled).toBe(false);
+    field.focus();
     fireEvent.keyDown(field, { key: "Enter" });
     expect(confirm).toHaveBeenCalledTimes(1);
     fireEvent.click(screen.getByRole("button", { name: "Other one" }));
