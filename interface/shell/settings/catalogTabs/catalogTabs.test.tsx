@@ -55,7 +55,7 @@ describe("ChecksSettings", () => {
     await addTrack(db);
     await setCheck(db, ids, "mastered", true);
     const schedule = vi.fn();
-    const ask = vi.fn(async () => true);
+    const ask = vi.fn(async (_q: { message: string }) => true);
     render(<ChecksSettings db={db} {...tab} askConfirm={ask} onScheduleUndo={schedule} />);
     fireEvent.click(screen.getByRole("button", { name: "Delete Mastered" }));
     await waitFor(() => expect(schedule).toHaveBeenCalled());
