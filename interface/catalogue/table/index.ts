@@ -3,3 +3,4 @@
 export * from "./CatalogTable";
 export * from "./columnVisibility";
 export * from "./tableSeams";
+export * from "./duplicateNames";

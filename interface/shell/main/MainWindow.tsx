@@ -28,6 +28,7 @@ import { unfiledCount } from "./catalogData";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
+import { useListWiring } from "./listWiring";
 import { HintsLayer } from "../hints";
 import "../clear";
 import { DetailsPanel } from "./DetailsPanel";
@@ -109,6 +110,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
 
   const shown = useMemo(() => shownTracks(state.tracks, state.activeList), [state.tracks, state.activeList]);
   const actions = useTrackActions(store);
+  const listDialogs = useListWiring(store, state, actions, openSettings);
   const [activeChecks, setActiveChecks] = useState<string[]>([]);
   const catalogOnly = useMemo(() => catalogTracks(state.tracks), [state.tracks]);
   const counts = useMemo(
@@ -309,6 +311,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       />
       {setup}
       {clearDialog}
+      {listDialogs}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

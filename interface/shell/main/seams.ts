@@ -42,7 +42,7 @@ const nothing = () => {};
 
 // Seams that a visible control offers by name ("Pick platforms"): absent until their view
 // exists, so the control is not drawn at all.
-type Offered = "runSetup" | "editList" | "confirmDeleteList" | "exportTracks" | "setStage";
+type Offered = "runSetup" | "exportTracks" | "setStage";
 
 // The main window registers its settings opener while mounted (the side window's request
 // to edit your details arrives through here).
@@ -58,6 +58,13 @@ export function setSetupOpener(open: ((step: 1 | 2) => void) | null): void {
   setupOpener = open ?? nothing;
 }
 let clearOpener: () => void = nothing;
+
+// The list dialog and the delete confirmation are the main window's own too.
+type ListOpeners = Pick<MainWindowSeams, "editList" | "confirmDeleteList">;
+let listOpeners: ListOpeners = { editList: nothing, confirmDeleteList: nothing };
+export function setListOpeners(openers: ListOpeners | null): void {
+  listOpeners = openers ?? { editList: nothing, confirmDeleteList: nothing };
+}
 export function setClearOpener(open: (() => void) | null): void {
   clearOpener = open ?? nothing;
 }
@@ -75,5 +82,7 @@ export const unbuiltSeams: Omit<MainWindowSeams, "switchSideWindow" | "focusOnLi
   deleteTracks: nothing,
   duplicateTracks: nothing,
   clearCatalog: () => clearOpener(),
+  editList: (listId) => listOpeners.editList(listId),
+  confirmDeleteList: (listId, answer) => listOpeners.confirmDeleteList(listId, answer),
   showTracksWithoutFiles: nothing,
 };

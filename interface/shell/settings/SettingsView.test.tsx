@@ -51,6 +51,9 @@ describe("tabs", () => {
       "Your details",
       "Appearance",
       "Platforms",
+      "Vocabularies",
+      "Fields",
+      "Checks",
       "Keyboard shortcuts",
       "About",
     ]);
@@ -218,6 +221,6 @@ describe("appearance", () => {
   });
 });
 
-it("registers the shell's own tabs", () => {
-  expect(shownTabs().map((t) => t.id)).toEqual(["you", "appearance", "platforms", "shortcuts", "about"]);
+it("registers the shell's own tabs and the catalogue's", () => {
+  expect(shownTabs().map((t) => t.id)).toEqual(["you", "appearance", "platforms", "vocab", "fields", "checks", "shortcuts", "about"]);
 });

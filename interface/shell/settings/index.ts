@@ -3,6 +3,7 @@
 // product mark and your details.
 // Other features import this folder only through this file.
 import "./builtInTabs";
+import "./catalogTabs";
 export * from "./SettingsView";
 export * from "./settingsTabs";
 export * from "./SettingSwitch";
