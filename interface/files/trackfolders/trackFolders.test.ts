@@ -222,7 +222,7 @@ describe("ranking folders and choosing projects", () => {
   it("ranks naming, project, title, folder name, stage, count and plain title in that order", () => {
     const files = [entry("/m/12 Night Drive/Night Drive.wav")];
     expect(folderRank(numbered, "/m/12 Night Drive", files, "/m", ["/m/12 Night Drive/Night Drive.als"], 2)).toEqual([2, 1, 1, 1, 1, 3, 1]);
-    expect(folderRank(numbered, "/m/Bounces", [entry("/m/Bounces/Night Drive premaster.wav")], "/m", [])).toEqual([0, 0, 1, 0, 0, 1, 0]);
+    expect(folderRank(numbered, "/m/Bounces", [entry("/m/Bounces/Night Drive (Premaster).wav")], "/m", [])).toEqual([0, 0, 1, 0, 0, 1, 0]);
   });
 
   it("ignores projects in backup folders and prefers the nearest plain-named project", () => {
