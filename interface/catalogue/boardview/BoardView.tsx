@@ -472,7 +472,7 @@ export function BoardView(props: BoardViewProps) {
       </div>
       {ticks.ticked.size > 0 && (
         <div className="bv-selbar" role="region" aria-label={translate("Selected tracks")}>
-          <span>{translatePlural(ticks.ticked.size, "{n} selected", "{n} selected")}</span>
+          <span>{translate("{n} selected", { n: ticks.ticked.size })}</span>
           {props.onSetStage && (
             <button type="button" title={translate("Move the selected tracks into the catalog")} onClick={() => props.onSetStage?.(tickedInOrder, "catalog")}>
               {translate("Mark ready")}
