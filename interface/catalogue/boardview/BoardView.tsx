@@ -378,7 +378,11 @@ export function BoardView(props: BoardViewProps) {
     setStageDrop((ids, stageId, pointerY) => {
       setSlot(null);
       const beforeId = pointForLive.current(stageId, pointerY, new Set(ids));
-      return live.current.onMoveToStage(ids, stageId, beforeId);
+      return live.current.onMoveToStage(ids, stageId, beforeId).then((moved) => {
+        // A drop that moved nothing (its stage vanished) leaves the ticks.
+        if (moved) setTicks(noTicks);
+        return moved;
+      });
     });
     return () => setStageDrop(null);
   }, []);
