@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
-import { applyTemplate, createTemplate, loadTemplates, planTemplate, renameTemplate, uniqueTemplateName } from "./templates";
+import { addTemplateItem, applyTemplate, createTemplate, deleteTemplate, editTemplateItem, loadTemplates, planTemplate, renameTemplate, reorderTemplateItems, restoreTemplate, uniqueTemplateName } from "./templates";
 import { addTodo, loadWork } from "./work";
 
 describe("template planning", () => {
@@ -30,5 +30,22 @@ describe("templates in the catalogue", () => {
     expect(names).toContain("six 2");
     expect(await renameTemplate(cat.db, other, "SIX")).toBe("taken");
     expect(await applyTemplate(cat.db, track, "gone")).toEqual({ added: 0, skipped: 0 });
+  });
+
+  it("a deleted template comes back in its place under a free name; items edit and reorder", async () => {
+    const a = (await createTemplate(cat.db, "Alpha", ["x"])) as string;
+    const b = (await createTemplate(cat.db, "Beta", ["p", "q"])) as string;
+    await createTemplate(cat.db, "Gamma", []);
+    const gone = await deleteTemplate(cat.db, b);
+    expect(gone?.template.items.map((i) => i.text)).toEqual(["p", "q"]);
+    await createTemplate(cat.db, "beta", []);
+    expect(await restoreTemplate(cat.db, gone!)).toBe("Beta 2");
+    const names = (await loadTemplates(cat.db)).map((t) => t.name);
+    expect(names.indexOf("Beta 2")).toBe(names.indexOf("Alpha") + 1);
+    const item = (await addTemplateItem(cat.db, a, " y ")) as string;
+    await reorderTemplateItems(cat.db, a, [item]);
+    await editTemplateItem(cat.db, item, "z");
+    expect((await loadTemplates(cat.db)).find((t) => t.id === a)?.items.map((i) => i.text)).toEqual(["z", "x"]);
+    expect(await addTemplateItem(cat.db, "missing", "w")).toBeNull();
   });
 });
