@@ -4,3 +4,5 @@
 export * from "./board";
 export * from "./boardPlacing";
 export * from "./boardSeed";
+export * from "./boardMoves";
+export * from "./stages";

@@ -7,3 +7,4 @@ export * from "./menuPlacement";
 export * from "./menuSpecs";
 export { BulkBar, applyText, whereText, type BulkBarProps } from "./BulkBar";
 export { useTableMenus, pickRelease, type TableMenusProps } from "./useTableMenus";
+export { copyText, openPathOrSay } from "./menuActions";

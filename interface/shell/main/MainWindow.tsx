@@ -9,7 +9,7 @@ import { invoke } from "../host";
 import { isWindows } from "../../lib/platform";
 import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
 import { commandEntries, EdgeGrabs, PerfHud, perfOn, railCollapsed, useMainCommands, useReloadMeasure, type BoardSteps } from "../commands";
-import { SettingsView } from "../settings";
+import { SettingsView, tabContent } from "../settings";
 import { CatalogOpenError } from "../../services/backups";
 import type { TableCommands } from "../../catalogue/table";
 import { useAskConfirm } from "./confirm";
@@ -30,11 +30,12 @@ import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
 import { HintsLayer } from "../hints";
+import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
 import { DetailsPanel } from "./DetailsPanel";
 
 // Views this window can show; commands leading to the others wait for them.
-const viewShown = (view: string) => view === "lib";
+const viewShown = (view: string) => view === "lib" || view === "wip";
 
 export function MainWindow({ store: given }: { store?: MainStore }) {
   const [store] = useState(() => given ?? new MainStore());
@@ -84,6 +85,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   // The command surface and its keys; the settings window and the sidebar rail.
   const viewCommands = useRef<TableCommands | null>(null);
   const boardSteps = useRef<BoardSteps | null>(null);
+  const boardStepRef = useRef<{ step(kind: "stage" | "card", dir: -1 | 1): void } | null>(null);
+  boardSteps.current = useBoardSteps(boardStepRef);
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
@@ -262,6 +265,16 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
               ) : (
                 <p className="view-opening">{translate("Opening the catalog…")}</p>
               ))}
+            {state.view === "wip" && state.hydrated && state.db && (
+              <MainBoard
+                store={store}
+                state={state}
+                actions={actions}
+                commandsRef={viewCommands}
+                stepRef={boardStepRef}
+                onOpenStages={tabContent("inprogress") ? () => openSettings("inprogress") : undefined}
+              />
+            )}
           </div>
         </Profiler>
       </main>

@@ -1,0 +1,131 @@
+// One card of the board: title, tempo and key with the untouched badge, to-do progress and
+// the hit or next line. The card is a drag source of the main window's drag context.
+
+import { memo, type CSSProperties, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
+import { useDraggable } from "@dnd-kit/core";
+import { translate, translatePlural } from "../../shell/texts";
+import type { TrackDragData } from "../../shell/dragdrop";
+import { HighlightText, type SearchHit } from "../search";
+import type { CardDetail } from "../board";
+import type { Track } from "../store";
+
+export function metaText(track: Pick<Track, "bpm" | "musicalKey">): string {
+  const bpm = track.bpm?.trim();
+  const key = track.musicalKey?.trim();
+  return [bpm ? `${bpm} BPM` : "", key ?? ""].filter(Boolean).join(" · ");
+}
+
+export function UntouchedBadge({ weeks }: { weeks: number }) {
+  return (
+    <span className="bv-badge" title={translatePlural(weeks, "Not edited for {n} week", "Not edited for {n} weeks")}>
+      <svg viewBox="0 0 12 12" width="10" height="10" aria-hidden="true">
+        <circle cx="6" cy="6" r="4.8" fill="none" stroke="currentColor" strokeWidth="1.3" />
+        <path d="M6 3.4V6l1.8 1.2" fill="none" stroke="currentColor" strokeWidth="1.3" strokeLinecap="round" />
+      </svg>
+      {weeks} {translatePlural(weeks, "wk", "wk")}
+    </span>
+  );
+}
+
+export interface BoardCardProps {
+  track: Track;
+  query: string;
+  hit: SearchHit | null;
+  detail: CardDetail;
+  weeks: number | null;
+  colour?: CSSProperties;
+  ticked: boolean;
+  open: boolean;
+  aimed: boolean;
+  carried: boolean;
+  // The player's button, when the player can play this track.
+  play?: ReactNode;
+  getSelection(): readonly string[];
+  onClick(e: MouseEvent, id: string): void;
+  onMenu(e: MouseEvent | null, id: string, el: HTMLElement): void;
+  onKeyDown(e: KeyboardEvent<HTMLElement>, id: string): void;
+}
+
+export function CardBody({ track, query, hit, detail, weeks, play }: Pick<BoardCardProps, "track" | "query" | "hit" | "detail" | "weeks" | "play">) {
+  const meta = metaText(track);
+  const total = track.todoTotal;
+  return (
+    <>
+      <div className={"bv-title" + (play && detail === "detailed" ? " bv-title-play" : "")}>
+        <HighlightText text={track.title} query={query} />
+      </div>
+      {(meta || weeks !== null) && (
+        <div className="bv-sub">
+          {meta && <span className="bv-meta">{meta}</span>}
+          {weeks !== null && <UntouchedBadge weeks={weeks} />}
+        </div>
+      )}
+      {total > 0 && (
+        <div className="bv-progress">
+          <span className="bv-bar">
+            <span className="bv-fill" style={{ width: `${Math.round((track.todoDone / total) * 100)}%` }} />
+          </span>
+          <span className="bv-done">
+            {track.todoDone}/{total}
+          </span>
+        </div>
+      )}
+      {query && hit ? (
+        <div className="bv-line">
+          {hit.label}: {hit.before}
+          <mark className="search-match">{hit.match}</mark>
+          {hit.after}
+        </div>
+      ) : detail === "detailed" && total > 0 ? (
+        <div className="bv-line">
+          {track.nextTodo ? (
+            <>
+              <b>{translate("Next:")}</b> {track.nextTodo}
+            </>
+          ) : track.todoDone >= total ? (
+            <b>{translate("All done")}</b>
+          ) : null}
+        </div>
+      ) : null}
+      {detail === "detailed" && play}
+    </>
+  );
+}
+
+export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
+  const { track, ticked, open, aimed, carried } = props;
+  const data: TrackDragData = { kind: "track", trackId: track.id, getSelection: props.getSelection, board: true };
+  const { setNodeRef, listeners, attributes } = useDraggable({ id: "card:" + track.id, data });
+  return (
+    <div
+      ref={setNodeRef}
+      {...attributes}
+      {...listeners}
+      aria-roledescription={translate("track")}
+      role="button"
+      tabIndex={0}
+      data-track-id={track.id}
+      className={
+        "bv-card" +
+        (ticked ? " is-ticked" : "") +
+        (open ? " is-open" : "") +
+        (aimed ? " is-aimed" : "") +
+        (carried ? " is-carried" : "") +
+        (props.detail === "detailed" ? " is-detailed" : "")
+      }
+      style={props.colour}
+      aria-pressed={ticked}
+      onClick={(e) => props.onClick(e, track.id)}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        props.onMenu(e, track.id, e.currentTarget);
+      }}
+      onKeyDown={(e) => {
+        listeners?.onKeyDown?.(e);
+        props.onKeyDown(e, track.id);
+      }}
+    >
+      <CardBody {...props} />
+    </div>
+  );
+});
