@@ -44,7 +44,7 @@ export function safeName(name: string): string {
 const two = (n: number) => String(n).padStart(2, "0");
 
 export function exportFileName(
-  settings: Pick<ExportSettings, "scope" | "listIds">,
+  settings: { scope: ExportSettings["scope"]; listIds: readonly string[] },
   listNames: readonly string[],
   viewLabel: string | null | undefined,
   trackCount: number,

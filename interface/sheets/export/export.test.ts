@@ -16,10 +16,11 @@ import {
   writeCsv,
   type ExportData,
   type ExportSettings,
+  type ScopeInput,
 } from ".";
 
 const catalogue = useTestCatalog();
-const noScope = { viewIds: null, selectionIds: [] };
+const noScope: ScopeInput = { viewIds: null, selectionIds: [] };
 
 beforeEach(() => localStorage.clear());
 
@@ -202,7 +203,7 @@ describe("the file", () => {
     [{ scope: "view", listIds: [] }, [], "  In  progress ", 3, "tunewell-In-progress-2026-03-04.csv"],
     [{ scope: "lists", listIds: ["x"] }, ['<>:"|?*'], null, 0, "tunewell-2026-03-04.csv"],
     [{ scope: "lists", listIds: ["x"] }, ["a".repeat(50)], null, 0, `tunewell-${"a".repeat(40)}-2026-03-04.csv`],
-  ] as const)("names %j %j as %s", (settings, names, label, count, name) => {
+  ] as const)("file name case %#", (settings, names, label, count, name) => {
     expect(exportFileName(settings, names, label, count, new Date(2026, 2, 4, 23, 30))).toBe(name);
   });
 

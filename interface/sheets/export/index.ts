@@ -3,3 +3,4 @@
 export * from "./csvWriter";
 export * from "./exportData";
 export * from "./exportTable";
+export * from "./ExportDialog";
