@@ -28,6 +28,7 @@ import { unfiledCount } from "./catalogData";
 import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
+import { useExportDialog } from "./exportWiring";
 import { HintsLayer } from "../hints";
 import "../clear";
 
@@ -85,6 +86,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
+  const exportDialog = useExportDialog(store, state);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -213,6 +215,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
               }))
           }
           onArchiveList={actions.archiveList}
+          onExportList={unbuiltSeams.exportTracks && ((id) => unbuiltSeams.exportTracks?.("lists", [id]))}
           onOpenFocus={tableSeams().sideModes?.includes("focus") ? focusOnList : undefined}
           onAdd={commandEntryReady("openAddTrack") ? (listId) => commandEntries.openAddTrack({ fromCatalog: state.view === "lib", openList: listId ?? null }) : undefined}
           onAddFromFolder={commandEntryReady("scanFolder") ? commandEntries.scanFolder : undefined}
@@ -307,6 +310,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       />
       {setup}
       {clearDialog}
+      {exportDialog}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}
