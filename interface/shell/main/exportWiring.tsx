@@ -20,14 +20,15 @@ interface ExportRequest {
 
 let opener: ((scope: "all" | "lists" | "selection", ids?: string[]) => void) | null = null;
 
-// Registered when this module loads, so the entries are there before the window draws.
-setCommandEntries({ exportAll: () => opener?.("all") });
+// The row and list entries are read as the window draws, so they are offered from the
+// start; the export command is registered once the main window is mounted.
 unbuiltSeams.exportTracks = (scope, ids) => opener?.(scope, ids);
 
 export function useExportDialog(store: MainStore, state: MainState) {
   const [request, setRequest] = useState<ExportRequest | null>(null);
 
   useEffect(() => {
+    setCommandEntries({ exportAll: () => opener?.("all") });
     opener = (scope, ids) => {
       const s = store.getState();
       const table = s.view === "lib" ? tableContext() : null;
