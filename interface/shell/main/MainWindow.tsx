@@ -29,6 +29,7 @@ import { useSideWindowLink } from "./sideLink";
 import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
+import { useExportDialog } from "./exportWiring";
 import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
@@ -90,6 +91,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
+  const exportDialog = useExportDialog(store, state);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -219,6 +221,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
               }))
           }
           onArchiveList={actions.archiveList}
+          onExportList={unbuiltSeams.exportTracks && ((id) => unbuiltSeams.exportTracks?.("lists", [id]))}
           onOpenFocus={tableSeams().sideModes?.includes("focus") ? focusOnList : undefined}
           onAdd={commandEntryReady("openAddTrack") ? (listId) => commandEntries.openAddTrack({ fromCatalog: state.view === "lib", openList: listId ?? null }) : undefined}
           onAddFromFolder={commandEntryReady("scanFolder") ? commandEntries.scanFolder : undefined}
@@ -325,6 +328,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {setup}
       {clearDialog}
       {listDialogs}
+      {exportDialog}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

@@ -1,0 +1,60 @@
+// The CSV file of an export: the guard against spreadsheet formulas (and its undoing, which
+// the import applies to every cell it reads), the writer and the suggested file name.
+
+import { csvRow } from "../reading";
+import { BYTE_ORDER_MARK, type ExportSettings, type ExportTable } from "./exportTable";
+
+const FINITE_DECIMAL = /^\s*-(\d+\.?\d*|\.\d+)(e[+-]?\d+)?\s*$/i;
+
+// A cell a spreadsheet would run as a formula gets an apostrophe in front. A negative number
+// is left alone so it still reads as a number.
+export function guardFormula(text: string): string {
+  if (text === "") return text;
+  const first = text[0];
+  if (first === "=" || first === "+" || first === "@" || first === "\t" || first === "\r") return "'" + text;
+  if (first === "-" && !FINITE_DECIMAL.test(text)) return "'" + text;
+  return text;
+}
+
+export function unguardFormula(text: string): string {
+  if (text.length >= 2 && text[0] === "'" && "=+-@".includes(text[1])) return text.slice(1);
+  return text;
+}
+
+// Header cells carry names the user made (platforms, custom fields), so they are guarded
+// like data cells; the fixed English headers never start with a guarded character.
+export function writeCsv(table: ExportTable, settings: Pick<ExportSettings, "delimiter" | "bom" | "guard">): string {
+  const cell = settings.guard ? guardFormula : (s: string) => s;
+  const lines = [csvRow(table.header.map(cell), settings.delimiter)];
+  for (const row of table.rows) lines.push(csvRow(row.map(cell), settings.delimiter));
+  return (settings.bom ? BYTE_ORDER_MARK : "") + lines.join("\r\n");
+}
+
+export function safeName(name: string): string {
+  return name
+    .trim()
+    .replace(/[\\/:*?"<>|]+/g, "-")
+    .replace(/\s+/g, "-")
+    .replace(/-+/g, "-")
+    .replace(/^-/, "")
+    .replace(/-$/, "")
+    .slice(0, 40);
+}
+
+const two = (n: number) => String(n).padStart(2, "0");
+
+export function exportFileName(
+  settings: { scope: ExportSettings["scope"]; listIds: readonly string[] },
+  listNames: readonly string[],
+  viewLabel: string | null | undefined,
+  trackCount: number,
+  today: Date = new Date(),
+): string {
+  const date = `${today.getFullYear()}-${two(today.getMonth() + 1)}-${two(today.getDate())}`;
+  let middle = "";
+  if (settings.scope === "lists" && listNames.length === 1) middle = safeName(listNames[0]);
+  else if (settings.scope === "lists" && listNames.length > 1) middle = `${listNames.length}-lists`;
+  else if (settings.scope === "view" && viewLabel) middle = safeName(viewLabel);
+  else if (settings.scope === "selection") middle = `${trackCount}-tracks`;
+  return ["tunewell", middle, date].filter((p) => p !== "").join("-") + ".csv";
+}

@@ -1,0 +1,66 @@
+// The main window's side of the export: the export command, the sidebar's and the rows'
+// export entries open the export dialog with what the current screen shows and what is
+// ticked.
+
+import { useEffect, useState } from "react";
+import { tableContext } from "../../catalogue/table";
+import { ExportDialog, type ExportScope, type ScopeInput } from "../../sheets/export";
+import { setCommandEntries } from "../commands";
+import { viewTitle } from "./catalogData";
+import type { MainState, MainStore } from "./mainStore";
+import { unbuiltSeams } from "./seams";
+
+interface ExportRequest {
+  scope: ExportScope;
+  listIds: string[];
+  scopeInput: ScopeInput;
+  viewLabel: string | null;
+  viewFiltered: boolean;
+}
+
+let opener: ((scope: "all" | "lists" | "selection", ids?: string[]) => void) | null = null;
+
+// The row and list entries are read as the window draws, so they are offered from the
+// start; the export command is registered once the main window is mounted.
+unbuiltSeams.exportTracks = (scope, ids) => opener?.(scope, ids);
+
+export function useExportDialog(store: MainStore, state: MainState) {
+  const [request, setRequest] = useState<ExportRequest | null>(null);
+
+  useEffect(() => {
+    setCommandEntries({ exportAll: () => opener?.("all") });
+    opener = (scope, ids) => {
+      const s = store.getState();
+      const table = s.view === "lib" ? tableContext() : null;
+      const ticked = table?.ticked ?? [];
+      setRequest({
+        scope,
+        listIds: scope === "lists" ? [...(ids ?? [])] : [],
+        scopeInput: {
+          viewIds: table ? [...table.shownIds] : null,
+          selectionIds: scope === "selection" && ids ? [...ids] : [...ticked],
+        },
+        viewLabel: table ? viewTitle(s.view, s.activeList, s.lists) : null,
+        viewFiltered: table ? table.search.query.trim() !== "" || table.shownIds.length !== table.search.tracks.length : false,
+      });
+    };
+    return () => {
+      opener = null;
+    };
+  }, [store]);
+
+  if (!request || !state.db) return null;
+  return (
+    <ExportDialog
+      db={state.db}
+      lists={state.lists}
+      initialScope={request.scope}
+      initialListIds={request.listIds}
+      scopeInput={request.scopeInput}
+      viewLabel={request.viewLabel}
+      viewFiltered={request.viewFiltered}
+      onClose={() => setRequest(null)}
+      onToast={store.toast}
+    />
+  );
+}
