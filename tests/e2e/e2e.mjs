@@ -18,6 +18,7 @@ import { setupChecks } from "./setup.mjs";
 import { openErrorChecks } from "./open_error.mjs";
 import { pathsChecks } from "./paths.mjs";
 import { diagnosticsChecks } from "./diagnostics.mjs";
+import { languageChecks } from "./language.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -302,5 +303,6 @@ setupChecks({ check, program, outDir });
 openErrorChecks({ check, program, outDir });
 pathsChecks({ check, program });
 diagnosticsChecks({ check, program, outDir });
+languageChecks({ check, program, outDir });
 
 await runChecks(checks);
