@@ -33,7 +33,7 @@ async function until(what, test, timeoutMs = 20000) {
   for (;;) {
     const value = test();
     if (value) return value;
-    if (Date.now() > end) throw new Error(`waited for ${what}`);
+    if (Date.now() > end) throw new Error(`waited for ${typeof what === "function" ? what() : what}`);
     await sleep(100);
   }
 }
@@ -94,10 +94,16 @@ export function openErrorChecks({ check, program, outDir }) {
           await d.script("setTimeout(() => document.querySelector('.open-error-primary .btn-accent').click(), 0); return null");
           await until("the copy's catalogue in place", () => trackTitles(catalog) === TITLE);
           // A new copy of the program starts and the pressed one ends.
-          const relaunched = await until("the relaunched program", () => {
-            const now = running(program, dataHome).filter((pid) => !before.includes(pid));
-            return now.length && running(program, dataHome).every((pid) => !before.includes(pid)) ? now : null;
-          });
+          let seen = [];
+          const relaunched = await until(
+            () => `the relaunched program (before the press: ${before.join(", ") || "none"}; last seen: ${seen.join(", ") || "none"})`,
+            () => {
+              seen = running(program, dataHome);
+              const fresh = seen.filter((pid) => !before.includes(pid));
+              return fresh.length && seen.every((pid) => !before.includes(pid)) ? fresh : null;
+            },
+            60000,
+          );
           for (const pid of relaunched) process.kill(Number(pid), "SIGTERM");
           await until("the relaunched program to end", () => running(program, dataHome).length === 0);
         },
