@@ -98,13 +98,16 @@ export function openErrorChecks({ check, program, outDir }) {
           const relaunched = await until(
             () => `the relaunched program (before the press: ${before.join(", ") || "none"}; last seen: ${seen.join(", ") || "none"})`,
             () => {
+              // The pressed copy has ended and a new one runs. (A copy the driver may have
+              // started for a session it then retried can linger; it ends with the check.)
               seen = running(program, dataHome);
               const fresh = seen.filter((pid) => !before.includes(pid));
-              return fresh.length && seen.every((pid) => !before.includes(pid)) ? fresh : null;
+              return fresh.length && before.some((pid) => !seen.includes(pid)) ? fresh : null;
             },
             60000,
           );
-          for (const pid of relaunched) process.kill(Number(pid), "SIGTERM");
+          if (!relaunched.length) throw new Error("no relaunched program");
+          for (const pid of running(program, dataHome)) process.kill(Number(pid), "SIGTERM");
           await until("the relaunched program to end", () => running(program, dataHome).length === 0);
         },
         { root },
