@@ -2,6 +2,7 @@
 // zone with a switch per field and per zone for this view, presets, Reset, and dragging
 // fields to reorder the one layout (which the track card and the filter menu follow too).
 
+import { useDismiss } from "../../lib/useDismiss";
 import { useEffect, useRef, useState } from "react";
 import { DndContext, PointerSensor, closestCenter, useSensor, useSensors, type DragEndEvent } from "@dnd-kit/core";
 import { SortableContext, useSortable, verticalListSortingStrategy } from "@dnd-kit/sortable";
@@ -97,24 +98,7 @@ export function ColumnsChooser({ view }: { view: ColumnsView }) {
     openers.add(opener);
     return () => void openers.delete(opener);
   }, []);
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (e: MouseEvent) => {
-      if (e.target instanceof Node && root.current?.contains(e.target)) return;
-      setOpen(false);
-    };
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      e.preventDefault();
-      setOpen(false);
-    };
-    document.addEventListener("mousedown", onDown);
-    document.addEventListener("keydown", onKey, true);
-    return () => {
-      document.removeEventListener("mousedown", onDown);
-      document.removeEventListener("keydown", onKey, true);
-    };
-  }, [open]);
+  useDismiss(open, root, () => setOpen(false));
 
   const enabledKeys = layout.filter((i) => i.enabled).map((i) => i.key);
   const preset = matchingPreset(view.visibility, enabledKeys);

@@ -3,7 +3,8 @@
 // "Clear all". It takes its tracks, platforms and facets from the view, so a smaller view
 // (the side window) passes fewer facets. One popover is open at a time.
 
-import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useDismiss } from "../../lib/useDismiss";
+import { useMemo, useRef, useState, type ReactNode } from "react";
 import { translate } from "../../shell/texts";
 import type { Track } from "../store";
 import { clearFacet, facetActive, facetButtonSummary, facetValues, type Facet } from "./facets";
@@ -49,24 +50,7 @@ export function FilterBar({ tracks, platforms, facets, state, onChange, duplicat
   const [menu, setMenu] = useState(false);
   const openRef = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (e: MouseEvent) => {
-      if (e.target instanceof Node && openRef.current?.contains(e.target)) return;
-      setOpen(null);
-    };
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      e.preventDefault();
-      setOpen(null);
-    };
-    document.addEventListener("mousedown", onDown);
-    document.addEventListener("keydown", onKey, true);
-    return () => {
-      document.removeEventListener("mousedown", onDown);
-      document.removeEventListener("keydown", onKey, true);
-    };
-  }, [open]);
+  useDismiss(Boolean(open), openRef, () => setOpen(null));
 
   const keyFacet = facets.find((f) => f.ref.kind === "list" && f.ref.key === "musicalKey");
   const keyActive = !!keyFacet && facetActive(state, keyFacet);
