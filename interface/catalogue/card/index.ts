@@ -4,3 +4,4 @@ export { TrackCard, bpmFilter, basicsAction, type CardHandle, type TrackCardProp
 export { DatePicker, placePopup, type DatePickerProps } from "./DatePicker";
 export * from "./dates";
 export * from "./cardSaves";
+export { setCardWorkSections, cardWorkSections, type CardWorkContext, type CardWorkRenderer } from "./slots";

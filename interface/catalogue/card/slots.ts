@@ -1,0 +1,32 @@
+// Sections other features draw inside the card. The in-progress work (to-dos and fix notes)
+// belongs to the board; the card draws whatever that feature registers here, below its
+// zones, and hands it the card's own save rule so every edit gets one undo entry.
+
+import type { ReactNode } from "react";
+import type { Database } from "../../shell/host";
+import type { CardSaves } from "./cardSaves";
+
+export interface CardWorkContext {
+  db: Database;
+  trackId: string;
+  title: string;
+  // "catalog" or "in_progress", as the card last read it.
+  stage: string;
+  // The card's save rule: snapshot, write, stamp, one undo entry.
+  edit: CardSaves["saveWithUndo"];
+  notice(text: string): void;
+  // Reload the card (its header counts follow the sections' changes).
+  reloadCard(): void;
+}
+
+export type CardWorkRenderer = (context: CardWorkContext) => ReactNode;
+
+let workSections: CardWorkRenderer | null = null;
+
+export function setCardWorkSections(render: CardWorkRenderer | null): void {
+  workSections = render;
+}
+
+export function cardWorkSections(): CardWorkRenderer | null {
+  return workSections;
+}
