@@ -34,9 +34,12 @@ import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
 import { DetailsPanel } from "./DetailsPanel";
+import { useDuplicates } from "./duplicatesWiring";
+import { useShowFiltered } from "./showFiltered";
+import { InsightsView } from "../../catalogue/insights";
 
 // Views this window can show; commands leading to the others wait for them.
-const viewShown = (view: string) => view === "lib" || view === "wip";
+const viewShown = (view: string) => view === "lib" || view === "wip" || view === "dash";
 
 export function MainWindow({ store: given }: { store?: MainStore }) {
   const [store] = useState(() => given ?? new MainStore());
@@ -118,6 +121,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const listDialogs = useListWiring(store, state, actions, openSettings);
   const [activeChecks, setActiveChecks] = useState<string[]>([]);
   const catalogOnly = useMemo(() => catalogTracks(state.tracks), [state.tracks]);
+  const closeSettings = useCallback(() => frame.closeSettings(), [frame]);
+  const { pendingFacet, onPendingFacetConsumed, showFiltered } = useShowFiltered(store, closeSettings);
+  const duplicates = useDuplicates(store, state, showFiltered);
   const counts = useMemo(
     () => ({
       inProgress: inProgressTracks(state.tracks).length,
@@ -195,7 +201,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           progressCount={counts.inProgress}
           unfiledCount={unfiledCount(state.tracks)}
           activeCheck={activeChecks[0] ?? null}
-          hasDuplicates={false}
+          hasDuplicates={duplicates.hasNew}
           releaseCount={counts.releases}
           settingsOpen={frameState.settingsTab !== null}
           collapsed={railCollapsed(frameState)}
@@ -239,6 +245,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
               <span className="view-count">{viewCount(state.view, counts)}</span>
             </>
           )}
+          {duplicates.headButton}
           <span className="view-head-gap" />
           {(state.view === "lib" || state.view === "wip") && <InterfaceSizeSlider />}
         </header>
@@ -264,6 +271,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                   commandsRef={viewCommands}
                   actions={actions}
                   onActiveChecksChange={setActiveChecks}
+                  keptDupIds={duplicates.keptIds}
+                  pendingFacet={pendingFacet}
+                  onPendingFacetConsumed={onPendingFacetConsumed}
                 />
               ) : (
                 <p className="view-opening">{translate("Opening the catalog…")}</p>
@@ -278,10 +288,21 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                 onOpenStages={tabContent("inprogress") ? () => openSettings("inprogress") : undefined}
               />
             )}
+            {state.view === "dash" && state.hydrated && (
+              <InsightsView
+                tracks={catalogOnly}
+                inProgressCount={counts.inProgress}
+                platforms={state.platforms}
+                lists={state.lists}
+                listPlatformMap={state.listPlatformMap}
+                onOpenUndated={() => showFiltered("undated")}
+              />
+            )}
           </div>
         </Profiler>
       </main>
       {panelOpen && state.db && <DetailsPanel store={store} state={state} db={state.db} onDelete={(id) => actions.deleteTracks([id])} />}
+      {duplicates.panel}
       {perf && <PerfHud rows={shown.length} commitMs={() => commitMs.current} load={load} />}
       {state.notice && (
         <div className="notice" role="status" key={state.notice.id}>
@@ -303,7 +324,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           onRunSetup={() => unbuiltSeams.runSetup?.(1)}
           onExport={commandEntries.exportAll}
           onClear={unbuiltSeams.clearCatalog}
-          onShowNoFiles={unbuiltSeams.showTracksWithoutFiles}
+          onShowNoFiles={() => showFiltered("nofiles")}
           linkRequest={frameState.linkRequest}
           dataVersion={state.dataVersion}
         />
