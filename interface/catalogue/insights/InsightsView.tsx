@@ -51,12 +51,12 @@ export function InsightsView({ tracks, inProgressCount, platforms, lists, listPl
   const undated = tracks.filter((t) => !(t.catalogDate ?? "").trim()).length;
   const coverage = useMemo(() => platformCoverage(tracks, platforms, listPlatformMap), [tracks, platforms, listPlatformMap]);
 
-  const empty = mode === "year" ? (bounds ? null : translate("No dated tracks yet.")) : yearCount(year) === 0 ? translate("Nothing added in {year}.", { year }) : null;
+  const empty = mode === "year" ? (bounds ? null : translate("No dated tracks yet.")) : yearCount(year) === 0 ? translate("Nothing added in {year}.", { year: String(year) }) : null;
   const figures: [string, number][] = [
     [translate("In catalog"), tracks.length],
     [translate("In progress"), inProgressCount],
-    [translate("Written in {year}", { year: thisYear }), yearCount(thisYear)],
-    [translate("Written in {year}", { year: thisYear - 1 }), yearCount(thisYear - 1)],
+    [translate("Written in {year}", { year: String(thisYear) }), yearCount(thisYear)],
+    [translate("Written in {year}", { year: String(thisYear - 1) }), yearCount(thisYear - 1)],
   ];
 
   const toggle = (id: string) =>
@@ -147,7 +147,7 @@ export function InsightsView({ tracks, inProgressCount, platforms, lists, listPl
 
         {empty === null && (
           <table className="sr-only">
-            <caption>{mode === "year" ? translate("Tracks written per year") : translate("Tracks written by month in {year}", { year })}</caption>
+            <caption>{mode === "year" ? translate("Tracks written per year") : translate("Tracks written by month in {year}", { year: String(year) })}</caption>
             <thead>
               <tr>
                 <th scope="col">{translate(mode === "year" ? "Year" : "Month")}</th>
