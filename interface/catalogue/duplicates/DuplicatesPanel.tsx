@@ -53,7 +53,8 @@ export function DuplicatesPanel({ groups, kept, briefOf, focusKey = null, onOpen
   useLayoutEffect(() => {
     panel.current?.focus();
     if (focusKey === null) return;
-    const row = panel.current?.querySelector(`[data-group-key="${CSS.escape(focusKey)}"]`);
+    const rows = panel.current?.querySelectorAll<HTMLElement>("[data-group-key]") ?? [];
+    const row = [...rows].find((r) => r.dataset.groupKey === focusKey);
     row?.scrollIntoView?.({ block: "nearest" });
   }, [focusKey]);
 
