@@ -87,6 +87,21 @@ describe("duplicates in the main window", () => {
     fireEvent.keyDown(document, { key: "Escape" });
     expect(screen.queryByRole("dialog", { name: "Duplicate names" })).toBeNull();
   }, 20000);
+
+  it("a row's duplicate mark opens the panel on the track's group", async () => {
+    await twoRains();
+    await addTrack(cat.db, { id: "t5", title: "Sun", stage: "catalog" });
+    await addTrack(cat.db, { id: "t6", title: "sun", stage: "catalog" });
+    await openWindow();
+    await screen.findByRole("button", { name: "2 new duplicates" }, { timeout: 8000 });
+    commands = [];
+    const marks = document.querySelectorAll<HTMLButtonElement>(".dup-badge");
+    const sunRow = [...marks].find((m) => m.closest("[data-track-id], .track-row")?.textContent?.includes("sun"))!;
+    fireEvent.click(sunRow);
+    const panel = screen.getByRole("dialog", { name: "Duplicate names" });
+    expect(panel.querySelector(".dup-group.is-focus")?.getAttribute("data-group-key")).toBe("sun");
+    expect(commands).toContain("usage_record");
+  }, 20000);
 });
 
 describe("Insights in the main window", () => {
