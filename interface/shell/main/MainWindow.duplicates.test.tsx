@@ -1,7 +1,8 @@
 // Duplicate names and Insights inside the main window, on a real catalogue: the head's
 // new-duplicates button, the panel it opens, keeping, the catalogue filtered from the panel
 // and from Insights' undated tracks.
-import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { commandEntries } from "../commands";
 import { keptDuplicates } from "../../catalogue/duplicates";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { setTransport } from "../host";
@@ -101,6 +102,25 @@ describe("duplicates in the main window", () => {
     const panel = screen.getByRole("dialog", { name: "Duplicate names" });
     expect(panel.querySelector(".dup-group.is-focus")?.getAttribute("data-group-key")).toBe("sun");
     expect(commands).toContain("usage_record");
+  }, 20000);
+
+  it("without shared names there is no head button, and the command's panel says every track has its own name", async () => {
+    await addTrack(cat.db, { id: "t1", title: "Rain", stage: "catalog" });
+    await addTrack(cat.db, { id: "t2", title: "Sun", stage: "catalog" });
+    const store = await openWindow();
+    store.setView("dash");
+    await screen.findByText("Tracks written");
+    // What the Duplicate names command does from another view.
+    act(() => {
+      store.setView("lib");
+      commandEntries.showDuplicatesPanel();
+    });
+    const panel = await screen.findByRole("dialog", { name: "Duplicate names" });
+    expect(within(panel).getByText("Every track has its own name.")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: /new duplicate/ })).toBeNull();
+    // Leaving the catalogue view closes it.
+    act(() => store.setView("dash"));
+    expect(screen.queryByRole("dialog", { name: "Duplicate names" })).toBeNull();
   }, 20000);
 });
 
