@@ -57,6 +57,8 @@ export function duplicatesChecks({ check, program, outDir }) {
       await d.click(await d.find(".dup-head-btn"));
       await d.waitFor("return document.querySelector('.dup-panel h2')?.textContent || ''", "Duplicate names");
       await d.waitFor("return [...document.querySelectorAll('.dup-group-name')].map((g) => g.textContent).join(' | ')", "Rain");
+      await d.steady("return document.querySelector('.dup-panel')?.getBoundingClientRect().height ?? null");
+      writeFileSync(join(outDir, "duplicates-panel.png"), await d.screenshot());
       await clickButton(d, ".dup-keep", "Keep both");
       await d.waitFor(notice, "Kept. You won’t be told about this name again.");
       await d.waitFor(headButton, "");
