@@ -20,6 +20,7 @@ import { pathsChecks } from "./paths.mjs";
 import { diagnosticsChecks } from "./diagnostics.mjs";
 import { languageChecks } from "./language.mjs";
 import { duplicatesChecks } from "./duplicates.mjs";
+import { focusChecks } from "./focus.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -306,5 +307,6 @@ pathsChecks({ check, program });
 diagnosticsChecks({ check, program, outDir });
 languageChecks({ check, program, outDir });
 duplicatesChecks({ check, program, outDir });
+focusChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -59,6 +59,8 @@ setTableSeams({
   renderFilterBar: (v) => <TableFilterBar view={v} />,
   renderColumnsChooser: (v) => <ColumnsChooser view={v} />,
   openColumnsChooser: () => requestColumnsChooser(),
+  // Focus mode exists; fill mode arrives with the fill assistant.
+  sideModes: ["focus"],
   renderStartScreen: (a) => (
     <StartHere
       doors={offeredDoors((view) => view === "lib")}
