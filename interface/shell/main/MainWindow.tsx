@@ -26,6 +26,7 @@ import { SidebarRailButton, commandEntryReady } from "../commands";
 import { useTrackActions } from "./actionHost";
 import { unfiledCount } from "./catalogData";
 import { useSideWindowLink } from "./sideLink";
+import { useReleasesView } from "./releasesWiring";
 import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
@@ -39,7 +40,7 @@ import { useShowFiltered } from "./showFiltered";
 import { InsightsView } from "../../catalogue/insights";
 
 // Views this window can show; commands leading to the others wait for them.
-const viewShown = (view: string) => view === "lib" || view === "wip" || view === "dash";
+const viewShown = (view: string) => view === "lib" || view === "wip" || view === "rel" || view === "dash";
 
 export function MainWindow({ store: given }: { store?: MainStore }) {
   const [store] = useState(() => given ?? new MainStore());
@@ -124,6 +125,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const closeSettings = useCallback(() => frame.closeSettings(), [frame]);
   const { pendingFacet, onPendingFacetConsumed, showFiltered } = useShowFiltered(store, closeSettings);
   const duplicates = useDuplicates(store, state, showFiltered);
+  const releasesView = useReleasesView(store, state, closeSettings, openSettings);
   const counts = useMemo(
     () => ({
       inProgress: inProgressTracks(state.tracks).length,
@@ -288,6 +290,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                 onOpenStages={tabContent("inprogress") ? () => openSettings("inprogress") : undefined}
               />
             )}
+            {releasesView.view}
             {state.view === "dash" && state.hydrated && (
               <InsightsView
                 tracks={catalogOnly}
