@@ -31,14 +31,15 @@ export function writeCsv(table: ExportTable, settings: Pick<ExportSettings, "del
 }
 
 export function safeName(name: string): string {
-  return name
+  const safe = name
     .trim()
     .replace(/[\\/:*?"<>|]+/g, "-")
     .replace(/\s+/g, "-")
     .replace(/-+/g, "-")
     .replace(/^-/, "")
-    .replace(/-$/, "")
-    .slice(0, 40);
+    .replace(/-$/, "");
+  // Forty characters, not UTF-16 units: a name never ends in half of a surrogate pair.
+  return Array.from(safe).slice(0, 40).join("");
 }
 
 const two = (n: number) => String(n).padStart(2, "0");

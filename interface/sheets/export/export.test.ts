@@ -95,7 +95,7 @@ describe("loading and cells", () => {
     await addTrack(db, { id: "t", stage: "catalog" });
     await insertRow(db, "track_platform_status", { id: "a", track_id: "t", platform_id: live, status: "uploaded", name_on_platform: "  Alias  " });
     await insertRow(db, "track_platform_status", { id: "b", track_id: "t", platform_id: others[0], status: "not_marked" });
-    await insertRow(db, "track_platform_status", { id: "c", track_id: "t", platform_id: others[1], status: "weird" });
+    await insertRow(db, "track_platform_status", { id: "c", track_id: "t", platform_id: others[1], status: "constructor" });
     await insertRow(db, "track_platform_status", { id: "d", track_id: "t", platform_id: review, status: "pending" });
     await insertRow(db, "releases", { id: "r1", title: "First", upc: "123", release_date: "2024-01-01" });
     await insertRow(db, "releases", { id: "r2", title: "Second", upc: null });
@@ -203,6 +203,7 @@ describe("the file", () => {
     [{ scope: "view", listIds: [] }, [], "  In  progress ", 3, "tunewell-In-progress-2026-03-04.csv"],
     [{ scope: "lists", listIds: ["x"] }, ['<>:"|?*'], null, 0, "tunewell-2026-03-04.csv"],
     [{ scope: "lists", listIds: ["x"] }, ["a".repeat(50)], null, 0, `tunewell-${"a".repeat(40)}-2026-03-04.csv`],
+    [{ scope: "lists", listIds: ["x"] }, ["a".repeat(39) + "🎵🎵"], null, 0, `tunewell-${"a".repeat(39)}🎵-2026-03-04.csv`],
   ] as const)("file name case %#", (settings, names, label, count, name) => {
     expect(exportFileName(settings, names, label, count, new Date(2026, 2, 4, 23, 30))).toBe(name);
   });
