@@ -1,6 +1,6 @@
 import { fieldLayout } from "../../catalogue/fields";
 import { addList, addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import { parseCsv } from "../reading";
+import { csvRow, parseCsv } from "../reading";
 import {
   buildExportTable,
   defaultExportSettings,
@@ -171,6 +171,19 @@ describe("the file", () => {
     const text = writeCsv(buildExportTable(data, settings, noScope, fields), settings);
     expect(text).toBe('\uFEFF#,Title,List,Date,Year\r\n7,"\'=1+""2""","Rock, Pop",2024-05,2024\r\n,-12.5,,,');
     expect(writeCsv({ header: ["A"], rows: [["=x"]], ambiguous: 0 }, { delimiter: ";", bom: false, guard: false })).toBe("A\r\n=x");
+  });
+
+  // The writer's one-pass quoting gives what csvRow gives for every separator, guard on or off.
+  it.each([",", ";", "\t"] as const)("writes the rows as csvRow does, separator %j", (delimiter) => {
+    const cells = ["", "plain", "a,b", "a;b", "a\tb", 'say "hi"', "one\ntwo", "cr\r", "=SUM(A1)", "-12.5", "-x", "+1,2", '@"q"', "\tlead", "Café — 東京"];
+    const rows = cells.map((c, i) => [c, cells[(i + 5) % cells.length], ""]);
+    const table = { header: ["=Head", "B;C", 'D"'], rows, ambiguous: 0 };
+    for (const guard of [true, false]) {
+      const cell = guard ? guardFormula : (c: string) => c;
+      const expected = [table.header, ...rows].map((r) => csvRow(r.map(cell), delimiter)).join("\r\n");
+      expect(writeCsv(table, { delimiter, bom: false, guard })).toBe(expected);
+      expect(writeCsv(table, { delimiter, bom: true, guard })).toBe("\uFEFF" + expected);
+    }
   });
 
   it.each([
