@@ -72,6 +72,10 @@ export function exportChecks({ check, program, outDir }) {
     await withProgram(program, "export", async (d, { root }) => {
       await d.waitForCatalog();
       await furnish(d);
+      // The window reads the catalogue anew, so the screen behind the export shows the tracks.
+      await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
+      await d.waitForCatalog();
+      await d.waitFor("return document.querySelectorAll('.track-row[data-track-id]').length", 3);
       const target = join(root, "out", "catalogue.csv");
       mkdirSync(join(root, "out"));
 
@@ -81,6 +85,7 @@ export function exportChecks({ check, program, outDir }) {
       await clickText(d, ".exchange-action .setting-label", "Export to a spreadsheet…");
       const mainButton = "return document.querySelector('.exp-btn.is-main')?.textContent ?? ''";
       await d.waitFor(mainButton, "Export 3 tracks");
+      await d.waitFor("return [...document.querySelectorAll('.exp-chip')].some((c) => c.textContent === 'On screen (3)' && !c.disabled)", true);
       // The platforms' columns on beside the preset "Spreadsheet": a choice of the user's own.
       await clickText(d, ".exp-switch", "Include Platforms in the file", "label");
       await d.waitFor("return document.querySelector('.exp-custom')?.textContent ?? ''", "Custom");
