@@ -21,6 +21,7 @@ import { diagnosticsChecks } from "./diagnostics.mjs";
 import { languageChecks } from "./language.mjs";
 import { duplicatesChecks } from "./duplicates.mjs";
 import { focusChecks } from "./focus.mjs";
+import { exportChecks } from "./export.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -308,5 +309,6 @@ diagnosticsChecks({ check, program, outDir });
 languageChecks({ check, program, outDir });
 duplicatesChecks({ check, program, outDir });
 focusChecks({ check, program, outDir });
+exportChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -95,7 +95,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
-  const exportDialog = useExportDialog(store, state);
+  const exportDialog = useExportDialog(store, state, frame);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
