@@ -30,6 +30,7 @@ import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
 import { useExportDialog } from "./exportWiring";
+import { useStageWiring } from "./stageWiring";
 import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
@@ -92,6 +93,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
   const exportDialog = useExportDialog(store, state);
+  const stageWiring = useStageWiring(store, state);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -313,7 +315,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         view={state.view}
         trackCount={state.tracks.length}
         boardCount={counts.inProgress}
-        readyNow={false}
+        readyNow={stageWiring.readyNow}
         openTrackId={state.selectedTrackId}
         openFirstTrack={(id) => {
           const first = id ?? shown[0]?.id;
@@ -329,6 +331,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {clearDialog}
       {listDialogs}
       {exportDialog}
+      {stageWiring.dialog}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}
