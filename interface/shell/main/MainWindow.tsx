@@ -31,6 +31,7 @@ import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
 import { useExportDialog } from "./exportWiring";
 import { useStageWiring } from "./stageWiring";
+import { useAddTrackDialog } from "./addTrackWiring";
 import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
@@ -94,6 +95,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
   const exportDialog = useExportDialog(store, state);
   const stageWiring = useStageWiring(store, state);
+  const addTrackDialog = useAddTrackDialog(store, state);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -225,7 +227,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           onArchiveList={actions.archiveList}
           onExportList={unbuiltSeams.exportTracks && ((id) => unbuiltSeams.exportTracks?.("lists", [id]))}
           onOpenFocus={tableSeams().sideModes?.includes("focus") ? focusOnList : undefined}
-          onAdd={commandEntryReady("openAddTrack") ? (listId) => commandEntries.openAddTrack({ fromCatalog: state.view === "lib", openList: listId ?? null }) : undefined}
+          onAdd={commandEntryReady("openAddTrack") ? (listId) => unbuiltSeams.openAddTrack({ listId: listId ?? null }) : undefined}
           onAddFromFolder={commandEntryReady("scanFolder") ? commandEntries.scanFolder : undefined}
           onImportTable={commandEntryReady("startImport") ? commandEntries.startImport : undefined}
           onSettings={() => commands.settings()}
@@ -332,6 +334,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {listDialogs}
       {exportDialog}
       {stageWiring.dialog}
+      {addTrackDialog}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}
