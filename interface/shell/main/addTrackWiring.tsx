@@ -29,11 +29,11 @@ setCommandEntries({
 });
 
 export function useAddTrackDialog(store: MainStore, state: MainState) {
-  const [request, setRequest] = useState<{ id: number; request: AddTrackRequest } | null>(null);
+  const [request, setRequest] = useState<{ id: number; view: string; request: AddTrackRequest } | null>(null);
 
   useEffect(() => {
     let n = 0;
-    opener = (r) => setRequest({ id: ++n, request: r });
+    opener = (r) => setRequest({ id: ++n, view: store.getState().view, request: r });
     closer = () => setRequest(null);
     // Preset list or stage from a view: a board stage id, "in_progress" (the first stage),
     // or "catalog".
@@ -56,8 +56,11 @@ export function useAddTrackDialog(store: MainStore, state: MainState) {
     };
   }, [store]);
 
-  // Another view closes it.
-  useEffect(() => setRequest(null), [state.view]);
+  // Another view than the one it opened over closes it.
+  const openedOver = request?.view;
+  useEffect(() => {
+    if (openedOver !== undefined && openedOver !== state.view) setRequest(null);
+  }, [openedOver, state.view]);
 
   const lookup = useMemo(() => nameLookup(state.tracks, state.nameIndex), [state.tracks, state.nameIndex]);
   const briefOf = useMemo(() => trackBrief(state.tracks, state.lists), [state.tracks, state.lists]);
