@@ -193,4 +193,28 @@ describe("AddTrackDialog", () => {
     // The track made before the failure is there for the reload to show.
     expect(await cat.db.select("SELECT title FROM tracks WHERE title = 'Lost'")).toHaveLength(1);
   });
+
+  it("a pill's menu chooses at once; Escape with the date picker open closes only the picker", async () => {
+    const demos = await addList(cat.db, "Demos");
+    await insertRow(cat.db, "wip_stages", { id: "st-a", name: "Sketch", color: 2, sort_order: 0 });
+    const props = await open();
+    fireEvent.pointerDown(screen.getByRole("button", { name: "Unfiled", expanded: false }), { button: 0 });
+    fireEvent.click(await screen.findByRole("menuitemcheckbox", { name: "Demos" }));
+    await waitFor(() => expect(screen.getByRole("button", { name: "Demos", expanded: false })).toBeTruthy());
+    fireEvent.pointerDown(screen.getByRole("button", { name: /Catalog/, expanded: false }), { button: 0 });
+    fireEvent.click(await screen.findByRole("menuitemcheckbox", { name: /Sketch/ }));
+    await waitFor(() => expect(screen.getByRole("button", { name: "Add to in progress" })).toBeTruthy());
+
+    fireEvent.change(titleBox(), { target: { value: "Typed" } });
+    fireEvent.click(screen.getByRole("button", { name: "Date written" }));
+    await waitFor(() => expect(document.querySelector(".date-popup")).not.toBeNull());
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+    await waitFor(() => expect(document.querySelector(".date-popup")).toBeNull());
+    expect(screen.queryByText("Leave without adding?")).toBeNull();
+    expect(props.onClose).not.toHaveBeenCalled();
+
+    fireEvent.keyDown(titleBox(), { key: "Enter" });
+    await waitFor(() => expect(props.onAdded).toHaveBeenCalled());
+    expect((props.onAdded as ReturnType<typeof vi.fn>).mock.calls[0].slice(1)).toEqual(["in_progress", demos]);
+  });
 });
