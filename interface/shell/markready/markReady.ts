@@ -11,11 +11,12 @@ import {
   stageChange,
   type ScheduleUndo,
   type TrackStage,
+  type UndoPush,
   type WriteQueue,
 } from "../../catalogue/changes";
 import { boardColumns, boardOrder, nextCardAfter, type Stage } from "../../catalogue/board";
 import { titleClashes, type TitleClash } from "../../catalogue/duplicates";
-import { loadNameIndex, type Track } from "../../catalogue/store";
+import { loadNameIndex, type NameIndexEntry, type Track } from "../../catalogue/store";
 import type { List } from "../../catalogue/lists";
 import type { Database } from "../host";
 import { translate, translatePlural } from "../texts";
@@ -109,7 +110,7 @@ async function markReady(host: StageHost, ids: readonly string[]): Promise<void>
   const db = host.db();
   if (!db) return;
   // Read through the queue, so that edits still waiting there have landed.
-  let entries;
+  let entries: NameIndexEntry[];
   try {
     entries = await host.queue.run(() => loadNameIndex(db));
   } catch (e) {
@@ -159,7 +160,7 @@ export async function runStageChange(host: StageHost, ids: readonly string[], st
   const after = () => host.reload();
   try {
     await host.queue.run(async () => {
-      let push;
+      let push: UndoPush;
       try {
         push = await stageChange(db, order, stage, { listId, nextTitle }, after);
       } catch (e) {
