@@ -22,6 +22,7 @@ import { languageChecks } from "./language.mjs";
 import { duplicatesChecks } from "./duplicates.mjs";
 import { focusChecks } from "./focus.mjs";
 import { exportChecks } from "./export.mjs";
+import { addTrackChecks } from "./add_track.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -310,5 +311,6 @@ languageChecks({ check, program, outDir });
 duplicatesChecks({ check, program, outDir });
 focusChecks({ check, program, outDir });
 exportChecks({ check, program, outDir });
+addTrackChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -31,6 +31,8 @@ import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
 import { useExportDialog } from "./exportWiring";
+import { useStageWiring } from "./stageWiring";
+import { useAddTrackDialog } from "./addTrackWiring";
 import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
@@ -96,6 +98,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
   const exportDialog = useExportDialog(store, state, frame);
+  const stageWiring = useStageWiring(store, state);
+  const addTrackDialog = useAddTrackDialog(store, state);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -231,7 +235,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           onArchiveList={actions.archiveList}
           onExportList={unbuiltSeams.exportTracks && ((id) => unbuiltSeams.exportTracks?.("lists", [id]))}
           onOpenFocus={tableSeams().sideModes?.includes("focus") ? focusOnList : undefined}
-          onAdd={commandEntryReady("openAddTrack") ? (listId) => commandEntries.openAddTrack({ fromCatalog: state.view === "lib", openList: listId ?? null }) : undefined}
+          onAdd={commandEntryReady("openAddTrack") ? (listId) => unbuiltSeams.openAddTrack({ listId: listId ?? null }) : undefined}
           onAddFromFolder={commandEntryReady("scanFolder") ? commandEntries.scanFolder : undefined}
           onImportTable={commandEntryReady("startImport") ? commandEntries.startImport : undefined}
           onSettings={() => commands.settings()}
@@ -337,7 +341,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         view={state.view}
         trackCount={state.tracks.length}
         boardCount={counts.inProgress}
-        readyNow={false}
+        readyNow={stageWiring.readyNow}
         openTrackId={state.selectedTrackId}
         openFirstTrack={(id) => {
           const first = id ?? shown[0]?.id;
@@ -353,6 +357,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {clearDialog}
       {listDialogs}
       {exportDialog}
+      {stageWiring.dialog}
+      {addTrackDialog}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

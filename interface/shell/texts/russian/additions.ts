@@ -20,4 +20,6 @@ export const textAdditions: TextGroup = {
     "Очистка остановилась на полпути: {error}. Резервная копия, сохранённая перед ней, содержит весь каталог.",
   // The track card
   "Named the track “{title}”": "Трек назван «{title}»",
+  // Mark ready and Add track
+  "Stays in Unfiled and gets its number now — you can file it later.": "Останется в «Без списка» и сразу получит номер — в список можно перенести позже.",
 };
