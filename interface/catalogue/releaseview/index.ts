@@ -3,3 +3,4 @@
 export { ReleasesView, type ReleasesViewProps } from "./ReleasesView";
 export { ReleaseDetails, EditableFact, openReleaseLink, type ReleaseDetailsProps } from "./ReleaseDetails";
 export * from "./releaseViewModel";
+export { TrackReleases, type TrackReleasesProps } from "./TrackReleases";
