@@ -75,14 +75,15 @@ export function ReleasesView(props: ReleasesViewProps) {
     }
   };
 
-  const lineOf = (id: string) => list.current?.querySelector<HTMLElement>(`[data-release-id="${CSS.escape(id)}"]`) ?? null;
+  const lineOf = (id: string) =>
+    [...(list.current?.querySelectorAll<HTMLElement>("[data-release-id]") ?? [])].find((e) => e.dataset.releaseId === id) ?? null;
   const setOpen = (id: string, open: boolean) => {
     if (open === expanded.has(id)) return;
     if (open) expanded.add(id);
     else expanded.delete(id);
     redraw();
     if (!open) return;
-    const scroll = () => lineOf(id)?.scrollIntoView({ block: "nearest" });
+    const scroll = () => lineOf(id)?.scrollIntoView?.({ block: "nearest" });
     if (reducedMotion()) requestAnimationFrame(scroll);
     else setTimeout(scroll, OPEN_SCROLL_MS);
   };
@@ -95,7 +96,7 @@ export function ReleasesView(props: ReleasesViewProps) {
     setSearch("");
     expanded.add(id);
     redraw();
-    requestAnimationFrame(() => lineOf(id)?.scrollIntoView({ block: "start", behavior: reducedMotion() ? "auto" : "smooth" }));
+    requestAnimationFrame(() => lineOf(id)?.scrollIntoView?.({ block: "start", behavior: reducedMotion() ? "auto" : "smooth" }));
     props.onFocusConsumed();
     // The request alone starts this.
     // eslint-disable-next-line react-hooks/exhaustive-deps
