@@ -21,6 +21,7 @@ import { diagnosticsChecks } from "./diagnostics.mjs";
 import { languageChecks } from "./language.mjs";
 import { duplicatesChecks } from "./duplicates.mjs";
 import { focusChecks } from "./focus.mjs";
+import { releaseChecks } from "./releases.mjs";
 import { exportChecks } from "./export.mjs";
 import { addTrackChecks } from "./add_track.mjs";
 
@@ -310,6 +311,7 @@ diagnosticsChecks({ check, program, outDir });
 languageChecks({ check, program, outDir });
 duplicatesChecks({ check, program, outDir });
 focusChecks({ check, program, outDir });
+releaseChecks({ check, program, outDir });
 exportChecks({ check, program, outDir });
 addTrackChecks({ check, program, outDir });
 

@@ -133,7 +133,10 @@ export function ReleaseLine(props: ReleaseLineProps) {
             releaseKindLabel(release.kind)
           )}
         </span>
-        {!open && (
+        {open ? (
+          // The closed line's columns stay, empty, so the count keeps its place.
+          <span className="rel-cols-gap" aria-hidden="true" />
+        ) : (
           <>
             <span className="rel-col" title={platformName ?? undefined}>
               {platformName ?? dash}
