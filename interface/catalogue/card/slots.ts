@@ -30,3 +30,14 @@ export function setCardWorkSections(render: CardWorkRenderer | null): void {
 export function cardWorkSections(): CardWorkRenderer | null {
   return workSections;
 }
+
+// The Files zone's contents (versions, stems, the project and its folders, file actions)
+// belong to the music files feature; until it registers here the zone is left out.
+export type CardFilesRenderer = (context: { trackId: string }) => ReactNode;
+let filesSection: CardFilesRenderer | null = null;
+export function setCardFilesSection(render: CardFilesRenderer | null): void {
+  filesSection = render;
+}
+export function cardFilesSection(): CardFilesRenderer | null {
+  return filesSection;
+}
