@@ -20,4 +20,5 @@ export const textAdditions: TextGroup = {
     "Очистка остановилась на полпути: {error}. Резервная копия, сохранённая перед ней, содержит весь каталог.",
   // The track card
   "Named the track “{title}”": "Трек назван «{title}»",
+  "former name": "прежнее название",
 };
