@@ -23,11 +23,14 @@ import { makeCardSaves } from "./cardSaves";
 import { CardZones } from "./CardZones";
 import { type DateValue } from "./dates";
 import { AutoText, CopyButton, copyText, FieldRow } from "./fieldParts";
+import { YourDetails } from "./YourDetails";
 import type { PlatformRow } from "./PlatformRows";
 import { cardWorkSections } from "./slots";
 import { tagLineOf } from "./TagLineEditor";
 import { emptyTagGraph } from "./tagSuggest";
 import "./card.css";
+
+export type { FillProps } from "./YourDetails";
 
 export interface CardHandle {
   trackId: string | null;
@@ -37,11 +40,6 @@ export interface CardHandle {
   anyZoneOpen(): boolean;
 }
 
-export interface FillProps {
-  on: boolean;
-  you?: { label: string; value: string }[];
-  onEditYou?(): void;
-}
 
 export interface TrackCardProps {
   db: Database;
@@ -62,7 +60,7 @@ export interface TrackCardProps {
   listColor?: string | null;
   writeQueue?: WriteQueue;
   showWork?: boolean;
-  fill?: FillProps;
+  fill?: import("./YourDetails").FillProps;
   panelHandle?: React.MutableRefObject<CardHandle | null>;
   // The keys of the command that shows and hides the panel, for the empty card.
   panelKeys?: string | null;
@@ -581,37 +579,4 @@ export function TrackCard(props: TrackCardProps) {
     const name = isrcChanged && iswcChanged ? translate("{a} and {b}", { a: "ISRC", b: "ISWC" }) : isrcChanged ? "ISRC" : "ISWC";
     void saves.saveWithUndo("codes", translate("Changed {name}", { name }), () => setCodes(db, id, { isrc: isrc || null, iswc: iswc || null }));
   }
-}
-
-function YourDetails({ fill, rise }: { fill: FillProps; rise(i: number): CSSProperties | undefined }) {
-  const rows = (fill.you ?? []).filter((r) => r.value.trim());
-  return (
-    <section className="card-you card-rise" style={rise(0)}>
-      <div className="card-zone-head">
-        <h3>{translate("Your details")}</h3>
-        {fill.onEditYou && (
-          <button type="button" data-fill-pass onClick={fill.onEditYou}>
-            {translate("Edit")}
-          </button>
-        )}
-      </div>
-      {rows.length > 0 ? (
-        rows.map((r) => (
-          <div key={r.label} className="card-row" data-fill={r.value.trim()}>
-            <span className="card-label">{r.label || "—"}</span>
-            <span>{r.value}</span>
-          </div>
-        ))
-      ) : (
-        <>
-          <p>{translate("Your artist name, publisher and PRO codes — fill them in once and they’re here every time.")}</p>
-          {fill.onEditYou && (
-            <button type="button" data-fill-pass onClick={fill.onEditYou}>
-              {translate("Add your details")}
-            </button>
-          )}
-        </>
-      )}
-    </section>
-  );
 }
