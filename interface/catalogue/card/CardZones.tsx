@@ -7,7 +7,7 @@ import { fieldZones, hasCheckMark, type FieldItem, type ZoneId } from "../fields
 import { SearchFieldOverlay } from "../search";
 import { AutoText, CheckRow, CopyButton, copyText, FieldRow } from "./fieldParts";
 import { PlatformRows, type PlatformRowsProps } from "./PlatformRows";
-import { cardFilesSection } from "./slots";
+import { cardFilesSection, cardReleasesBlock } from "./slots";
 import { TagLineEditor, type TagLineEditorProps } from "./TagLineEditor";
 import { VocabPicker } from "./VocabPicker";
 
@@ -57,9 +57,15 @@ function drawField(item: FieldItem, c: ZoneCtx): ReactNode {
     );
   };
   switch (item.key) {
-    case "platforms":
-      // The releases block of a catalogue track joins here once releases have their card view.
-      return <PlatformRows key="platforms" {...c.platforms} />;
+    case "platforms": {
+      const releases = c.inProgress ? null : cardReleasesBlock()?.({ trackId: c.trackId });
+      return (
+        <div key="platforms" className="card-platforms-field">
+          <PlatformRows {...c.platforms} />
+          {releases}
+        </div>
+      );
+    }
     case "genresub": {
       const [genre, sub] = item.name.split(" / ");
       return (

@@ -144,6 +144,7 @@ export function TrackCard(props: TrackCardProps) {
   const [expanded, setExpanded] = useState<ReadonlySet<string>>(new Set());
   const [zones, setZones] = useState<Partial<Record<ZoneId, boolean>>>({});
   const [entering, setEntering] = useState(true);
+  const [flash, setFlash] = useState(0);
   const layout = useFieldLayout();
   const loads = useRef(0);
   const workLoads = useRef(0);
@@ -155,8 +156,18 @@ export function TrackCard(props: TrackCardProps) {
   live.current = props;
   const root = useRef<HTMLElement>(null);
 
+  const alive = useRef(true);
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+    };
+  }, []);
   const loadOptions = useCallback(() => {
-    readCardOptions(db).then(setOptions, (e) => console.warn("track card: options failed —", e));
+    readCardOptions(db).then(
+      (o) => alive.current && setOptions(o),
+      (e) => alive.current && console.warn("track card: options failed —", e),
+    );
   }, [db]);
 
   const load = useCallback(
@@ -203,6 +214,13 @@ export function TrackCard(props: TrackCardProps) {
     const f = requestAnimationFrame(() => requestAnimationFrame(() => setEntering(false)));
     return () => cancelAnimationFrame(f);
   }, [trackId, load, loadOptions]);
+
+  // The reveal mark after the search brought a match into view.
+  useEffect(() => {
+    if (!flash) return;
+    const t = setTimeout(() => setFlash(0), flash);
+    return () => clearTimeout(t);
+  }, [flash]);
 
   // The main window moved the track between stages: read it again.
   useEffect(() => {
@@ -425,8 +443,8 @@ export function TrackCard(props: TrackCardProps) {
   const notes = textField("notes");
 
   return (
-    <aside ref={root} className={`panel card${entering ? " card-entering" : ""}${fill ? " card-fill" : ""}`} aria-label={translate("Track details")} data-hint="card">
-      <SearchHighlight root={root} scrollArea={root} query={query} trackId={id} />
+    <aside ref={root} className={`panel card${entering ? " card-entering" : ""}${fill ? " card-fill" : ""}${flash ? " card-revealing" : ""}`} aria-label={translate("Track details")} data-hint="card">
+      <SearchHighlight root={root} scrollArea={root} query={query} trackId={id} onFlash={setFlash} />
       <div key={id} className="card-body">
         {fill && <YourDetails fill={props.fill!} rise={rise} />}
         <CardHeader

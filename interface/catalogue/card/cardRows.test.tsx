@@ -77,11 +77,27 @@ describe("the card's edit rows", () => {
 
   it.each<[string, () => void]>([
     ["BPM", () => leave(screen.getByRole("textbox", { name: "BPM" }), "90")],
+    [
+      "the title",
+      () => {
+        fireEvent.click(screen.getByRole("button", { name: "Rename: T" }));
+        leave(screen.getByRole("textbox", { name: "Track title" }), "T");
+      },
+    ],
+    [
+      "the number box, with Escape",
+      () => {
+        fireEvent.click(screen.getByRole("button", { name: "Catalog number" }));
+        const box = screen.getByRole("textbox", { name: "Catalog number" });
+        fireEvent.change(box, { target: { value: "99" } });
+        fireEvent.keyDown(box, { key: "Escape" });
+      },
+    ],
     ["description", () => leave(screen.getByRole("textbox", { name: "Description" }), " Calm ")],
     ["ISRC", () => leave(screen.getByRole("textbox", { name: "ISRC" }), "")],
     ["own tags", () => leave(screen.getByRole("textbox", { name: "Tags — your own, comma separated" }), "")],
   ])("leaving %s unchanged makes no entry and stamps nothing", async (_name, act) => {
-    const id = await addTrack(cat.db, { title: "T", stage: "catalog", bpm: "90", description: "Calm", touched_at: OLD });
+    const id = await addTrack(cat.db, { title: "T", stage: "catalog", catalog_no: "5", bpm: "90", description: "Calm", touched_at: OLD });
     const card = mount(id);
     await screen.findByRole("button", { name: "Rename: T" });
     act();
@@ -184,6 +200,39 @@ describe("the card's header and names", () => {
     mount(id, { nameEntries: [entry(id, "Idea", "in_progress"), entry("o2", "Idea", otherStage)] });
     await screen.findByRole("button", { name: "Rename: Idea" });
     expect(!!screen.queryByText("Name conflict")).toBe(clash);
+  });
+
+  it("a kept duplicate reads as kept until the typed title differs; Show again brings it back", async () => {
+    const { keptDuplicates, duplicateGroups } = await import("../duplicates");
+    const id = await addTrack(cat.db, { title: "Twin", stage: "catalog" });
+    const entries = [entry(id, "Twin"), entry("o3", "Twin")];
+    keptDuplicates.write({});
+    const groups = duplicateGroups(entries);
+    keptDuplicates.write({ [groups[0].key]: [...groups[0].ids].sort() });
+    const card = mount(id, { nameEntries: entries });
+    expect(await screen.findByText("Kept duplicate")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Rename: Twin" }));
+    fireEvent.change(screen.getByRole("textbox", { name: "Track title" }), { target: { value: "TWIN" } });
+    expect(screen.getByText("Name conflict")).toBeTruthy();
+    fireEvent.keyDown(screen.getByRole("textbox", { name: "Track title" }), { key: "Escape" });
+    fireEvent.click(await screen.findByRole("button", { name: "Show again" }));
+    expect(card.toasts).toContain("Back among the new duplicates.");
+    expect(await screen.findByText("Name conflict")).toBeTruthy();
+    keptDuplicates.write({});
+  });
+
+  it("Escape in a platform's name box puts the stored name back without a save", async () => {
+    const p = await addPlatform(cat.db, "Bandhub");
+    const id = await addTrack(cat.db, { title: "T", stage: "catalog" });
+    await insertRow(cat.db, "track_platform_status", { id: "s2", track_id: id, platform_id: p, status: "not_marked", name_on_platform: "Own" });
+    const card = mount(id, { allPlatforms: [platform(p, "Bandhub")] });
+    fireEvent.click(await screen.findByRole("button", { name: "Edit the name on Bandhub: Own" }));
+    const box = screen.getByRole("textbox", { name: "Name on Bandhub" });
+    fireEvent.change(box, { target: { value: "Other" } });
+    fireEvent.keyDown(box, { key: "Escape" });
+    await screen.findByRole("button", { name: "Edit the name on Bandhub: Own" });
+    await settle();
+    expect(card.entries).toEqual([]);
   });
 
   it("a track in progress has no Distribution zone and opens only Files", async () => {

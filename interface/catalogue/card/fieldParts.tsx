@@ -42,7 +42,7 @@ export function CopyButton(p: { value: string; label: string; notice(text: strin
       data-fill={p.value.trim() || undefined}
       onClick={() => void copyText(p.value, p.label, p.notice).then((ok) => ok && setCopied(true))}
     >
-      {copied ? "✓" : "⧉"}
+      {copied ? "✓" : <CopyGlyph />}
       {variant === "button" && <span>{copied ? translate("Copied") : (p.text ?? translate("Copy"))}</span>}
     </button>
   );
@@ -162,5 +162,14 @@ export function CheckRow(p: { name: string; done: boolean; disabled?: boolean; o
         <span>{translate(p.done ? "Done" : "Not yet")}</span>
       </label>
     </FieldRow>
+  );
+}
+
+function CopyGlyph() {
+  return (
+    <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden="true" fill="none" stroke="currentColor" strokeWidth="1.2">
+      <rect x="3.5" y="3.5" width="7" height="7" rx="1.2" />
+      <path d="M8.5 1.5h-6a1 1 0 0 0-1 1v6" />
+    </svg>
   );
 }

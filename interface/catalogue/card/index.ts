@@ -13,7 +13,10 @@ export {
   cardWorkSections,
   setCardFilesSection,
   cardFilesSection,
+  setCardReleasesBlock,
+  cardReleasesBlock,
   type CardWorkContext,
   type CardWorkRenderer,
   type CardFilesRenderer,
+  type CardReleasesRenderer,
 } from "./slots";

@@ -41,3 +41,14 @@ export function setCardFilesSection(render: CardFilesRenderer | null): void {
 export function cardFilesSection(): CardFilesRenderer | null {
   return filesSection;
 }
+
+// The releases a catalogue track belongs to, under its platform rows; the releases feature
+// registers it once it has its card view.
+export type CardReleasesRenderer = (context: { trackId: string }) => ReactNode;
+let releasesBlock: CardReleasesRenderer | null = null;
+export function setCardReleasesBlock(render: CardReleasesRenderer | null): void {
+  releasesBlock = render;
+}
+export function cardReleasesBlock(): CardReleasesRenderer | null {
+  return releasesBlock;
+}
