@@ -28,6 +28,8 @@ export interface ZoneCtx {
   setBpm(v: string): void;
   setKey(v: string): void;
   saveBasics(): void;
+  // A vocabulary list's own name, or the default one translated.
+  listName(listId: string, english: string): string;
   vocab(listId: string): { values: string[]; options: string[]; onChange(values: string[]): void; enabled: boolean };
   onFind?(listId: string, value: string): void;
   tagLine: Omit<TagLineEditorProps, "label" | "collapseKey">;
@@ -66,15 +68,13 @@ function drawField(item: FieldItem, c: ZoneCtx): ReactNode {
         </div>
       );
     }
-    case "genresub": {
-      const [genre, sub] = item.name.split(" / ");
+    case "genresub":
       return (
         <div key="genresub" className="card-pair">
-          {picker("genre", genre)}
-          {picker("subgenre", sub ?? translate("Subgenre"))}
+          {picker("genre", c.listName("genre", "Genre"))}
+          {picker("subgenre", c.listName("subgenre", "Subgenre"))}
         </div>
       );
-    }
     case "mood":
       return picker("mood", item.name);
     case "usecase":

@@ -407,9 +407,8 @@ export function TrackCard(props: TrackCardProps) {
         const before = buf.categories;
         const after = { ...before, [listId]: next };
         set({ categories: after });
-        const names = { genre: nameOf("genre", "Genre"), subgenre: nameOf("subgenre", "Subgenre"), mood: nameOf("mood", "Mood"), theme: nameOf("usecase", "Use case") };
-        const genresub = layout.find((i) => i.key === "genresub")?.name.split(" / ");
-        if (genresub?.length === 2) [names.genre, names.subgenre] = genresub;
+        const listName = (k: string, english: string) => lists.find((l) => l.id === k)?.name || translate(english);
+        const names = { genre: listName("genre", "Genre"), subgenre: listName("subgenre", "Subgenre"), mood: listName("mood", "Mood"), theme: listName("theme", "Use case") };
         void edits.categories(categoriesOf(track), after, names).then((ok) => (ok ? loadOptions() : set({ categories: before })));
       } else {
         const before = buf.attrs;
@@ -539,6 +538,7 @@ export function TrackCard(props: TrackCardProps) {
           setKey={(v) => set({ musicalKey: v })}
           saveBasics={saveBasics}
           vocab={vocab}
+          listName={(k, english) => lists.find((l) => l.id === k)?.name || translate(english)}
           onFind={props.onFindByCategory}
           tagLine={{
             values: vocabValuesForLine,
@@ -567,7 +567,7 @@ export function TrackCard(props: TrackCardProps) {
                 .then((ok) => ok || set({ [code]: old }));
             },
           }}
-          attributes={{ ...data.attributes, ...(props.liveAttributes ?? {}) }}
+          attributes={props.liveAttributes ?? data.attributes}
           check={(checkId, name, done) => void edits.check(checkId, name, done)}
           rise={rise}
         />

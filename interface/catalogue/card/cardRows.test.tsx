@@ -162,6 +162,27 @@ describe("the card's edit rows", () => {
     }
   });
 
+  it("a tag save that fails part-way shows what is stored and can still be undone", async () => {
+    const id = await addTrack(cat.db, { title: "T", stage: "catalog" });
+    await insertRow(cat.db, "tags", { id: "tg-a", name: "calm" });
+    await insertRow(cat.db, "track_tags", { track_id: id, tag_id: "tg-a" });
+    await cat.db.execute("CREATE TRIGGER no_new_tags BEFORE INSERT ON tags BEGIN SELECT RAISE(ABORT, 'tags locked'); END");
+    try {
+      const card = mount(id);
+      const box = await screen.findByRole("textbox", { name: "Tags — your own, comma separated" });
+      await waitFor(() => expect((box as HTMLTextAreaElement).value).toBe("calm"));
+      leave(box, "pads, calm");
+      await waitFor(() => expect(card.toasts.some((t) => t.startsWith("Couldn't save tags — "))).toBe(true));
+      // The delete ran before the failure: the card shows the stored (empty) tags.
+      await waitFor(() => expect((screen.getByRole("textbox", { name: "Tags — your own, comma separated" }) as HTMLTextAreaElement).value).toBe(""));
+      expect(card.entries.map((e) => e.msg)).toEqual(["Changed Tags on “T”"]);
+      await card.entries[0].undo();
+      expect(await cat.db.select("SELECT tag_id FROM track_tags WHERE track_id = ?", [id])).toEqual([{ tag_id: "tg-a" }]);
+    } finally {
+      await cat.db.execute("DROP TRIGGER no_new_tags");
+    }
+  });
+
   it("a failed chip save takes the chip back off", async () => {
     const id = await addTrack(cat.db, { title: "G", stage: "catalog" });
     await cat.db.execute("CREATE TRIGGER no_genre BEFORE UPDATE OF genre ON tracks BEGIN SELECT RAISE(ABORT, 'locked'); END");
