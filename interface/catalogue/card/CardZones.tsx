@@ -85,8 +85,8 @@ function drawField(item: FieldItem, c: ZoneCtx): ReactNode {
           {c.fill ? (
             <span data-fill={c.bpm || undefined}>{c.bpm}</span>
           ) : (
-            <input inputMode="numeric" value={c.bpm} placeholder={translate("Add BPM, e.g. 120…")} aria-label={translate("BPM")}
-              onChange={(e) => c.setBpm(e.target.value)} onBlur={c.saveBasics} onKeyDown={leaveOnEnter} />
+            <MatchBox label={translate("BPM")} value={c.bpm} query={c.query} numeric placeholder={translate("Add BPM, e.g. 120…")}
+              onChange={c.setBpm} onBlur={c.saveBasics} onKeyDown={leaveOnEnter} />
           )}
         </FieldRow>
       );
@@ -96,8 +96,8 @@ function drawField(item: FieldItem, c: ZoneCtx): ReactNode {
           {c.fill ? (
             <span data-fill={c.musicalKey || undefined}>{c.musicalKey}</span>
           ) : (
-            <input value={c.musicalKey} maxLength={24} placeholder={translate("Add key…")} aria-label={translate("Key")}
-              onChange={(e) => c.setKey(e.target.value)} onBlur={c.saveBasics} onKeyDown={leaveOnEnter} />
+            <MatchBox label={translate("Key")} value={c.musicalKey} query={c.query} maxLength={24} placeholder={translate("Add key…")}
+              onChange={c.setKey} onBlur={c.saveBasics} onKeyDown={leaveOnEnter} />
           )}
         </FieldRow>
       );
@@ -110,7 +110,7 @@ function drawField(item: FieldItem, c: ZoneCtx): ReactNode {
             <span data-fill={t.value || undefined}>{t.value}</span>
           ) : (
             <>
-              <TagLineEditor {...line} label={item.name} collapseKey={c.trackId} />
+              <TagLineEditor {...line} label={item.name} collapseKey={c.trackId} query={c.query} />
               <CopyButton value={t.value} label={item.name} notice={c.notice} variant="ghost" />
             </>
           )}
@@ -127,7 +127,7 @@ function drawField(item: FieldItem, c: ZoneCtx): ReactNode {
         const value = c.codes[code];
         return (
           <FieldRow key={code} label={label} field={code} copyValue={value} onCopy={() => copy(label)(value)} onClear={() => c.codes.clear(code)}>
-            <CodeBox label={label} value={value} query={c.query} readOnly={c.fill} onChange={(v) => c.codes.set(code, v)} onBlur={c.codes.save} />
+            <MatchBox label={label} value={value} query={c.query} readOnly={c.fill} onChange={(v) => c.codes.set(code, v)} onBlur={c.codes.save} />
             <CopyButton value={value} label={label} notice={c.notice} variant="ghost" />
           </FieldRow>
         );
@@ -189,12 +189,35 @@ export function CardZones(c: ZoneCtx) {
   return <>{out}</>;
 }
 
-function CodeBox(p: { label: string; value: string; query: string; readOnly: boolean; onChange(v: string): void; onBlur(): void }) {
+// A one-line box with the search's matches laid over it while it isn't being edited.
+function MatchBox(p: {
+  label: string;
+  value: string;
+  query: string;
+  placeholder?: string;
+  numeric?: boolean;
+  maxLength?: number;
+  readOnly?: boolean;
+  onChange(v: string): void;
+  onBlur(): void;
+  onKeyDown?(e: React.KeyboardEvent<HTMLInputElement>): void;
+}) {
   const box = useRef<HTMLInputElement>(null);
   return (
     <span className="card-code">
-      <input ref={box} value={p.value} aria-label={p.label} readOnly={p.readOnly} onChange={(e) => p.onChange(e.target.value)} onBlur={p.onBlur} />
-      <SearchFieldOverlay field={box} value={p.value} query={p.query} mode="any" />
+      <input
+        ref={box}
+        value={p.value}
+        aria-label={p.label}
+        placeholder={p.placeholder}
+        inputMode={p.numeric ? "numeric" : undefined}
+        maxLength={p.maxLength}
+        readOnly={p.readOnly}
+        onChange={(e) => p.onChange(e.target.value)}
+        onBlur={p.onBlur}
+        onKeyDown={p.onKeyDown}
+      />
+      <SearchFieldOverlay field={box} value={p.value} query={p.query} />
     </span>
   );
 }

@@ -5,6 +5,7 @@ import { Fragment, useEffect, useState } from "react";
 import { translate } from "../../shell/texts";
 import { useContextMenu } from "../menus";
 import { statusLabels, statusOrder, toggleStatus, type Status } from "../statuses";
+import { HighlightText } from "../search";
 import { StatusDot, useStatusPicker } from "../table";
 import type { TitleHistoryEntry } from "../store";
 import { ClashDot, PastNames } from "./pastNames";
@@ -29,6 +30,7 @@ export interface PlatformRowsProps {
   toggleExpanded(key: string): void;
   fromList: boolean;
   listName: string | null;
+  query: string;
   used(name: string): boolean;
   notice(text: string): void;
   onStatus(row: PlatformRow, status: Status): void;
@@ -212,7 +214,7 @@ function OwnName(p: PlatformRowsProps & { row: PlatformRow; alias: string; dot: 
         aria-label={translate("Edit the name on {platform}: {alias}", { platform: row.name, alias })}
         onClick={() => p.setEditing(row.platformId, true)}
       >
-        {alias}
+        <HighlightText text={alias} query={p.query} mode="any" />
       </button>
       {p.dot && <ClashDot />}
       <CopyButton value={alias} label={translate("Name on {platform}", { platform: row.name })} notice={p.notice} variant="ghost" />

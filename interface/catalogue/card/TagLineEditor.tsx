@@ -4,6 +4,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { translate, translatePlural } from "../../shell/texts";
 import { buildTagLine, markDuplicateTags, removeTagAt, tagAtCaret, type TagLineWord } from "../store";
+import { HighlightText } from "../search";
 import { suggestTags, type TagGraph } from "./tagSuggest";
 
 export const SUGGEST_STEP = 8;
@@ -28,6 +29,7 @@ export interface TagLineEditorProps {
   onCommit(tags: string[]): void;
   onToggle(offWords: string[]): void;
   disabled?: boolean;
+  query?: string;
 }
 
 export function tagLineOf(values: TagLineEditorProps["values"], buffer: string, offWords: readonly string[]): TagLineWord[] {
@@ -79,7 +81,7 @@ export function TagLineEditor(p: TagLineEditorProps) {
                 }
                 onClick={() => toggle(w.word)}
               >
-                {w.off ? <s>{w.word}</s> : w.word}
+                {w.off ? <s>{w.word}</s> : <HighlightText text={w.word} query={p.query ?? ""} />}
               </button>
               {i < vocabWords.length - 1 ? ", " : ""}
             </span>

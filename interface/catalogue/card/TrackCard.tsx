@@ -523,6 +523,7 @@ export function TrackCard(props: TrackCardProps) {
             toggleExpanded: (key) => setExpanded((s) => toggleIn(s, key)),
             fromList: !!props.platformsFromList,
             listName: props.listName ?? null,
+            query,
             used,
             notice,
             onStatus: (row, status) => void edits.status(row.platformId, row.name, status).then(reload),

@@ -5,7 +5,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "re
 import { translate } from "../../shell/texts";
 import { reducedMotion } from "../../shell/frame";
 import { useContextMenu } from "../menus";
-import { matchRanges } from "../search";
+import { matchRanges, SearchFieldOverlay } from "../search";
 
 // Copies the trimmed text; a blank text copies nothing and answers false.
 export async function copyText(text: string, label: string, notice: (text: string) => void): Promise<boolean> {
@@ -144,6 +144,7 @@ export function AutoText(p: AutoTextProps) {
         onFocus={() => clipped && !opened && setOpen(true)}
         onBlur={p.onBlur}
       />
+      <SearchFieldOverlay field={box} value={p.value} query={p.query ?? ""} />
       {p.corner && <span className="card-auto-corner">{p.corner}</span>}
       {clipped && (
         <button type="button" className="card-auto-more" onClick={() => setOpen(!opened)}>

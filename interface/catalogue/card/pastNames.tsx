@@ -42,7 +42,7 @@ export function PastNames(p: PastNamesProps) {
         <ul className="card-past-list">
           {p.entries.map((e) => (
             <li key={e.id} data-fill={e.oldTitle}>
-              <span className="card-past-name">
+              <span className="card-past-name" data-search-mode="any">
                 {e.oldTitle}
                 {p.used(e.oldTitle) && <ClashDot />}
               </span>
