@@ -1,6 +1,6 @@
 // End to end, the track card in the real window: a rename in the card's title box is saved,
-// and Ctrl+Z brings the old title back; the card of a track with a platform, tags and a
-// description is saved as a picture.
+// and Ctrl+Z brings the old title back; the card of a track with a platform, values, a
+// description and a former title another track now bears is saved as a picture.
 //
 // e2e.mjs registers these with `cardChecks`; alone: node tests/e2e/card.mjs <build folder>
 
@@ -22,9 +22,14 @@ async function makeCatalogue(d) {
       "VALUES ('e2e-card', 'Blue Hour', 'e2e-l', 'catalog', '7', 'Ambient', '92', 'A minor', 'Slow pads under a soft piano.', datetime('now'), datetime('now'))",
   );
   await d.sql("INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ('e2e-s', 'e2e-card', 'e2e-p1', 'uploaded')");
+  // A former title that another catalogue track bears now: the card shows the clash.
+  await d.sql("INSERT INTO track_title_history (id, track_id, platform_id, old_title) VALUES ('e2e-h', 'e2e-card', NULL, 'Harbour Lights')");
+  await d.sql(
+    "INSERT INTO tracks (id, title, list_id, stage, catalog_no, added_at, touched_at) VALUES ('e2e-other', 'Harbour Lights', 'e2e-l', 'catalog', '8', datetime('now'), datetime('now'))",
+  );
   await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
   await d.waitForCatalog();
-  await d.waitFor(ROWS, 1, 30000);
+  await d.waitFor(ROWS, 2, 30000);
 }
 
 async function typeKeys(d, keys) {
@@ -75,6 +80,7 @@ export function cardChecks({ check, program, outDir }) {
     await withProgram(program, "card-picture", async (d) => {
       await openCard(d);
       await d.waitFor("return document.querySelector('aside.card .card-pill')?.getAttribute('aria-label') || ''", "Pond5: Live");
+      await d.waitFor("return document.querySelector('aside.card .card-clashes h3')?.textContent || ''", "Name conflict");
       await d.steady("return document.querySelector('aside.card')?.getBoundingClientRect().height ?? null", "aside.card");
       writeFileSync(join(outDir, "track-card.png"), await d.screenshot());
     });

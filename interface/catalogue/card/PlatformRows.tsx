@@ -6,7 +6,7 @@ import { translate } from "../../shell/texts";
 import { useContextMenu } from "../menus";
 import { statusLabels, statusOrder, toggleStatus, type Status } from "../statuses";
 import { HighlightText } from "../search";
-import { StatusDot, useStatusPicker } from "../table";
+import { DotFace, StatusDot, useStatusPicker } from "../table";
 import type { TitleHistoryEntry } from "../store";
 import { ClashDot, PastNames } from "./pastNames";
 import { CopyButton, copyText } from "./fieldParts";
@@ -111,7 +111,9 @@ export function PlatformRows(p: PlatformRowsProps) {
               }}
             >
               <div className="card-platform-line">
-                <span className={`pdot pdot-${row.status} card-platform-dot`} aria-hidden="true" />
+                <span className={`pdot pdot-${row.status} card-platform-dot`} aria-hidden="true">
+                  <DotFace status={row.status} />
+                </span>
                 <span className="card-platform-name">{row.name}</span>
                 {!alias && !p.namesEdit && pastUsed && <ClashDot />}
               </div>
