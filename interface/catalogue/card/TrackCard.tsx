@@ -127,6 +127,7 @@ export function basicsAction(stored: TrackDetail, title: string, key: string): s
   return translate("Changed BPM");
 }
 
+const ALL_ZONES: readonly ZoneId[] = ["distribution", "metadata", "files", "codes", "checks"];
 const RISE_STEP_MS = 20;
 const RISE_STEPS = 6;
 
@@ -143,6 +144,8 @@ export function TrackCard(props: TrackCardProps) {
   const [editing, setEditing] = useState<ReadonlySet<string>>(new Set());
   const [expanded, setExpanded] = useState<ReadonlySet<string>>(new Set());
   const [zones, setZones] = useState<Partial<Record<ZoneId, boolean>>>({});
+  const workOpen = useRef<Partial<Record<"todos" | "fixes", boolean>>>({});
+  const [openRequest, setOpenRequest] = useState<{ seq: number; open: boolean } | null>(null);
   const [entering, setEntering] = useState(true);
   const [flash, setFlash] = useState(0);
   const layout = useFieldLayout();
@@ -208,6 +211,8 @@ export function TrackCard(props: TrackCardProps) {
     setEditing(new Set());
     setExpanded(new Set());
     setZones({});
+    workOpen.current = {};
+    setOpenRequest(null);
     setEntering(true);
     void load(trackId);
     if (trackId) loadOptions();
@@ -257,6 +262,11 @@ export function TrackCard(props: TrackCardProps) {
 
   const inProgress = data ? data.track.stage !== "catalog" : false;
   const zoneOpen = (z: ZoneId) => zones[z] ?? (inProgress ? z === "files" : true);
+  // The work sections drawn: both for a track in progress, else those that have items.
+  const workShown = (["todos", "fixes"] as const).filter((k) =>
+    props.showWork === false || !cardWorkSections() ? false : inProgress || (k === "todos" ? data?.work.todos.length : data?.work.fixes.length),
+  );
+  const anyOpen = () => ALL_ZONES.some(zoneOpen) || workShown.some((k) => workOpen.current[k] ?? true);
 
   useEffect(() => {
     if (!props.panelHandle) return;
@@ -264,10 +274,12 @@ export function TrackCard(props: TrackCardProps) {
       trackId: data?.track.id ?? null,
       startRename: () => setEditTitle(true),
       reload: () => void load(shownId.current),
-      anyZoneOpen: () => (["distribution", "metadata", "files", "codes", "checks"] as ZoneId[]).some(zoneOpen),
+      anyZoneOpen: anyOpen,
       toggleZones: () => {
-        const any = (["distribution", "metadata", "files", "codes", "checks"] as ZoneId[]).some(zoneOpen);
-        setZones({ distribution: !any, metadata: !any, files: !any, codes: !any, checks: !any });
+        const open = !anyOpen();
+        setZones(Object.fromEntries(ALL_ZONES.map((z) => [z, open])));
+        for (const k of workShown) workOpen.current[k] = open;
+        setOpenRequest((r) => ({ seq: (r?.seq ?? 0) + 1, open }));
       },
     };
   });
@@ -436,8 +448,7 @@ export function TrackCard(props: TrackCardProps) {
   };
   const deleteHistory = (e: Parameters<typeof edits.deleteHistory>[0]) => void edits.deleteHistory(e);
 
-  const showWorkHere = props.showWork !== false && (inProgress || data.work.todos.length + data.work.fixes.length > 0);
-  const work = showWorkHere ? cardWorkSections() : null;
+  const work = workShown.length > 0 ? cardWorkSections() : null;
   const notesItem = layout.find((i) => i.key === "notes");
   const notes = textField("notes");
 
@@ -496,7 +507,8 @@ export function TrackCard(props: TrackCardProps) {
               if (e.key === "Escape" && (e.target as HTMLElement).matches("input, textarea")) e.stopPropagation();
             }}
           >
-            {work({ db, trackId: id, title: track.title, stage: track.stage, edit: saves.saveWithUndo, notice, reloadCard: () => void reloadWork() })}
+            {work({ db, trackId: id, title: track.title, stage: track.stage, edit: saves.saveWithUndo, notice, reloadCard: () => void reloadWork(),
+              reportOpen: (k, open) => (workOpen.current[k] = open), openRequest })}
           </div>
         )}
         <CardZones

@@ -1,11 +1,11 @@
-import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import { makeWriteQueue, type UndoAction } from "../changes";
 import { ContextMenuProvider } from "../menus";
 import type { Platform } from "../platforms";
 import type { NameIndexEntry } from "../store";
-import { TrackCard, type TrackCardProps } from "./TrackCard";
+import { TrackCard, type CardHandle, type TrackCardProps } from "./TrackCard";
 
 const cat = useTestCatalog();
 const OLD = "2000-01-01 00:00:00";
@@ -264,6 +264,21 @@ describe("the card's header and names", () => {
     expect(document.querySelector('[data-zone="distribution"]')).toBeNull();
     const metadata = document.querySelector('[data-zone="metadata"]')!;
     expect(within(metadata as HTMLElement).getByRole("button", { expanded: false })).toBeTruthy();
+  });
+
+  it("the handle closes every open zone, then opens them all", async () => {
+    const id = await addTrack(cat.db, { title: "Z", stage: "catalog" });
+    const handle: { current: CardHandle | null } = { current: null };
+    mount(id, { panelHandle: handle });
+    await screen.findByRole("button", { name: "Rename: Z" });
+    const toggles = () => [...document.querySelectorAll(".card-zone-toggle")].map((b) => b.getAttribute("aria-expanded"));
+    expect(toggles().every((v) => v === "true")).toBe(true);
+    expect(handle.current!.anyZoneOpen()).toBe(true);
+    act(() => handle.current!.toggleZones());
+    await waitFor(() => expect(toggles().every((v) => v === "false")).toBe(true));
+    expect(handle.current!.anyZoneOpen()).toBe(false);
+    act(() => handle.current!.toggleZones());
+    await waitFor(() => expect(toggles().every((v) => v === "true")).toBe(true));
   });
 
   it("a search that matches a former title opens the past titles", async () => {

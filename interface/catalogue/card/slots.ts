@@ -17,6 +17,12 @@ export interface CardWorkContext {
   notice(text: string): void;
   // Reload the card (its header counts follow the sections' changes).
   reloadCard(): void;
+  // Each section reports its open state as it changes ("todos", "fixes"); one that has not
+  // reported counts as open.
+  reportOpen?(section: "todos" | "fixes", open: boolean): void;
+  // The card's "open all" / "close all": a new request (a higher `seq`) asks every section
+  // to take `open`.
+  openRequest?: { seq: number; open: boolean } | null;
 }
 
 export type CardWorkRenderer = (context: CardWorkContext) => ReactNode;
