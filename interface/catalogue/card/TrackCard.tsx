@@ -15,15 +15,18 @@ import type { TrackBrief } from "../lists";
 import type { Platform } from "../platforms";
 import { SearchHighlight } from "../search";
 import type { Status, StatusPatch } from "../statuses";
-import { setCatalogNo, setTrackAttribute, TAGS_OFF, tagLineText, type NameIndexEntry, type TrackDetail } from "../store";
+import { setCatalogNo, setTrackAttribute, TAGS_OFF, tagLineText, type NameIndexEntry } from "../store";
 import { CardHeader } from "./CardHeader";
 import { cardEdits, categoryKeys, type Categories } from "./cardEdits";
-import { readCardData, readCardOptions, splitValues, type CardData, type CardOptions } from "./cardLoad";
+import { readCardData, readCardOptions, type CardData, type CardOptions } from "./cardLoad";
 import { makeCardSaves } from "./cardSaves";
 import { CardZones } from "./CardZones";
 import { type DateValue } from "./dates";
 import { AutoText, CopyButton, copyText, FieldRow } from "./fieldParts";
 import { YourDetails } from "./YourDetails";
+import { basicsAction, bpmFilter, buffersOf, categoriesOf, type Buffers } from "./cardBuffers";
+
+export { basicsAction, bpmFilter };
 import type { PlatformRow } from "./PlatformRows";
 import { cardWorkSections } from "./slots";
 import { tagLineOf } from "./TagLineEditor";
@@ -76,55 +79,6 @@ export interface TrackCardProps {
   onFindByCategory?(listId: string, value: string): void;
   onEditTrackList?(): void;
   onOpenPlatformSettings?(): void;
-}
-
-interface Buffers {
-  title: string;
-  catalogNo: string;
-  bpm: string;
-  musicalKey: string;
-  description: string;
-  notes: string;
-  isrc: string;
-  iswc: string;
-  categories: Categories;
-  // Values of the other vocabulary lists and custom text fields, by list id.
-  attrs: Record<string, string[]>;
-  texts: Record<string, string>;
-}
-
-const categoriesOf = (t: TrackDetail): Categories => ({
-  genre: splitValues(t.genre),
-  subgenre: splitValues(t.subgenre),
-  mood: splitValues(t.mood),
-  theme: splitValues(t.theme),
-});
-
-const buffersOf = (d: CardData): Buffers => ({
-  title: d.track.title ?? "",
-  catalogNo: d.track.catalogNo ?? "",
-  bpm: d.track.bpm ?? "",
-  musicalKey: d.track.musicalKey ?? "",
-  description: d.track.description ?? "",
-  notes: d.track.notes ?? "",
-  isrc: d.track.isrc ?? "",
-  iswc: d.track.iswc ?? "",
-  categories: categoriesOf(d.track),
-  attrs: { ...d.attributes },
-  texts: Object.fromEntries(Object.entries(d.attributes).map(([k, v]) => [k, v[0] ?? ""])),
-});
-
-// Only digits and "-", at most seven characters.
-export const bpmFilter = (text: string) => text.replace(/[^0-9-]/g, "").slice(0, 7);
-
-// The undo text of a save of the title, BPM and key together. A first title given to an
-// untitled track reads as a rename from nothing.
-export function basicsAction(stored: TrackDetail, title: string, key: string): string {
-  const was = (stored.title ?? "").trim();
-  const now = title.trim();
-  if (now !== was) return was ? translate("Renamed “{was}” to “{title}”", { was, title: now }) : translate("Named the track “{title}”", { title: now });
-  if (key.trim() !== (stored.musicalKey ?? "").trim()) return translate("Changed Key");
-  return translate("Changed BPM");
 }
 
 const ALL_ZONES: readonly ZoneId[] = ["distribution", "metadata", "files", "codes", "checks"];
