@@ -155,11 +155,7 @@ function OwnName(p: PlatformRowsProps & { row: PlatformRow; alias: string; dot: 
   const { row, alias } = p;
   const editing = p.editing.has(row.platformId);
   const [text, setText] = useState(alias);
-  const [wasEditing, setWasEditing] = useState(false);
-  if (editing !== wasEditing) {
-    setWasEditing(editing);
-    if (editing) setText(alias);
-  }
+  // Outside an edit the box follows the stored name (a save or an undo changes it).
   useEffect(() => {
     if (!editing) setText(alias);
   }, [alias, editing]);
@@ -171,7 +167,6 @@ function OwnName(p: PlatformRowsProps & { row: PlatformRow; alias: string; dot: 
           autoFocus={editing}
           value={text}
           aria-label={translate("Name on {platform}", { platform: row.name })}
-          onFocus={() => !editing && setText(alias)}
           onChange={(e) => setText(e.target.value)}
           onBlur={() => {
             if (text.trim() !== alias) p.onSaveName(row, text);

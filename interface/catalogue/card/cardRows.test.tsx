@@ -266,6 +266,19 @@ describe("the card's header and names", () => {
     expect(within(metadata as HTMLElement).getByRole("button", { expanded: false })).toBeTruthy();
   });
 
+  it("fill mode shows your details first and values as plain paste targets", async () => {
+    const id = await addTrack(cat.db, { title: "F", stage: "catalog", bpm: "100" });
+    const view = mount(id, { fill: { on: true, you: [], onEditYou: () => {} } });
+    expect(await screen.findByText("Your artist name, publisher and PRO codes — fill them in once and they’re here every time.")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Add your details" })).toBeTruthy();
+    expect(screen.queryByRole("textbox", { name: "BPM" })).toBeNull();
+    expect(document.querySelector('[data-field="bpm"] [data-fill="100"]')).toBeTruthy();
+    view.unmount();
+    mount(id, { fill: { on: true, you: [{ label: "Artist", value: "Nova" }, { label: "PRO", value: " " }] } });
+    expect(await screen.findByText("Nova")).toBeTruthy();
+    expect(screen.queryByText("PRO")).toBeNull();
+  });
+
   it("the handle closes every open zone, then opens them all", async () => {
     const id = await addTrack(cat.db, { title: "Z", stage: "catalog" });
     const handle: { current: CardHandle | null } = { current: null };
