@@ -14,6 +14,7 @@ import { loadCustomValues, loadVocabLists, useFieldLayout, valuesInUseOf, vocabV
 import type { TrackBrief } from "../lists";
 import type { Platform } from "../platforms";
 import { SearchHighlight } from "../search";
+import { loadWork } from "../todos";
 import type { Status, StatusPatch } from "../statuses";
 import { setCatalogNo, setTrackAttribute, TAGS_OFF, tagLineText, type NameIndexEntry } from "../store";
 import { CardHeader } from "./CardHeader";
@@ -112,7 +113,6 @@ export function TrackCard(props: TrackCardProps) {
   const live = useRef(props);
   live.current = props;
   const root = useRef<HTMLElement>(null);
-
   const alive = useRef(true);
   useEffect(() => {
     alive.current = true;
@@ -120,6 +120,7 @@ export function TrackCard(props: TrackCardProps) {
       alive.current = false;
     };
   }, []);
+
   const loadOptions = useCallback(() => {
     readCardOptions(db).then(
       (o) => alive.current && setOptions(o),
@@ -141,7 +142,7 @@ export function TrackCard(props: TrackCardProps) {
         setData(d);
         setBuf(d ? buffersOf(d) : null);
       } catch (e) {
-        console.warn("track card: load failed —", e);
+        if (alive.current) console.warn("track card: load failed —", e);
       }
     },
     [db],
@@ -153,9 +154,9 @@ export function TrackCard(props: TrackCardProps) {
     const id = shownId.current;
     const mine = ++workLoads.current;
     if (!id) return;
-    const d = await readCardData(db, id).catch(() => null);
-    if (mine !== workLoads.current || shownId.current !== id || !d) return;
-    setData((old) => (old && old.track.id === id ? { ...old, work: d.work, track: d.track } : old));
+    const work = await loadWork(db, id).catch(() => null);
+    if (mine !== workLoads.current || shownId.current !== id || !work) return;
+    setData((old) => (old && old.track.id === id ? { ...old, work } : old));
   }, [db]);
 
   useEffect(() => {

@@ -266,6 +266,25 @@ describe("the card's header and names", () => {
     expect(within(metadata as HTMLElement).getByRole("button", { expanded: false })).toBeTruthy();
   });
 
+  it("a quick change of track shows the last one, and a new live stage reads the track again", async () => {
+    const a = await addTrack(cat.db, { title: "Alpha", stage: "catalog" });
+    const b = await addTrack(cat.db, { title: "Beta", stage: "catalog" });
+    const props = (trackId: string, liveStage: string) => (
+      <ContextMenuProvider>
+        <TrackCard db={cat.db} trackId={trackId} liveStage={liveStage} onToast={() => {}} onSetStage={() => {}} />
+      </ContextMenuProvider>
+    );
+    const view = render(props(a, "catalog"));
+    view.rerender(props(b, "catalog"));
+    await screen.findByRole("button", { name: "Rename: Beta" });
+    await settle();
+    expect(screen.queryByRole("button", { name: "Rename: Alpha" })).toBeNull();
+    expect(screen.queryByRole("button", { name: "Mark ready →" })).toBeNull();
+    await cat.db.execute("UPDATE tracks SET stage = 'in_progress' WHERE id = ?", [b]);
+    view.rerender(props(b, "in_progress"));
+    expect(await screen.findByRole("button", { name: "Mark ready →" })).toBeTruthy();
+  });
+
   it("fill mode shows your details first and values as plain paste targets", async () => {
     const id = await addTrack(cat.db, { title: "F", stage: "catalog", bpm: "100" });
     const view = mount(id, { fill: { on: true, you: [], onEditYou: () => {} } });
