@@ -103,3 +103,21 @@ describe("VocabPicker", () => {
     expect(screen.queryByRole("textbox", { name: "Add genre from the library" })).toBeNull();
   });
 });
+
+describe("copyText", () => {
+  const clipboard = (write: (t: string) => Promise<void>) => Object.defineProperty(navigator, "clipboard", { value: { writeText: write }, configurable: true });
+
+  it.each<[string, string, ((t: string) => Promise<void>) | null, boolean, string[], string[]]>([
+    ["copies the trimmed text", "  Nova  ", null, true, ["Nova"], ["Artist copied"]],
+    ["a blank text copies nothing and says nothing", "   ", null, false, [], []],
+    ["a refused clipboard says so", "Nova", () => Promise.reject(new Error("denied")), false, [], ["Couldn't copy — clipboard unavailable"]],
+  ])("%s", async (_name, text, fail, ok, written, notices) => {
+    const { copyText } = await import("./fieldParts");
+    const got: string[] = [];
+    clipboard(fail ?? (async (t) => void got.push(t)));
+    const said: string[] = [];
+    expect(await copyText(text, "Artist", (t) => said.push(t))).toBe(ok);
+    expect(got).toEqual(written);
+    expect(said).toEqual(notices);
+  });
+});

@@ -46,9 +46,43 @@ describe("the card's edit rows", () => {
     ["key", () => leave(screen.getByRole("textbox", { name: "Key" }), " Am "), "Changed Key on “T”"],
     ["description", () => leave(screen.getByRole("textbox", { name: "Description" }), "Warm"), "Changed Description on “T”"],
     ["ISRC", () => leave(screen.getByRole("textbox", { name: "ISRC" }), "USRC17607839"), "Changed ISRC on “T”"],
-    ["genre chip", () => fireEvent.click(within(document.querySelector<HTMLElement>('[data-list="genre"]')!).getByRole("button", { name: "Ambient" })), "Changed Genre on “T”"],
+    ["genre chip", () => fireEvent.click(within(document.querySelector<HTMLElement>('[data-list="genre"]')!).getByRole("button", { name: "Electronic" })), "Changed Genre on “T”"],
     ["own tags", () => leave(screen.getByRole("textbox", { name: "Tags — your own, comma separated" }), "calm, pads"), "Changed Tags on “T”"],
     ["check", () => fireEvent.click(screen.getByRole("checkbox", { name: "Mixed" })), "Marked Mixed done on “T”"],
+    ["another vocabulary list", () => fireEvent.click(within(document.querySelector<HTMLElement>('[data-list="character"]')!).getByRole("button", { name: "Warm" })), "Changed Character on “T”"],
+    ["a vocabulary word left out of the tag line", () => fireEvent.click(screen.getByRole("button", { name: "ambient" })), "Changed Tags on “T”"],
+    [
+      "both codes",
+      () => {
+        fireEvent.change(screen.getByRole("textbox", { name: "ISRC" }), { target: { value: "GBAYE0601498" } });
+        leave(screen.getByRole("textbox", { name: "ISWC" }), "T-034.524.680-1");
+      },
+      "Changed ISRC and ISWC on “T”",
+    ],
+    [
+      "clearing a code",
+      () => {
+        fireEvent.contextMenu(screen.getByRole("textbox", { name: "ISRC" }).closest(".card-row")!.querySelector(".card-label")!);
+        fireEvent.click(screen.getByRole("menuitem", { name: "Clear field" }));
+      },
+      "Cleared ISRC on “T”",
+    ],
+    [
+      "the date",
+      () => {
+        fireEvent.click(screen.getByRole("button", { name: "Date written — when the track was made" }));
+        fireEvent.click(screen.getByRole("button", { name: "Today" }));
+      },
+      "Changed the date on “T”",
+    ],
+    [
+      "a past title brought back",
+      async () => {
+        fireEvent.click(await screen.findByRole("button", { name: /1 past title/ }));
+        fireEvent.click(screen.getByRole("button", { name: "Restore this title" }));
+      },
+      "Brought back a past title on “T”",
+    ],
     [
       "name on a platform",
       () => {
@@ -61,7 +95,8 @@ describe("the card's edit rows", () => {
   ])("%s saves once with its undo text, stamps the track, and undo puts it back", async (_name, act, message) => {
     localStorage.setItem("kt.trackChecks", JSON.stringify([{ id: "mix", name: "Mixed" }]));
     const p = await addPlatform(cat.db, "Bandhub");
-    const id = await addTrack(cat.db, { title: "T", stage: "catalog", touched_at: OLD });
+    const id = await addTrack(cat.db, { title: "T", stage: "catalog", genre: "Ambient", isrc: "USRC17600001", touched_at: OLD });
+    await insertRow(cat.db, "track_title_history", { id: `th-${id}`, track_id: id, platform_id: null, old_title: "Earlier" });
     const before = (await cat.db.select<Record<string, unknown>>("SELECT * FROM tracks WHERE id = ?", [id]))[0];
     const card = mount(id, { allPlatforms: [platform(p, "Bandhub")] });
     await screen.findByRole("button", { name: "Rename: T" });
