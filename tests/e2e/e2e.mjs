@@ -24,6 +24,7 @@ import { focusChecks } from "./focus.mjs";
 import { releaseChecks } from "./releases.mjs";
 import { exportChecks } from "./export.mjs";
 import { addTrackChecks } from "./add_track.mjs";
+import { cardChecks } from "./card.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -314,5 +315,6 @@ focusChecks({ check, program, outDir });
 releaseChecks({ check, program, outDir });
 exportChecks({ check, program, outDir });
 addTrackChecks({ check, program, outDir });
+cardChecks({ check, program, outDir });
 
 await runChecks(checks);

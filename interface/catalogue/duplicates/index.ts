@@ -3,3 +3,4 @@
 export * from "./duplicateGroups";
 export { DuplicatesPanel, DUPLICATES_OPENER_ATTR, type DuplicatesPanelProps } from "./DuplicatesPanel";
 export * from "./titleClashes";
+export * from "./duplicateNames";

@@ -4,5 +4,5 @@ export * from "./CatalogTable";
 export * from "./columnVisibility";
 export * from "./tableSeams";
 export * from "./duplicateNames";
-export { StatusDot, type StatusDotProps } from "./StatusDot";
+export { DotFace, StatusDot, type StatusDotProps } from "./StatusDot";
 export { useStatusPicker, type StatusPickerApi } from "./StatusPicker";

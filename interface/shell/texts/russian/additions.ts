@@ -22,4 +22,5 @@ export const textAdditions: TextGroup = {
   "Named the track “{title}”": "Трек назван «{title}»",
   // Mark ready and Add track
   "Stays in Unfiled and gets its number now — you can file it later.": "Останется в «Без списка» и сразу получит номер — в список можно перенести позже.",
+  "former name": "прежнее название",
 };
