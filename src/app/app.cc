@@ -183,7 +183,9 @@ void run(const TestHooks& test) {
   options.relaunch = relaunch_program;
   options.page_facts = {{"website", config->website},
                         {"supportForm", config->support_form},
-                        {"supportEmail", config->support_email}};
+                        {"supportEmail", config->support_email},
+                        {"updateService", config->updater.service},
+                        {"downloadPage", config->download_page}};
   gtk::WebHostHooks hooks;
   hooks.view_created = [&test](gtk::Window& w) {
     if (w.label() == "main" && test.main_view_created) test.main_view_created(w);
