@@ -34,6 +34,7 @@ import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
 import { DetailsPanel } from "./DetailsPanel";
+import { UpdateOffer, useUpdateOffer } from "../../services/updates";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib" || view === "wip";
@@ -77,6 +78,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       live = false;
     };
   }, [db, store]);
+
+  // Found updates: the automatic checks and the held update's dialog.
+  useUpdateOffer();
 
   // Which history Ctrl+Z belongs to: a text field's own while its typing is there to undo.
   useEffect(() => watchFieldHistory(document, store.undo.fieldHistory), [store]);
@@ -329,6 +333,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {clearDialog}
       {listDialogs}
       {exportDialog}
+      <UpdateOffer />
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}
