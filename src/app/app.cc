@@ -137,7 +137,7 @@ void run(const TestHooks& test) {
   });
 
   // 4. The updater.
-  register_updater();
+  register_updater(test.update_service, test.update_pubkey);
 
   // 5. The pending-update slot, empty, before any command can run.
   builder.pending = &pending_update();
@@ -184,7 +184,7 @@ void run(const TestHooks& test) {
   options.page_facts = {{"website", config->website},
                         {"supportForm", config->support_form},
                         {"supportEmail", config->support_email},
-                        {"updateService", config->updater.service},
+                        {"updateService", test.update_service.empty() ? config->updater.service : test.update_service},
                         {"downloadPage", config->download_page}};
   gtk::WebHostHooks hooks;
   hooks.view_created = [&test](gtk::Window& w) {

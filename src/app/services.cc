@@ -16,8 +16,13 @@ void take_launch_backup() { backups::launch_backup(); }
 
 Status start_drive_watcher(HostHandle& host) { return track_files::start_drive_watcher(host); }
 
-void register_updater() {
-  const UpdaterSettings settings = updater_settings();
+void register_updater(const std::string& test_service, const std::string& test_pubkey) {
+  UpdaterSettings settings = updater_settings();
+  if (!test_service.empty()) {
+    settings.service = test_service;
+    settings.endpoints = {test_service + "/update/{{target}}/{{arch}}/{{current_version}}"};
+  }
+  if (!test_pubkey.empty()) settings.public_key = test_pubkey;
   updates::UpdaterConfig config;
   config.service = settings.service;
   config.endpoints = settings.endpoints;
