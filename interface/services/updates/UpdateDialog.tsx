@@ -8,7 +8,7 @@ import { translate, translatePlural } from "../../shell/texts";
 import { openUrl } from "../diagnostics";
 import { downloadPageAddress, formatMegabytes, formatReleaseDate, parseReleaseNotes } from "./format";
 import { installUpdate, type InstallEvent } from "./install";
-import type { UpdateInfo } from "./schedule";
+import { setInstallRunning, type UpdateInfo } from "./schedule";
 import "./updates.css";
 
 export type UpdateDialogState =
@@ -92,6 +92,11 @@ export function UpdateDialog({ update, onClose }: UpdateDialogProps) {
       setState({ kind: "failed", stage, tries: failures.current });
     });
   };
+
+  useEffect(() => {
+    setInstallRunning(busy);
+    return () => setInstallRunning(false);
+  }, [busy]);
 
   const onScrim = (e: MouseEvent) => {
     if (e.target === e.currentTarget && !busy) later();

@@ -115,4 +115,15 @@ describe("the held update", () => {
     fireEvent.click(screen.getByRole("button", { name: "Later" }));
     expect(screen.queryByRole("dialog")).toBeNull();
   });
+
+  it("a newer find doesn't replace the dialog while its install runs", async () => {
+    host.answers.set("plugin:app|version", "1.3.3");
+    host.answers.set("update_install", () => new Promise(() => {}));
+    render(<UpdateOffer />);
+    act(() => setHeldUpdate(info("1.4.0")));
+    fireEvent.click(screen.getByRole("button", { name: "Update" }));
+    act(() => setHeldUpdate(info("1.5.0")));
+    expect(screen.getByRole("dialog", { name: "Version 1.4.0 is out" })).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Updating…" })).toBeTruthy();
+  });
 });

@@ -86,8 +86,16 @@ export function heldUpdate(): UpdateInfo | null {
   return held;
 }
 
+// While an installation runs, its dialog stays: a newer find doesn't replace it (that
+// would offer a second, concurrent install).
+let installing = false;
+export function setInstallRunning(running: boolean): void {
+  installing = running;
+}
+
 export function setHeldUpdate(update: UpdateInfo | null): void {
   if (held === update) return;
+  if (installing && update !== null) return;
   held = update;
   notify();
 }
