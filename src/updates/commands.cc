@@ -12,18 +12,17 @@ void register_commands(CommandTable& table) {
   table.add("set_update_auto", Mode::kMain, [](const Args& args) -> Result<Json> {
     auto on = args.get<bool>("on");
     if (!on) return Error{on.error()};
-    auto saved = change_update_prefs([&](UpdatePrefs& p) { p.auto_check = *on; });
+    auto saved = set_update_auto(*on);
     if (!saved) return Error{saved.error()};
     return prefs_json(*saved);
   });
   table.add("set_update_later", Mode::kMain, [](const Args& args) -> Result<Json> {
     auto version = args.get<std::string>("version");
     if (!version) return Error{version.error()};
-    auto saved = change_update_prefs([&](UpdatePrefs& p) { p.later = *version; });
-    if (!saved) return Error{saved.error()};
+    if (auto saved = set_update_later(*version); !saved) return Error{saved.error()};
     return Json(nullptr);
   });
-  table.add("update_check", Mode::kTask, [](const Args&) -> Result<Json> { return check_update(pending_update()); });
+  table.add("update_check", Mode::kTask, [](const Args&) -> Result<Json> { return update_check(pending_update()); });
   table.add("update_install", Mode::kTask, [](const Args& args) -> Result<Json> {
     auto channel = args.channel("onEvent");
     if (!channel) return Error{channel.error()};
@@ -35,7 +34,7 @@ void register_commands(CommandTable& table) {
     host.relaunch = [handle] {
       if (handle) handle->relaunch();
     };
-    return install_update(pending_update(), host);
+    return update_install(pending_update(), host);
   });
 }
 

@@ -239,7 +239,7 @@ TEST_F(UpdateInstallTest, AClosedChannelDoesNotStopTheInstall) {
   host.send = [](const Json&) {};
   int relaunched = 0;
   host.relaunch = [&] { ++relaunched; };
-  ASSERT_TRUE(install_update(pending_update(), host));
+  ASSERT_TRUE(update_install(pending_update(), host));
   EXPECT_EQ(tw::testing::read_file(program_), package);
   EXPECT_EQ(relaunched, 1);
 }

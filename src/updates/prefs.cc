@@ -184,6 +184,16 @@ Result<UpdatePrefs> change_update_prefs(const std::function<void(UpdatePrefs&)>&
   return prefs;
 }
 
+Result<UpdatePrefs> set_update_auto(bool on) {
+  return change_update_prefs([on](UpdatePrefs& p) { p.auto_check = on; });
+}
+
+Status set_update_later(const std::string& version) {
+  auto saved = change_update_prefs([&](UpdatePrefs& p) { p.later = version; });
+  if (!saved) return Error{saved.error()};
+  return {};
+}
+
 void write_first_check_marker() {
   auto marker = first_check_marker_path();
   if (!marker) return;

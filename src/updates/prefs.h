@@ -52,6 +52,11 @@ Status save_update_prefs(const UpdatePrefs& prefs);
 // record saved.
 Result<UpdatePrefs> change_update_prefs(const std::function<void(UpdatePrefs&)>& change);
 
+// The two setters behind the commands: read, change one key, save. `set_update_auto`
+// answers the record saved; `set_update_later` stores the text as given.
+Result<UpdatePrefs> set_update_auto(bool on);
+Status set_update_later(const std::string& version);
+
 // Creates the marker (and the data folder) when possible; every failure is silent.
 void write_first_check_marker();
 

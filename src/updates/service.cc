@@ -29,6 +29,8 @@ std::uint64_t now_seconds() {
 
 }  // namespace
 
+void set_pending_update(Pending& pending, std::optional<Json> release) { pending.set(std::move(release)); }
+
 Json update_info(const Json& release) {
   Json info = Json::object();
   info["version"] = release.value("version", std::string());
@@ -44,7 +46,7 @@ std::string first_check_address(const UpdaterConfig& config) {
   return config.service + "/update/" + config.target + "/" + config.arch + "/" + config.version + "?first=1";
 }
 
-Result<Json> check_update(Pending& pending) {
+Result<Json> update_check(Pending& pending) {
   auto config = updater_config();
   if (!config) return fail("no update service is set");
 
@@ -76,13 +78,13 @@ Result<Json> check_update(Pending& pending) {
   (void)change_update_prefs([](UpdatePrefs& p) { p.last_check = now_seconds(); });
   if (!*answer) {
     log::info(log::kUpdates, "update check: up to date");
-    pending.set(std::nullopt);
+    set_pending_update(pending, std::nullopt);
     return Json(nullptr);
   }
   const Json& release = **answer;
   log::info(log::kUpdates, "update check: " + release.value("version", std::string()) + " available");
   Json info = update_info(release);
-  pending.set(release);
+  set_pending_update(pending, release);
   return info;
 }
 
@@ -98,7 +100,7 @@ std::function<Result<std::filesystem::path>()>& install_program_file() {
   return seam;
 }
 
-Result<Json> install_update(Pending& pending, const InstallHost& host) {
+Result<Json> update_install(Pending& pending, const InstallHost& host) {
   auto release = pending.copy();
   if (!release) return fail("No update to install — check again.");
   const std::string version = release->value("version", std::string());

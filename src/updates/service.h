@@ -12,6 +12,9 @@
 
 namespace tw::updates {
 
+// Replaces the slot's content (the release, or nothing) under its lock.
+void set_pending_update(Pending& pending, std::optional<Json> release);
+
 // {"version", "date", "notes"} of a release record: `date` the first ten characters of a
 // text `pub_date`, else null; `notes` "" when absent.
 Json update_info(const Json& release);
@@ -21,7 +24,7 @@ std::string first_check_address(const struct UpdaterConfig& config);
 
 // The whole check: first-check decision and marker, the request, `last_check`, the log and
 // the slot. Answers the UpdateInfo or null.
-Result<Json> check_update(Pending& pending);
+Result<Json> update_check(Pending& pending);
 
 // What an installation needs of the host.
 struct InstallHost {
@@ -34,7 +37,7 @@ struct InstallHost {
 // The whole installation. Fails with "No update to install — check again.", "backup: {}"
 // or "install: {}"; after a successful install it asks the host to relaunch and, should
 // that return, answers null.
-Result<Json> install_update(Pending& pending, const InstallHost& host);
+Result<Json> update_install(Pending& pending, const InstallHost& host);
 
 // The running program's file (/proc/self/exe resolved).
 Result<std::filesystem::path> running_program();
