@@ -23,8 +23,10 @@ afterEach(() => {
 const update = (p: Partial<UpdateInfo> = {}): UpdateInfo => ({ version: "1.4.0", date: "2026-03-07", notes: "", ...p });
 const points = (n: number) => Array.from({ length: n }, (_, i) => `- Change ${i + 1}`).join("\n");
 
-function open(u: UpdateInfo = update()) {
-  return render(<UpdateDialog update={u} onClose={() => closed++} />);
+async function open(u: UpdateInfo = update()) {
+  const view = render(<UpdateDialog update={u} onClose={() => closed++} />);
+  await act(async () => {}); // the installed version's answer
+  return view;
 }
 
 // An install that stays open until the test ends it.
@@ -36,7 +38,7 @@ function pendingInstall(): { fail(text: string): void } {
 
 describe("the offer", () => {
   it("is named for the version, takes the focus, and notes the date and the installed version", async () => {
-    open(update({ notes: "Faster.\n- One\nMore words." }));
+    await open(update({ notes: "Faster.\n- One\nMore words." }));
     const dialog = screen.getByRole("dialog", { name: "Version 1.4.0 is out" });
     expect(document.activeElement).toBe(dialog);
     expect(await screen.findByText("Released 7 March 2026. You have 1.3.3.")).toBeTruthy();
@@ -47,7 +49,7 @@ describe("the offer", () => {
 
   it("leaves out what it doesn't know", async () => {
     host.answers.set("plugin:app|version", new Error("no"));
-    open(update({ date: "soon", notes: "" }));
+    await open(update({ date: "soon", notes: "" }));
     await waitFor(() => expect(host.calls.some((c) => c.cmd === "plugin:app|version")).toBe(true));
     expect(screen.queryByText(/Released/)).toBeNull();
     expect(screen.queryByText(/You have/)).toBeNull();
@@ -57,8 +59,8 @@ describe("the offer", () => {
   it.each([
     [6, 6, false],
     [7, 5, true],
-  ])("with %d points lists %d", (n, listed, button) => {
-    open(update({ notes: points(n) }));
+  ])("with %d points lists %d", async (n, listed, button) => {
+    await open(update({ notes: points(n) }));
     expect(screen.getAllByRole("listitem")).toHaveLength(listed);
     const more = screen.queryByRole("button", { name: `Show all ${n} changes` });
     expect(Boolean(more)).toBe(button);
@@ -69,8 +71,8 @@ describe("the offer", () => {
     }
   });
 
-  it("Later puts the version off and closes; so do Escape and a click outside", () => {
-    const { unmount } = open();
+  it("Later puts the version off and closes; so do Escape and a click outside", async () => {
+    const { unmount } = await open();
     fireEvent.click(screen.getByRole("button", { name: "Later" }));
     expect(host.calls.filter((c) => c.cmd === "set_update_later").map((c) => c.args)).toEqual([{ version: "1.4.0" }]);
     expect(closed).toBe(1);
@@ -78,14 +80,14 @@ describe("the offer", () => {
 
     const outer = vi.fn();
     document.addEventListener("keydown", outer);
-    const second = open();
+    const second = await open();
     fireEvent.keyDown(document.body, { key: "Escape" });
     expect(closed).toBe(2);
     expect(outer).not.toHaveBeenCalled();
     document.removeEventListener("keydown", outer);
     second.unmount();
 
-    open();
+    await open();
     fireEvent.mouseDown(document.querySelector(".update-scrim")!);
     expect(closed).toBe(3);
   });
@@ -94,7 +96,7 @@ describe("the offer", () => {
 describe("installing", () => {
   it("backs up, shows the download with a bar, then installing", async () => {
     pendingInstall();
-    open();
+    await open();
     fireEvent.click(screen.getByRole("button", { name: "Update" }));
     expect(screen.getByRole("status").textContent).toBe("Backing up your catalog…");
     expect((screen.getByRole("button", { name: "Updating…" }) as HTMLButtonElement).disabled).toBe(true);
@@ -121,9 +123,9 @@ describe("installing", () => {
     expect(host.calls.some((c) => c.cmd === "set_update_later")).toBe(false);
   });
 
-  it("a download without a length shows the bytes alone and no bar", () => {
+  it("a download without a length shows the bytes alone and no bar", async () => {
     pendingInstall();
-    open();
+    await open();
     fireEvent.click(screen.getByRole("button", { name: "Update" }));
     act(() => host.send({ kind: "progress", done: 1_234_567, total: null }));
     expect(screen.getByRole("status").textContent).toBe("Downloading… 1.2 MB");
@@ -132,7 +134,7 @@ describe("installing", () => {
 
   it("explains an install failure, counts tries, and tries again with the same update", async () => {
     const first = pendingInstall();
-    open();
+    await open();
     await screen.findByText(/You have 1.3.3/);
     fireEvent.click(screen.getByRole("button", { name: "Update" }));
     act(() => host.send({ kind: "progress", done: 10, total: 10 }));
@@ -165,7 +167,7 @@ describe("installing", () => {
   it("a backup failure stops with the data problem box, and Later is offered", async () => {
     host.answers.set("plugin:app|version", new Error("unknown"));
     const attempt = pendingInstall();
-    open();
+    await open();
     fireEvent.click(screen.getByRole("button", { name: "Update" }));
     attempt.fail("backup: There is no catalog yet.");
     await screen.findByRole("heading", { name: "Update stopped" });
