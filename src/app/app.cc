@@ -137,7 +137,7 @@ void run(const TestHooks& test) {
   });
 
   // 4. The updater.
-  register_updater();
+  register_updater(test.update_service, test.update_pubkey);
 
   // 5. The pending-update slot, empty, before any command can run.
   builder.pending = &pending_update();
@@ -183,7 +183,9 @@ void run(const TestHooks& test) {
   options.relaunch = relaunch_program;
   options.page_facts = {{"website", config->website},
                         {"supportForm", config->support_form},
-                        {"supportEmail", config->support_email}};
+                        {"supportEmail", config->support_email},
+                        {"updateService", test.update_service.empty() ? config->updater.service : test.update_service},
+                        {"downloadPage", config->download_page}};
   gtk::WebHostHooks hooks;
   hooks.view_created = [&test](gtk::Window& w) {
     if (w.label() == "main" && test.main_view_created) test.main_view_created(w);

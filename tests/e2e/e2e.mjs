@@ -25,6 +25,7 @@ import { releaseChecks } from "./releases.mjs";
 import { exportChecks } from "./export.mjs";
 import { addTrackChecks } from "./add_track.mjs";
 import { cardChecks } from "./card.mjs";
+import { updateChecks } from "./updates.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -316,5 +317,6 @@ releaseChecks({ check, program, outDir });
 exportChecks({ check, program, outDir });
 addTrackChecks({ check, program, outDir });
 cardChecks({ check, program, outDir });
+updateChecks({ check, program, outDir });
 
 await runChecks(checks);

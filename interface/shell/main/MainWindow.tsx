@@ -40,6 +40,7 @@ import { DetailsPanel } from "./DetailsPanel";
 import { useDuplicates } from "./duplicatesWiring";
 import { useShowFiltered } from "./showFiltered";
 import { InsightsView } from "../../catalogue/insights";
+import { UpdateOffer, useUpdateOffer } from "../../services/updates";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib" || view === "wip" || view === "rel" || view === "dash";
@@ -83,6 +84,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       live = false;
     };
   }, [db, store]);
+
+  // Found updates: the automatic checks and the held update's dialog.
+  useUpdateOffer();
 
   // Which history Ctrl+Z belongs to: a text field's own while its typing is there to undo.
   useEffect(() => watchFieldHistory(document, store.undo.fieldHistory), [store]);
@@ -359,6 +363,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {exportDialog}
       {stageWiring.dialog}
       {addTrackDialog}
+      <UpdateOffer />
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

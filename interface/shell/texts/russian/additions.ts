@@ -4,6 +4,8 @@
 import type { TextGroup } from "../dictionary";
 
 export const textAdditions: TextGroup = {
+  "Couldn’t reach {host}. Check your connection and try again.": "Не удалось связаться с {host}. Проверьте подключение и попробуйте ещё раз.",
+  "…": "…",
   "The catalog could not be opened.": "Не удалось открыть каталог.",
   "{n} release|{n} releases": ["{n} релиз", "{n} релиза", "{n} релизов"],
   ". Press ": ". Нажмите ",
