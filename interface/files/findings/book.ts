@@ -34,6 +34,8 @@ export class Book {
   readonly dateProjects = new Map<string, string[]>();
   readonly mastersByKey = new Map<string, SizedPath[]>();
   readonly projectOverride = new Map<string, string>();
+  // Name key → the first project that gave the name.
+  readonly projectOf = new Map<string, string>();
   // Project folder → its renders set aside as samples.
   readonly samples = new Map<string, { dir: string; root: string; renders: string[] }>();
   readonly sharedProjects: { file: string; keys: string[] }[] = [];

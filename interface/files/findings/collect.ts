@@ -108,6 +108,7 @@ export class IndexCollector {
       const folderName = titleOfName(baseName(dir));
       if (folderName.length >= 4 && normaliseName(title).startsWith(normaliseName(folderName))) title = folderName;
       const record = this.book.add(title, "project", dir);
+      if (record && !this.book.projectOf.has(record.key)) this.book.projectOf.set(record.key, project);
       const key = pathKey(dir);
       const folder = this.folders.get(key) ?? { dir, projects: [], keys: [] };
       folder.projects.push(project);

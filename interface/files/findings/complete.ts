@@ -45,6 +45,12 @@ export function completeName(book: Book, record: NameRecord, found: TrackFiles |
     files.projectFile = override;
     files.projectFolder ??= parentPath(override);
   }
+  // A project that gave the name is its project even where no folder carries the name.
+  const own = book.projectOf.get(record.key);
+  if (files.projectFile === null && record.from === "project" && own !== undefined && !removed.has(pathKey(own))) {
+    files.projectFile = own;
+    files.projectFolder ??= parentPath(own);
+  }
   // 8.3
   for (const path of book.folderRenders.get(record.key) ?? []) {
     if (!hasPath(files.versions, path)) files.versions.push({ path, size: 0 });
