@@ -43,6 +43,8 @@ export class Book {
   readonly nameFiles: string[] = [];
   readonly deliveries: Delivery[] = [];
   readonly sizes = new Map<string, number>();
+  // Folder key → the names seen there.
+  readonly byDir = new Map<string, NameRecord[]>();
 
   // Adds a name; a project turns an existing name into a project name.
   add(title: string, from: FindingSource, folder: string, file?: string): NameRecord | null {
@@ -57,7 +59,10 @@ export class Book {
       record.title = title;
     }
     if (record.dropped) record.dropped = false;
-    if (!record.dirs.some((d) => samePath(d, folder))) record.dirs.push(folder);
+    if (!record.dirs.some((d) => samePath(d, folder))) {
+      record.dirs.push(folder);
+      this.push(this.byDir, pathKey(folder), record);
+    }
     if (file !== undefined && !record.files.includes(file)) {
       record.files.push(file);
       this.nameFiles.push(file);

@@ -63,6 +63,9 @@ export class IndexCollector {
   private readonly root: string;
   private readonly folders = new Map<string, ProjectFolder>();
   private readonly stemsByDir = new Map<string, Set<string>>();
+  private readonly filesByDir = new Map<string, FileEntry[]>();
+  // Folder key → the folders directly below it that hold audio.
+  private readonly childDirs = new Map<string, string[]>();
   private readonly audioUnder = new Map<string, number>();
 
   constructor(
@@ -77,6 +80,16 @@ export class IndexCollector {
       const set = this.stemsByDir.get(dir) ?? new Set<string>();
       set.add(normaliseName(stemName(file.path)));
       this.stemsByDir.set(dir, set);
+      const list = this.filesByDir.get(dir);
+      if (list) list.push(file);
+      else {
+        this.filesByDir.set(dir, [file]);
+        const folder = parentPath(file.path);
+        const up = pathKey(parentPath(folder));
+        const children = this.childDirs.get(up);
+        if (children) children.push(folder);
+        else this.childDirs.set(up, [folder]);
+      }
       for (let at = parentPath(file.path); isUnder(at, this.root); ) {
         const key = pathKey(at);
         this.audioUnder.set(key, (this.audioUnder.get(key) ?? 0) + 1);
@@ -301,11 +314,11 @@ export class IndexCollector {
     const own = titleOfName(baseName(project.dir));
     if (normaliseName(own) === project.keys[0]) return null;
     const titles: string[] = [];
-    for (const file of this.index.audio) {
-      const dir = parentPath(file.path);
-      const direct = samePath(dir, project.dir);
-      const below = !direct && samePath(parentPath(dir), project.dir) && isGenericFolder(baseName(dir));
-      if (!direct && !below) continue;
+    const files = [...(this.filesByDir.get(pathKey(project.dir)) ?? [])];
+    for (const child of this.childDirs.get(pathKey(project.dir)) ?? []) {
+      if (isGenericFolder(baseName(child))) files.push(...(this.filesByDir.get(pathKey(child)) ?? []));
+    }
+    for (const file of files) {
       const t = titleOfName(stemName(file.path));
       const key = normaliseName(t);
       if (t.length >= 4 && !genericRenderNames.test(key) && !genericFolderNames.has(key)) titles.push(t);

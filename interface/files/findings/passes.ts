@@ -155,11 +155,19 @@ export class Passes {
 
   // Step 12.
   stemPrefixed(): void {
+    const owners = new Map<string, Finding[]>();
+    for (const f of this.findings) {
+      const folders = new Set(f.files.versions.map((v) => pathKey(parentPath(v.path))));
+      for (const key of folders) {
+        const list = owners.get(key);
+        if (list) list.push(f);
+        else owners.set(key, [f]);
+      }
+    }
     for (const file of this.book.stemPrefixed) {
-      const folder = parentPath(file.path);
-      const owners = this.findings.filter((f) => f.files.versions.some((v) => samePath(parentPath(v.path), folder)));
-      if (owners.length !== 1) continue;
-      const owner = owners[0].files;
+      const here = owners.get(pathKey(parentPath(file.path))) ?? [];
+      if (here.length !== 1) continue;
+      const owner = here[0].files;
       if (owner.stemsFolder !== null || owner.stems.some((s) => samePath(s.path, file.path))) continue;
       owner.stems.push({ path: file.path, size: file.size });
       this.used.add(pathKey(file.path));

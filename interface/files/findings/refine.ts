@@ -9,7 +9,7 @@ import {
   normaliseName,
   titleOfName,
 } from "../names";
-import { baseName, isStrictlyUnder, isUnder, parentPath, samePath, stemName } from "../paths";
+import { baseName, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
 import type { Book, NameRecord } from "./book";
 import { folderKeyTitle, isDateName, type IndexCollector, type ProjectFolder } from "./collect";
 
@@ -35,15 +35,17 @@ function stemsOf(record: NameRecord): string[] {
 // Step 3.1: another, shorter name explains this one.
 function explainedByShorter(book: Book, record: NameRecord): boolean {
   const stems = stemsOf(record);
-  const titles = new Set<string>();
+  const others = new Set<NameRecord>();
   for (const dir of record.dirs) {
-    titles.add(folderKeyTitle(dir));
-    titles.add(folderKeyTitle(parentPath(dir)));
+    for (const other of book.byDir.get(pathKey(dir)) ?? []) others.add(other);
+    for (const title of [folderKeyTitle(dir), folderKeyTitle(parentPath(dir))]) {
+      const other = book.live(title);
+      if (other) others.add(other);
+    }
   }
-  for (const other of book.names.values()) {
+  for (const other of others) {
     if (other === record || other.dropped || other.key.length >= record.key.length) continue;
-    const related = titles.has(other.key) || other.dirs.some((d) => record.dirs.some((r) => samePath(d, r)));
-    if (related && stems.every((s) => carriesName(s, other.key))) return true;
+    if (stems.every((s) => carriesName(s, other.key))) return true;
   }
   return false;
 }
