@@ -83,7 +83,7 @@ function writeTree(root: string, files: readonly string[], folders: ReadonlySet<
 
 const heapMiB = () => (process.memoryUsage().heapUsed / 1024 / 1024).toFixed(1);
 
-it("times findings and the scan model against index_place", async () => {
+it("times findings and the scan model against index_place", { timeout: 3_600_000 }, async () => {
   const root = mkdtempSync(path.join(tmpdir(), "tunewell-scan-bench-"));
   const host = new TestHost();
   const previous = setTransport(host.transport());
@@ -112,7 +112,8 @@ it("times findings and the scan model against index_place", async () => {
     console.log(`index_place (anchor):           ${read.toFixed(0)} ms (best of 3; ${index.audio.length} audio files)`);
 
     const times: number[] = [];
-    for (let run = 0; run < 3; run++) {
+    const runs = Number(process.env.TUNEWELL_BENCH_RUNS ?? 3);
+    for (let run = 0; run < runs; run++) {
       const started = performance.now();
       const scan = buildFindings([{ ...index }]);
       const findingsAt = performance.now();
@@ -125,7 +126,7 @@ it("times findings and the scan model against index_place", async () => {
       );
     }
     const best = Math.min(...times);
-    console.log(`findings + model:               ${best.toFixed(0)} ms (best of 3) = ${(best / read).toFixed(1)}× the read (goal ≤ 10×)`);
+    console.log(`findings + model:               ${best.toFixed(0)} ms (best of ${runs}) = ${(best / read).toFixed(1)}× the read (goal ≤ 10×)`);
     (globalThis as { gc?: () => void }).gc?.();
     console.log(`heap after:                     ${heapMiB()} MiB`);
   } finally {

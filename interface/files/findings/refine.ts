@@ -43,8 +43,11 @@ function explainedByShorter(book: Book, record: NameRecord): boolean {
       if (other) others.add(other);
     }
   }
+  const normalised = stems.map(normaliseName);
   for (const other of others) {
     if (other === record || other.dropped || other.key.length >= record.key.length) continue;
+    // A stem that does not hold the name's text cannot carry it.
+    if (!normalised.every((s) => s.includes(other.key))) continue;
     if (stems.every((s) => carriesName(s, other.key))) return true;
   }
   return false;

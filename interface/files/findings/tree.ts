@@ -9,6 +9,7 @@ import type { FindingIndex } from "./types";
 export class FolderTree {
   private readonly files = new Map<string, { folder: string; files: FileEntry[] }>();
   private readonly children = new Map<string, string[]>();
+  private readonly linked = new Set<string>();
   readonly roots: string[];
 
   constructor(indexes: readonly FindingIndex[]) {
@@ -27,11 +28,12 @@ export class FolderTree {
         for (let at = folder; !samePath(at, index.root); ) {
           const up = parentPath(at);
           if (up === at || up === "" || !isUnder(up, index.root)) break;
+          const atKey = pathKey(at);
+          if (this.linked.has(atKey)) break;
+          this.linked.add(atKey);
           const list = this.children.get(pathKey(up));
-          if (list) {
-            if (list.some((c) => samePath(c, at))) break;
-            list.push(at);
-          } else this.children.set(pathKey(up), [at]);
+          if (list) list.push(at);
+          else this.children.set(pathKey(up), [at]);
           at = up;
         }
       }

@@ -3,7 +3,7 @@
 
 import type { Finding, ScanFindings } from "../findings";
 import { dateProjectPattern, displayTitle, normaliseName } from "../names";
-import { baseName, isUnder, parentPath, pathKey, stemName } from "../paths";
+import { baseName, isUnder, parentPath, pathKey, splitSegments, stemName } from "../paths";
 import {
   LinkedFolders,
   findingFolder,
@@ -17,6 +17,7 @@ import { matchFindingsToTracks } from "./match";
 import type { Question, ReadyEntry, ScanMode, ScanModel, ScanTrack } from "./types";
 
 const NUMBER_DOT = /^(\d{1,4})\. /;
+const YEAR = /^\d+$/;
 
 function isDateTitle(finding: Finding): boolean {
   return dateProjectPattern.test(findingKeys(finding).key);
@@ -114,13 +115,22 @@ function build(scan: ScanFindings, tracks: readonly ScanTrack[], mode: ScanMode)
   let fresh = match.fresh.filter((f) => !touches(f) && !holdsTrackFile(f));
   const readyIds = new Set(ready.map((r) => r.trackId));
 
-  // Step 4.
+  // Step 4. A folder can only hold a track's year as one of its segments, so the new songs
+  // are looked up by the years their folders hold.
+  const byYear = new Map<string, Finding[]>();
+  for (const f of fresh) {
+    const folder = findingFolder(f);
+    if (folder === null) continue;
+    for (const segment of new Set(splitSegments(folder).filter((s) => YEAR.test(s)))) {
+      const list = byYear.get(segment);
+      if (list) list.push(f);
+      else byYear.set(segment, [f]);
+    }
+  }
   for (const track of tracks) {
     if (track.folder !== null || readyIds.has(track.id) || asked.has(track.id)) continue;
-    const options = oneFindingPerNumberedFolder(fresh.filter((f) => {
-      const folder = findingFolder(f);
-      return folder !== null && holdsNumberAndYear(track, folder);
-    }));
+    if (track.year === null || track.year === undefined || !track.catalogNo) continue;
+    const options = oneFindingPerNumberedFolder((byYear.get(String(track.year)) ?? []).filter((f) => holdsNumberAndYear(track, findingFolder(f)!)));
     if (options.length === 0) continue;
     questions.push({ kind: "folders", key: `renamed:${track.id}`, trackId: track.id, options, why: "renamed" });
     none.delete(track.id);
