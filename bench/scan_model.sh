@@ -6,5 +6,4 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here/interface"
 TUNEWELL_TESTHOST=${TUNEWELL_TESTHOST:-$here/build/src/tools/tunewell-testhost} \
-  NODE_OPTIONS="${NODE_OPTIONS:-} --expose-gc" \
-  npx vitest run --config bench/vitest.config.ts --silent=false bench/scanModel.measure.ts
+  npx vitest run --config bench/vitest.config.ts --pool=forks --execArgv=--expose-gc --silent=false bench/scanModel.measure.ts

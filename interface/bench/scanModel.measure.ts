@@ -127,8 +127,9 @@ it("times findings and the scan model against index_place", { timeout: 3_600_000
     }
     const best = Math.min(...times);
     console.log(`findings + model:               ${best.toFixed(0)} ms (best of ${runs}) = ${(best / read).toFixed(1)}× the read (goal ≤ 10×)`);
-    (globalThis as { gc?: () => void }).gc?.();
-    console.log(`heap after:                     ${heapMiB()} MiB`);
+    const gc = (globalThis as { gc?: () => void }).gc;
+    gc?.();
+    console.log(`heap after:                     ${heapMiB()} MiB${gc ? " (after a full collection)" : " (no collection: run with --expose-gc)"}`);
   } finally {
     setTransport(previous);
     await host.stop();
