@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { FileEntry } from "../disk";
+import { buildScanModel } from "../scanmodel";
 import { buildFindings, findAuthorPrefixes, findingsForFolder, type FindingIndex, type ScanFindings } from ".";
 
 const entry = (path: string, size = 100): FileEntry => ({ path, size, mtime: 0, cloud: false });
@@ -158,6 +159,19 @@ describe.each(styles)("findings (%s)", (_, at, root) => {
       place(root, at, ["10-19/12. Night Drive/Night Drive.wav", "10-19/13. Sunrise Glow/Sunrise Glow.wav"]),
     ]);
     expect(ids(scan)).toEqual(["d:night drive", "d:sunrise glow"]);
+  });
+
+  it("‘Night Drive Extended.wav’ joins ‘Night Drive’, which the track ‘Night Drive’ takes and ‘Night’ does not", () => {
+    const scan = buildFindings([place(root, at, ["Night Drive/Night Drive.wav", "Night Drive/Night Drive Extended.wav"])]);
+    expect(ids(scan)).toEqual(["d:night drive"]);
+    expect(scan.findings[0].files.versions).toHaveLength(2);
+    const tracks = [
+      { id: "t1", title: "Night", names: ["Night"], folder: null, files: [] },
+      { id: "t2", title: "Night Drive", names: ["Night Drive"], folder: null, files: [] },
+    ];
+    const model = buildScanModel(scan, tracks, "all");
+    expect(model.ready.map((r) => r.trackId)).toEqual(["t2"]);
+    expect(model.none).toEqual(["t1"]);
   });
 
   it("stray stems are listed by their stems folder", () => {
