@@ -7,7 +7,7 @@
 // through the test host. Goal: the matching takes at most 10× the read.
 // Run with bench/scan_model.sh.
 import { closeSync, mkdirSync, mkdtempSync, openSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
 import { it } from "vitest";
 
@@ -99,7 +99,7 @@ it("times findings and the scan model against index_place", { timeout: 3_600_000
       const title = i % 7 === 0 ? `${songs[i]} (Remix)` : songs[i];
       tracks.push({ id: `t${i}`, title, names: [title], catalogNo: String(i), year: 2020 + (i % 5), folder: null, files: [] });
     }
-    console.log(`catalogue: ${tracks.length} tracks`);
+    console.log(`catalogue: ${tracks.length} tracks; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 
     const reads: number[] = [];
     let index = await readPlaceIndex(root);
