@@ -25,9 +25,9 @@ import {
   titleOfName,
   withoutCopySuffix,
 } from "../names";
-import { baseName, foldersBelowRoot, isUnder, joinSegments, parentPath, pathKey, samePath, stemName } from "../paths";
+import { baseName, foldersBelowRoot, isUnder, joinSegments, parentPath, pathKey, samePath, separatorOf, stemName } from "../paths";
 import type { Book } from "./book";
-import type { FindingIndex } from "./types";
+import type { FindingIndex, SkipReason } from "./types";
 
 const TRAILING_TAKE = /[-_ ]\d{1,3}$/;
 const RENDER_FOLDER = /^(rendered|renders?|bounced?|bounces|bounced files|exports?|mixdowns?)$/;
@@ -59,6 +59,14 @@ interface ProjectFolder {
   songTitle?: string | null;
 }
 
+interface FolderInfo {
+  project: ProjectFolder | null;
+  aside: SkipReason | null;
+  // The folder just above a platform folder the files were delivered to.
+  above: string | null;
+  inStems: boolean;
+}
+
 export class IndexCollector {
   private readonly root: string;
   private readonly folders = new Map<string, ProjectFolder>();
@@ -66,6 +74,7 @@ export class IndexCollector {
   private readonly filesByDir = new Map<string, FileEntry[]>();
   // Folder key → the folders directly below it that hold audio.
   private readonly childDirs = new Map<string, string[]>();
+  private readonly infos = new Map<string, FolderInfo>();
   private readonly audioUnder = new Map<string, number>();
 
   constructor(
@@ -143,48 +152,59 @@ export class IndexCollector {
     return null;
   }
 
-  // Steps 2.1 to 2.3: library files and the DAW's takes.
-  private setAside(file: FileEntry, folders: readonly string[], project: ProjectFolder | null): boolean {
-    if (isLibraryPath(file.path, this.root)) {
-      this.book.skip(file.path, "library");
-      return true;
-    }
+  // Steps 2.1 to 2.3: library files and the DAW's takes, for a file in this folder.
+  private setAsideReason(probe: string, folders: readonly string[], project: ProjectFolder | null): SkipReason | null {
+    if (isLibraryPath(probe, this.root)) return "library";
     if (project) {
-      const between = foldersBelowRoot(file.path, project.dir);
+      const between = foldersBelowRoot(probe, project.dir);
       const holdsSong = project.projects.some((p) => p.toLowerCase().endsWith(".song"));
-      if (between.some((f) => isRecordingFolder(f) || (holdsSong && normaliseName(f) === "bounces"))) {
-        this.book.skip(file.path, "take");
-        return true;
-      }
-      return false;
+      return between.some((f) => isRecordingFolder(f) || (holdsSong && normaliseName(f) === "bounces")) ? "take" : null;
     }
     const at = folders.findIndex((f) => isRecordingFolder(f));
-    if (at < 0 || folders.slice(at + 1).some((f) => RENDER_FOLDER.test(normaliseName(f)))) return false;
+    if (at < 0 || folders.slice(at + 1).some((f) => RENDER_FOLDER.test(normaliseName(f)))) return null;
     const recording = joinSegments(this.root, folders.slice(0, at + 1));
     const parent = parentPath(recording);
     const outside = (this.audioUnder.get(pathKey(parent)) ?? 0) - (this.audioUnder.get(pathKey(recording)) ?? 0);
-    if (outside > 0) {
-      this.book.skip(file.path, "take");
-      return true;
-    }
-    return false;
+    return outside > 0 ? "take" : null;
   }
 
-  private collectAudio(file: FileEntry): void {
-    const folders = foldersBelowRoot(file.path, this.root);
-    const project = this.projectFolderOf(file.path);
-    if (this.setAside(file, folders, project)) return;
+  // What the rules read of a file's folder alone, worked out once per folder.
+  private folderInfo(dir: string): FolderInfo {
+    const known = this.infos.get(dir);
+    if (known) return known;
+    const probe = `${dir}${separatorOf(dir)}_`;
+    const folders = foldersBelowRoot(probe, this.root);
+    const project = this.projectFolderOf(probe);
+    const aside = this.setAsideReason(probe, folders, project);
     // Step 2.4: a platform delivery, unless the platform word is the first folder or
     // follows a year.
     const words = currentPlatformWords();
-    for (let j = 1; j < folders.length; j++) {
+    let above: string | null = null;
+    for (let j = 1; j < folders.length && aside === null; j++) {
       if (YEAR.test(folders[j - 1]) || !isPlatformWord(folders[j], words)) continue;
-      this.book.deliveries.push({ file, root: this.root, above: joinSegments(this.root, folders.slice(0, j)) });
+      above = joinSegments(this.root, folders.slice(0, j));
+      break;
+    }
+    const info = { project, aside, above, inStems: folders.some((f) => isStemsFolderWord(f)) };
+    this.infos.set(dir, info);
+    return info;
+  }
+
+  private collectAudio(file: FileEntry): void {
+    const dir = parentPath(file.path);
+    const info = this.folderInfo(dir);
+    const project = info.project;
+    if (info.aside !== null) {
+      this.book.skip(file.path, info.aside);
+      return;
+    }
+    if (info.above !== null) {
+      this.book.deliveries.push({ file, root: this.root, above: info.above });
       return;
     }
     // Step 2.5: stems are found by the matching; they give no names.
     const stem = stemName(file.path);
-    if (folders.some((f) => isStemsFolderWord(f))) {
+    if (info.inStems) {
       this.book.stemsFolderFiles.push({ file, root: this.root });
       return;
     }
@@ -193,7 +213,6 @@ export class IndexCollector {
       return;
     }
     if (this.copyOrNumbered(file.path, stem)) return;
-    const dir = parentPath(file.path);
     const t = titleOfName(stem);
     if (genericRenderNames.test(normaliseName(t))) {
       const name = meaningfulFolderName(dir, this.root);

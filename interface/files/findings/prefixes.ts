@@ -29,25 +29,21 @@ function extensionOf(path: string): string {
 
 // The parts of an ‘author_title’ stem that count for prefixes, or null.
 function authorParts(path: string, root: string, words: ReadonlySet<string>): [string, string] | null {
-  if (isLibraryPath(path, root)) return null;
-  const folders = foldersBelowRoot(path, root);
-  if (folders.some((f) => isStemsFolderWord(f) || isPlatformWord(f, words))) return null;
+  // The name's own tests first: most names have no prefix, and they are the cheap ones.
   const stem = stemName(path);
-  if (parseMarketplaceName(stem) !== null || STEM_PREFIXED.test(stem)) return null;
   const m = authorTitlePattern.exec(stem);
   if (!m) return null;
   if (!SPACED_DASH.test(stem) && !/\s/.test(m[2].trim())) return null;
+  if (parseMarketplaceName(stem) !== null || STEM_PREFIXED.test(stem)) return null;
+  if (isLibraryPath(path, root)) return null;
+  const folders = foldersBelowRoot(path, root);
+  if (folders.some((f) => isStemsFolderWord(f) || isPlatformWord(f, words))) return null;
   return [m[1], m[2]];
 }
 
 export function findAuthorPrefixes(indexes: readonly FindingIndex[]): Set<string> {
   const words = currentPlatformWords();
-  const known = new Set<string>();
   const seen = new Map<string, { titles: Set<string>; folders: Set<string> }>();
-  for (const index of indexes) {
-    for (const project of index.projects) known.add(normaliseName(projectTitle(stemName(project))));
-    for (const file of index.audio) known.add(normaliseName(titleOfName(stemName(file.path))));
-  }
   for (const index of indexes) {
     for (const file of index.audio) {
       const parts = authorParts(file.path, index.root, words);
@@ -67,11 +63,15 @@ export function findAuthorPrefixes(indexes: readonly FindingIndex[]): Set<string
       seen.set(prefix, entry);
     }
   }
-  const prefixes = new Set<string>();
-  for (const [prefix, { titles, folders }] of seen) {
-    if (titles.size >= 2 && folders.size >= 2 && !known.has(prefix)) prefixes.add(prefix);
+  const counted = [...seen].filter(([, { titles, folders }]) => titles.size >= 2 && folders.size >= 2).map(([prefix]) => prefix);
+  if (counted.length === 0) return new Set();
+  // A prefix that is itself a title of the scan is a song, not an author.
+  const known = new Set<string>();
+  for (const index of indexes) {
+    for (const project of index.projects) known.add(normaliseName(projectTitle(stemName(project))));
+    for (const file of index.audio) known.add(normaliseName(titleOfName(stemName(file.path))));
   }
-  return prefixes;
+  return new Set(counted.filter((prefix) => !known.has(prefix)));
 }
 
 export interface Renamed {
