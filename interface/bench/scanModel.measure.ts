@@ -97,7 +97,11 @@ it("times findings and the scan model against index_place", { timeout: 3_600_000
     for (let i = 0; i < songs.length && tracks.length < 10_000; i += 1) {
       if (i % 9 === 0 || i % 9 === 4 || i % 9 === 7) continue;
       const title = i % 7 === 0 ? `${songs[i]} (Remix)` : songs[i];
-      tracks.push({ id: `t${i}`, title, names: [title], catalogNo: String(i), year: 2020 + (i % 5), folder: null, files: [] });
+      // Songs of the folder-per-track layout come first; every tenth of those is linked already.
+      const folder = i < 1500 && i % 10 === 3 ? path.join(root, "Tracks", songs[i]) : null;
+      tracks.push({ id: `t${i}`, title, names: [title], catalogNo: String(i), year: 2020 + (i % 5), folder, files: [] });
+      // A few titles are held by two tracks.
+      if (i % 50 === 1) tracks.push({ id: `t${i}b`, title, names: [title], catalogNo: null, year: null, folder: null, files: [] });
     }
     console.log(`catalogue: ${tracks.length} tracks; load average ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 

@@ -99,9 +99,12 @@ export class IndexCollector {
         if (children) children.push(folder);
         else this.childDirs.set(up, [folder]);
       }
-      for (let at = parentPath(file.path); isUnder(at, this.root); ) {
-        const key = pathKey(at);
-        this.audioUnder.set(key, (this.audioUnder.get(key) ?? 0) + 1);
+    }
+    // Files under each folder: each folder's own count added to it and every folder above.
+    for (const [key, files] of this.filesByDir) {
+      for (let at = parentPath(files[0].path); isUnder(at, this.root); ) {
+        const atKey = at === parentPath(files[0].path) ? key : pathKey(at);
+        this.audioUnder.set(atKey, (this.audioUnder.get(atKey) ?? 0) + files.length);
         if (samePath(at, this.root)) break;
         const up = parentPath(at);
         if (up === at) break;

@@ -83,6 +83,15 @@ describe.each(styles)("findings (%s)", (_, at, root) => {
     expect(scan.skipped).toContainEqual({ path: at(path), why });
   });
 
+  it.each([
+    ["beside the song's own audio", ["Song/Night Drive.wav", "Song/Recordings/Guitar 1.wav"], true],
+    ["with nothing beside it", ["Song/Recordings/Guitar 1.wav"], false],
+    ["under a render folder inside it", ["Song/Night Drive.wav", "Song/Recordings/Rendered/Guitar 1.wav"], false],
+  ])("a recording folder without a project is a take %s: %s", (_, audio, take) => {
+    const scan = buildFindings([place(root, at, audio)]);
+    expect(scan.skipped.some((s) => s.why === "take")).toBe(take);
+  });
+
   it("a draft is a finding with a project only; a name with nothing gives none", () => {
     const scan = buildFindings([place(root, at, [], ["Sunrise/Sunrise.als"])]);
     expect(scan.findings).toHaveLength(1);
