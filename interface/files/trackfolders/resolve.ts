@@ -166,8 +166,8 @@ export function extraVersionsByFolderName(
   if (titles.length === 0) return [];
   const tops = collected.filter((f) => !collected.some((g) => g !== f && isStrictlyUnder(f, g)));
   const extra: FileEntry[] = [];
-  for (const { folder, files } of view.byDir.values()) {
-    if (!tops.some((top) => isUnder(folder, top))) continue;
+  // The tops do not nest, so no folder is listed under two of them.
+  for (const { files } of tops.flatMap((top) => view.foldersUnder(top))) {
     for (const file of files) {
       if (ownPaths.has(file.path) || takenIn(taken, file.path) || isInStems(file.path, root, view.names)) continue;
       const stem = stemName(file.path);
