@@ -2,7 +2,6 @@
 // folders, collection folders, files of two songs, stem-prefixed files, date projects,
 // stray stems, pairs of renders and projects, and shared projects.
 
-import type { FileEntry } from "../disk";
 import {
   carriesName,
   displayTitle,
@@ -289,4 +288,3 @@ function aloneFinding(path: string, size: number): Finding {
   };
 }
 
-export type { FileEntry };
