@@ -13,15 +13,15 @@ import { namesFromRenders, platformDeliveries, projectFoldersWithoutFiles } from
 import { FolderTree } from "./tree";
 import type { Finding, FindingFiles, FindingIndex, ScanFindings } from "./types";
 
-const built = new WeakMap<readonly FindingIndex[], { length: number; findings: ScanFindings }>();
+const built = new WeakMap<readonly FindingIndex[], { members: FindingIndex[]; findings: ScanFindings }>();
 
-// Answers the same object for the same list of indexes, so the callers' passes over one
-// scan (the model, the dialog, the settings) share one build.
+// Answers the same object for the same list of the same indexes, so the callers' passes
+// over one scan (the model, the dialog, the settings) share one build.
 export function buildFindings(indexes: readonly FindingIndex[]): ScanFindings {
   const known = built.get(indexes);
-  if (known && known.length === indexes.length) return known.findings;
+  if (known && known.members.length === indexes.length && known.members.every((m, i) => m === indexes[i])) return known.findings;
   const findings = buildWithPrefixes(indexes);
-  built.set(indexes, { length: indexes.length, findings });
+  built.set(indexes, { members: [...indexes], findings });
   return findings;
 }
 
