@@ -166,8 +166,8 @@ export function extraVersionsByFolderName(
   if (titles.length === 0) return [];
   const tops = collected.filter((f) => !collected.some((g) => g !== f && isStrictlyUnder(f, g)));
   const extra: FileEntry[] = [];
-  for (const { folder, files } of view.byDir.values()) {
-    if (!tops.some((top) => isUnder(folder, top))) continue;
+  // The tops do not nest, so no folder is listed under two of them.
+  for (const { files } of tops.flatMap((top) => view.foldersUnder(top))) {
     for (const file of files) {
       if (ownPaths.has(file.path) || takenIn(taken, file.path) || isInStems(file.path, root, view.names)) continue;
       const stem = stemName(file.path);
@@ -257,8 +257,8 @@ function resolveOnce(
   const o = mastersFolder(track, versionsFolder, projectFolder, projectFile, root);
   if (o !== null) {
     const platformBelow = (path: string) => foldersBetween(path, o).some((f) => isPlatformWord(f, platformWords));
-    for (const { folder, files } of view.byDir.values()) {
-      if (isUnder(folder, o) && platformBelow(asFile(folder))) masters.push(...files.map(sized));
+    for (const { folder, files } of view.foldersUnder(o)) {
+      if (platformBelow(asFile(folder))) masters.push(...files.map(sized));
     }
     for (const archive of index.archives) {
       if (!isUnder(archive.path, o) || inBackupFolder(archive.path, root)) continue;
@@ -308,10 +308,15 @@ function chooseStemsFolder(track: MatchTrack, view: PlaceIndexView, versionsFold
     }
     return false;
   };
+  // Only folders under e, or whose path holds a word of a match name, can be placed; the
+  // view finds both without walking every stems folder below m.
+  const pairs = new Set<[string, FileEntry[]]>();
+  if (e !== null) for (const pair of view.stemsUnder.get(pathKey(e)) ?? []) pairs.add(pair);
+  for (const n of names) for (const pair of view.stemsWithWord(n.split(" ")[0])) pairs.add(pair);
   let best: [string, FileEntry[]] | null = null;
-  for (const pair of view.stemsUnder.get(pathKey(m)) ?? []) {
+  for (const pair of pairs) {
     const [folder, files] = pair;
-    if (samePath(folder, m)) continue;
+    if (!isStrictlyUnder(folder, m)) continue;
     const named = isStemsFolderName(withoutDatePrefix(folder), accepts) || folderCarriesTrack(baseName(folder), track);
     if (!named) continue;
     const placed =

@@ -40,15 +40,53 @@ function holdsName(normalised: string, names: NameSet): boolean {
   return names.names.some((name) => containsWords(normalised, name));
 }
 
+const platformMemos = new WeakMap<ReadonlySet<string>, Map<string, boolean>>();
+
+// Some folder between the root and the folder (included) is a platform word. Most folders
+// hold none, and this answer does not depend on the track, so it is kept for all tracks.
+function underPlatformFolder(folder: string, root: string, platformWords: ReadonlySet<string>): boolean {
+  let memo = platformMemos.get(platformWords);
+  if (!memo) {
+    memo = new Map();
+    platformMemos.set(platformWords, memo);
+  }
+  const key = `${root}\u0000${folder}`;
+  const known = memo.get(key);
+  if (known !== undefined) return known;
+  const answer = foldersBetween(asFile(folder), root).some((f) => isPlatformWord(f, platformWords));
+  if (memo.size >= MEMO_BOUND) memo.clear();
+  memo.set(key, answer);
+  return answer;
+}
+
+const stemsMemos = new WeakMap<ReadonlySet<string>, Map<string, boolean>>();
+
+// `isInStems` for the names of one scan, kept across its tracks and passes.
+function inStems(path: string, root: string, allNames: ReadonlySet<string>): boolean {
+  let memo = stemsMemos.get(allNames);
+  if (!memo) {
+    memo = new Map();
+    stemsMemos.set(allNames, memo);
+  }
+  const key = `${root}\u0000${path}`;
+  const known = memo.get(key);
+  if (known !== undefined) return known;
+  const answer = isInStems(path, root, allNames);
+  if (memo.size >= 4 * MEMO_BOUND) memo.clear();
+  memo.set(key, answer);
+  return answer;
+}
+
 // The folder is a platform delivery inside the track's folder (‘Night Drive/Pond5’).
 function isDelivery(folder: string, root: string, names: NameSet, platformWords: ReadonlySet<string>): boolean {
+  if (!underPlatformFolder(folder, root, platformWords)) return false;
   const memo = deliveryMemo(platformWords, names);
   const key = `${root}\u0000${folder}`;
   const known = memo.get(key);
   if (known !== undefined) return known;
   const folders = foldersBetween(asFile(folder), root);
   let answer = false;
-  if (folders.some((f) => isPlatformWord(f, platformWords))) {
+  {
     let inside = holdsName(normaliseName(baseName(root)), names);
     for (const f of folders) {
       if (inside && isPlatformWord(f, platformWords)) {
@@ -75,8 +113,8 @@ export function splitHits(
   for (const hit of hits) {
     const folder = parentPath(hit.path);
     if (isDelivery(folder, root, names, platformWords)) continue;
-    if (isInStems(hit.path, root, allNames)) {
-      if (!isInStems(asFile(folder), root, allNames)) loose.push(hit);
+    if (inStems(hit.path, root, allNames)) {
+      if (!inStems(asFile(folder), root, allNames)) loose.push(hit);
       continue;
     }
     if (isStemFile(stemName(hit.path), names)) {

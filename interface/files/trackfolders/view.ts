@@ -31,6 +31,10 @@ export interface PlaceIndexView {
   readonly stemsUnder: ReadonlyMap<string, [string, FileEntry[]][]>;
   readonly projectsIn: ReadonlyMap<string, string[]>;
   normPath(folder: string): string;
+  // The folders of `byDir` at or below the folder.
+  foldersUnder(folder: string): readonly { folder: string; files: FileEntry[] }[];
+  // The stems folders whose normalised path holds the word.
+  stemsWithWord(word: string): readonly [string, FileEntry[]][];
 }
 
 interface ViewMemo {
@@ -101,6 +105,17 @@ function buildView(index: NamedIndex): PlaceIndexView {
     else projectsIn.set(key, [project]);
   }
   const normalised = new Map<string, string>();
+  const normPath = (folder: string): string => {
+    let known = normalised.get(folder);
+    if (known === undefined) {
+      known = normaliseName(folder);
+      normalised.set(folder, known);
+    }
+    return known;
+  };
+  // Built on first use: a scan of one track never needs them, a scan of thousands does.
+  let under: Map<string, { folder: string; files: FileEntry[] }[]> | null = null;
+  let stemsWords: Map<string, [string, FileEntry[]][]> | null = null;
   return {
     root: index.root,
     projects: index.projects,
@@ -108,15 +123,43 @@ function buildView(index: NamedIndex): PlaceIndexView {
     byDir,
     stemsUnder,
     projectsIn,
-    normPath(folder: string): string {
-      let known = normalised.get(folder);
-      if (known === undefined) {
-        known = normaliseName(folder);
-        normalised.set(folder, known);
+    normPath,
+    foldersUnder(folder: string) {
+      if (under === null) {
+        under = new Map();
+        for (const group of byDir.values()) {
+          for (let at = group.folder; ; ) {
+            const key = pathKey(at);
+            const list = under.get(key);
+            if (list) list.push(group);
+            else under.set(key, [group]);
+            const up = parentPath(at);
+            if (up === "" || up === at) break;
+            at = up;
+          }
+        }
       }
-      return known;
+      return under.get(pathKey(folder)) ?? [];
+    },
+    stemsWithWord(word: string) {
+      if (stemsWords === null) {
+        stemsWords = new Map();
+        for (const pair of allStemsFolders(stemsUnder)) {
+          for (const w of new Set(normPath(pair[0]).split(" "))) {
+            const list = stemsWords.get(w);
+            if (list) list.push(pair);
+            else stemsWords.set(w, [pair]);
+          }
+        }
+      }
+      return stemsWords.get(word) ?? [];
     },
   };
+}
+
+// Every stems folder once: each is listed under its own folder key.
+function* allStemsFolders(stemsUnder: ReadonlyMap<string, [string, FileEntry[]][]>): Generator<[string, FileEntry[]]> {
+  for (const [key, pairs] of stemsUnder) for (const pair of pairs) if (pathKey(pair[0]) === key) yield pair;
 }
 
 interface NamesMemo {

@@ -1,0 +1,168 @@
+// Steps that correct the names of one index once its files are read: names from renders
+// that another name or a folder explains, project names whose renders carry another name,
+// and the names of platform deliveries.
+
+import {
+  carriesName,
+  containsWords,
+  genericFolderNames,
+  normaliseName,
+  titleOfName,
+} from "../names";
+import { baseName, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
+import type { Book, NameRecord } from "./book";
+import { folderKeyTitle, isDateName, type IndexCollector, type ProjectFolder } from "./collect";
+
+const NUMBERED_FOLDER = /^\d{1,4}\.\s*\S/;
+const BRACKETS = /\s*[([{][^()[\]{}]*[)\]}]/g;
+
+// The folder and up to `n` folders above it, staying below the root.
+function foldersUpFrom(folder: string, root: string, n: number): string[] {
+  const out: string[] = [];
+  for (let at = folder, k = 0; k <= n && isStrictlyUnder(at, root); k++) {
+    out.push(at);
+    const up = parentPath(at);
+    if (up === at) break;
+    at = up;
+  }
+  return out;
+}
+
+function stemsOf(record: NameRecord): string[] {
+  return record.files.map((f) => stemName(f));
+}
+
+// Step 3.1: another, shorter name explains this one.
+function explainedByShorter(book: Book, record: NameRecord): boolean {
+  const stems = stemsOf(record);
+  const others = new Set<NameRecord>();
+  for (const dir of record.dirs) {
+    for (const other of book.byDir.get(pathKey(dir)) ?? []) others.add(other);
+    for (const title of [folderKeyTitle(dir), folderKeyTitle(parentPath(dir))]) {
+      const other = book.live(title);
+      if (other) others.add(other);
+    }
+  }
+  const normalised = stems.map(normaliseName);
+  for (const other of others) {
+    if (other === record || other.dropped || other.key.length >= record.key.length) continue;
+    // A stem that does not hold the name's text cannot carry it.
+    if (!normalised.every((s) => s.includes(other.key))) continue;
+    if (stems.every((s) => carriesName(s, other.key))) return true;
+  }
+  return false;
+}
+
+// Step 3.2: the name's folder is named for it, and the folders' titles name another song.
+function folderNamesOther(book: Book, record: NameRecord, root: string): NameRecord | null {
+  const stems = stemsOf(record).map(normaliseName);
+  const named: string[] = [];
+  const around: string[] = [];
+  for (const dir of record.dirs) {
+    for (const folder of foldersUpFrom(dir, root, 2)) {
+      around.push(folder);
+      const title = titleOfName(baseName(folder));
+      const key = normaliseName(title);
+      const bare = normaliseName(title.replace(BRACKETS, ""));
+      const forIt =
+        key === record.key ||
+        carriesName(baseName(folder), record.key) ||
+        (bare.length >= 4 && !genericFolderNames.has(bare) && stems.every((s) => containsWords(s, bare)));
+      if (forIt) named.push(folder);
+    }
+  }
+  const look = named.length > 0 ? named : around;
+  for (const folder of look) {
+    const key = folderKeyTitle(folder);
+    if (key === record.key) continue;
+    const other = book.live(key);
+    if (other && !isDateName(other.key)) return other;
+  }
+  return null;
+}
+
+// Step 3.
+export function namesFromRenders(book: Book, root: string): void {
+  for (const record of [...book.names.values()]) {
+    if (record.dropped || record.from !== "renders" || record.files.length === 0) continue;
+    if (!record.files.some((f) => isUnder(f, root))) continue;
+    if (explainedByShorter(book, record)) {
+      record.dropped = true;
+      continue;
+    }
+    const other = folderNamesOther(book, record, root);
+    if (other) {
+      for (const f of record.files) book.push(book.unnamed, other.key, f);
+      record.dropped = true;
+      continue;
+    }
+    if (record.dirs.length === 1 && /\d/.test(record.title)) {
+      const dir = record.dirs[0];
+      const title = titleOfName(baseName(dir));
+      const key = normaliseName(title);
+      if (NUMBERED_FOLDER.test(baseName(dir)) && key !== "" && key !== record.key && !genericFolderNames.has(key)) {
+        const folderName = book.add(title, "renders", dir);
+        if (folderName) {
+          for (const f of record.files) book.push(book.unnamed, folderName.key, f);
+          record.dropped = true;
+        }
+      }
+    }
+  }
+}
+
+// Step 4.
+export function projectFoldersWithoutFiles(book: Book, collector: IndexCollector, folders: readonly ProjectFolder[]): void {
+  for (const folder of folders) {
+    if (folder.keys.length !== 1) continue;
+    const record = book.live(folder.keys[0]);
+    if (!record || record.files.length > 0) continue;
+    const song = collector.songTitle(folder);
+    const songName = song !== null ? book.live(normaliseName(song)) : undefined;
+    if (songName && songName !== record) {
+      const moved = book.unnamed.get(record.key) ?? [];
+      book.unnamed.delete(record.key);
+      for (const f of moved) book.push(book.unnamed, songName.key, f);
+      record.dropped = true;
+      if (folder.projects.length > 0) book.projectOverride.set(songName.key, folder.projects[0]);
+      continue;
+    }
+    if ((book.unnamed.get(record.key) ?? []).length > 0) continue;
+    const below: NameRecord[] = [];
+    for (const other of book.names.values()) {
+      if (other === record || other.dropped || other.files.length === 0) continue;
+      if (!other.dirs.every((d) => isStrictlyUnder(d, folder.dir))) continue;
+      const child = childOf(folder.dir, other.dirs[0]);
+      if (child !== null && other.dirs.every((d) => isUnder(d, child)) && folderKeyTitle(child) === other.key) below.push(other);
+    }
+    if (below.length >= 2) {
+      record.dropped = true;
+      book.sharedProjects.push({ file: folder.projects[0], keys: below.map((b) => b.key) });
+    }
+  }
+}
+
+// The child of `folder` on the way to `path`.
+function childOf(folder: string, path: string): string | null {
+  let at = path;
+  while (isStrictlyUnder(at, folder)) {
+    const up = parentPath(at);
+    if (samePath(up, folder)) return at;
+    if (up === at) return null;
+    at = up;
+  }
+  return null;
+}
+
+// Step 5.
+export function platformDeliveries(book: Book, root: string): void {
+  for (const delivery of book.deliveries) {
+    if (!samePath(delivery.root, root) || delivery.above === null) continue;
+    const title = titleOfName(baseName(delivery.above));
+    const key = normaliseName(title);
+    if (key === "" || genericFolderNames.has(key)) continue;
+    if (!book.live(key)) book.add(title, "copies", delivery.above);
+    book.push(book.mastersByKey, key, { path: delivery.file.path, size: delivery.file.size });
+  }
+}
+
