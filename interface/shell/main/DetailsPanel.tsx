@@ -11,7 +11,19 @@ import { boardMoveHost } from "./boardWiring";
 import type { MainState, MainStore } from "./mainStore";
 import { unbuiltSeams } from "./seams";
 
-export function DetailsPanel({ store, state, db, onDelete }: { store: MainStore; state: MainState; db: Database; onDelete(id: string): void }) {
+export function DetailsPanel({
+  store,
+  state,
+  db,
+  onDelete,
+  onFindByCategory,
+}: {
+  store: MainStore;
+  state: MainState;
+  db: Database;
+  onDelete(id: string): void;
+  onFindByCategory?(listId: string, value: string): void;
+}) {
   const id = state.selectedTrackId;
   const track = useMemo(() => state.tracks.find((t) => t.id === id) ?? null, [state.tracks, id]);
   const list = track?.listId ? state.lists.find((l) => l.id === track.listId) : undefined;
@@ -31,6 +43,7 @@ export function DetailsPanel({ store, state, db, onDelete }: { store: MainStore;
     <TrackCard
       db={db}
       trackId={id}
+      onFindByCategory={onFindByCategory}
       searchQuery={state.tableQuery}
       listName={inCatalog ? (list?.name ?? translate("Unfiled")) : null}
       listColor={inCatalog ? colorOf(list?.id ?? null) : null}

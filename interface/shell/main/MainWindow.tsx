@@ -131,7 +131,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const [activeChecks, setActiveChecks] = useState<string[]>([]);
   const catalogOnly = useMemo(() => catalogTracks(state.tracks), [state.tracks]);
   const closeSettings = useCallback(() => frame.closeSettings(), [frame]);
-  const { pendingFacet, onPendingFacetConsumed, showFiltered } = useShowFiltered(store, closeSettings);
+  const { pendingFacet, onPendingFacetConsumed, showFiltered, showWithValue } = useShowFiltered(store, closeSettings);
   const duplicates = useDuplicates(store, state, showFiltered);
   const releasesView = useReleasesView(store, state, closeSettings, openSettings);
   const counts = useMemo(
@@ -312,7 +312,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           </div>
         </Profiler>
       </main>
-      {panelOpen && state.db && <DetailsPanel store={store} state={state} db={state.db} onDelete={(id) => actions.deleteTracks([id])} />}
+      {panelOpen && state.db && <DetailsPanel store={store} state={state} db={state.db} onDelete={(id) => actions.deleteTracks([id])} onFindByCategory={showWithValue} />}
       {duplicates.panel}
       {perf && <PerfHud rows={shown.length} commitMs={() => commitMs.current} load={load} />}
       {state.notice && (

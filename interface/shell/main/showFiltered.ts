@@ -20,6 +20,19 @@ export function useShowFiltered(store: MainStore, closeSettings: () => void) {
     },
     [store, closeSettings],
   );
+  // The card's "Find tracks with this genre" (and subgenre, mood, use case): the catalogue
+  // filtered to that one value.
+  const showWithValue = useCallback(
+    (key: string, value: string) => {
+      if (key !== "genre" && key !== "subgenre" && key !== "mood" && key !== "theme") return;
+      store.setActiveList(ALL);
+      store.setView("lib");
+      commandEntries.closeAddTrack();
+      closeSettings();
+      setPendingFacet({ listVals: { [key]: [value] } });
+    },
+    [store, closeSettings],
+  );
   const onPendingFacetConsumed = useCallback(() => setPendingFacet(null), []);
-  return { pendingFacet, onPendingFacetConsumed, showFiltered };
+  return { pendingFacet, onPendingFacetConsumed, showFiltered, showWithValue };
 }
