@@ -31,7 +31,7 @@ import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
 import { useExportDialog } from "./exportWiring";
 import { HintsLayer } from "../hints";
-import { MainBoard, useBoardSteps } from "./boardWiring";
+import { MainBoard, useBoardSteps, useWorkSections } from "./boardWiring";
 import "../clear";
 import { DetailsPanel } from "./DetailsPanel";
 
@@ -101,6 +101,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     setSettingsOpener(openSettings);
     return () => setSettingsOpener(null);
   }, [openSettings]);
+  useWorkSections(openSettings);
 
   // In progress: seed the board again; a new stage or placed card asks for a reload.
   useEffect(() => {

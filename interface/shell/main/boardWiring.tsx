@@ -1,7 +1,7 @@
 // The main window's side of the board: its moves, its column rename and the view itself,
 // with the handles the commands reach.
 
-import { useMemo, useRef, type MutableRefObject } from "react";
+import { useEffect, useMemo, useRef, type MutableRefObject } from "react";
 import { moveToStage, renameStage, stepSelectedCards, type BoardColumn, type BoardMoveHost } from "../../catalogue/board";
 import { BoardView, type BoardCommands, type RenameAnswer } from "../../catalogue/boardview";
 import { QueueTimeoutError } from "../../catalogue/changes";
@@ -10,6 +10,7 @@ import type { BoardSteps } from "../commands";
 import { errorText, type MainStore, type MainState } from "./mainStore";
 import type { TrackActions } from "./actionHost";
 import { unbuiltSeams } from "./seams";
+import { registerWorkSections } from "../../catalogue/worksections";
 
 export function boardMoveHost(store: MainStore): BoardMoveHost {
   return {
@@ -51,6 +52,14 @@ export function renameColumn(store: MainStore, stageId: string, name: string): P
       if (e instanceof QueueTimeoutError) store.toast(e.message);
       return "gone" as const;
     });
+}
+
+// The card's to-do and fix-note sections, while the main window is mounted; their "Edit
+// templates…" opens the settings on the In progress tab.
+export function useWorkSections(openSettings: (tab?: string) => void): void {
+  const open = useRef(openSettings);
+  open.current = openSettings;
+  useEffect(() => registerWorkSections(() => open.current("inprogress")), []);
 }
 
 // The key steps the commands call while the board is shown.
