@@ -1,13 +1,16 @@
 // One card of the board: title, tempo and key with the untouched badge, to-do progress and
 // the hit or next line. The card is a drag source of the main window's drag context.
 
-import { memo, type CSSProperties, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
+import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 import { useDraggable } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
 import type { TrackDragData } from "../../shell/dragdrop";
 import { HighlightText, type SearchHit } from "../search";
 import type { CardDetail } from "../board";
 import type { Track } from "../store";
+
+// The gap between cards of a column (px).
+export const CARD_GAP = 8;
 
 export function metaText(track: Pick<Track, "bpm" | "musicalKey">): string {
   const bpm = track.bpm?.trim();
@@ -96,9 +99,16 @@ export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
   const { track, ticked, open, aimed, carried } = props;
   const data: TrackDragData = { kind: "track", trackId: track.id, getSelection: props.getSelection, board: true };
   const { setNodeRef, listeners, attributes } = useDraggable({ id: "card:" + track.id, data });
+  // A carried card collapses: its height and the column's gap come off below it.
+  const node = useRef<HTMLDivElement | null>(null);
+  const [collapse, setCollapse] = useState(0);
+  useLayoutEffect(() => setCollapse(carried && node.current ? node.current.offsetHeight + CARD_GAP : 0), [carried]);
   return (
     <div
-      ref={setNodeRef}
+      ref={(el) => {
+        node.current = el;
+        setNodeRef(el);
+      }}
       {...attributes}
       {...listeners}
       aria-roledescription={translate("track")}
@@ -113,7 +123,7 @@ export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
         (carried ? " is-carried" : "") +
         (props.detail === "detailed" ? " is-detailed" : "")
       }
-      style={props.colour}
+      style={collapse ? { ...props.colour, marginBottom: -collapse } : props.colour}
       aria-pressed={ticked}
       onClick={(e) => props.onClick(e, track.id)}
       onContextMenu={(e) => {

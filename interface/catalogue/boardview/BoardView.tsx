@@ -6,7 +6,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { useDndMonitor, useDroppable } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
 import { isTypingTarget, keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts";
-import { setStageDrop, useDraggingIds, STAGE_PREFIX, type TrackDragData } from "../../shell/dragdrop";
+import { setBoardDragPreview, setStageDrop, useDraggingIds, STAGE_PREFIX, type TrackDragData } from "../../shell/dragdrop";
 import {
   boardColumns,
   boardOrder,
@@ -23,7 +23,7 @@ import {
 import { emptyFilterState, isYearOrTempoQuery, loadViewFilters, normalizeQuery, saveViewFilters, searchSnippet, trackMatches, type SearchHit } from "../search";
 import { copyText, openPathOrSay, useContextMenu } from "../menus";
 import type { Track } from "../store";
-import { BoardCard } from "./BoardCard";
+import { BoardCard, CardBody } from "./BoardCard";
 import { cardMenu } from "./boardMenu";
 import { clickCard, insertionPoint, keepOnBoard, noTicks, shownOrder, sideCard, type BoardTicks } from "./boardSelection";
 import { ColumnNameEditor, type RenameAnswer } from "./ColumnNameEditor";
@@ -385,6 +385,29 @@ export function BoardView(props: BoardViewProps) {
       });
     });
     return () => setStageDrop(null);
+  }, []);
+  // The floating copy: the first carried card in the current detail, in its column's colour,
+  // with the number carried when more than one.
+  const previewLive = useRef<(ids: readonly string[]) => ReactNode>(() => null);
+  previewLive.current = (ids) => {
+    const column = columns.find((c) => c.tracks.some((t) => t.id === ids[0]));
+    const track = column?.tracks.find((t) => t.id === ids[0]);
+    if (!column || !track) return null;
+    return (
+      <div className={"bv-card bv-float" + (detail === "detailed" ? " is-detailed" : "")} style={stageColourVars(column.stage.color) as CSSProperties | undefined}>
+        <CardBody track={track} query="" hit={null} detail={detail} weeks={untouchedWeeks(track.touchedAt, now, untouched)} />
+        {ids.length > 1 && (
+          <span className="bv-float-count" aria-label={translatePlural(ids.length, "{n} track", "{n} tracks")}>
+            {ids.length}
+          </span>
+        )}
+      </div>
+    );
+  };
+  useEffect(() => {
+    const render = (ids: readonly string[]) => previewLive.current(ids);
+    setBoardDragPreview(render);
+    return () => setBoardDragPreview(null);
   }, []);
   useDndMonitor({
     onDragMove: ({ active, over, activatorEvent, delta }) => {

@@ -43,6 +43,14 @@ export function setStageDrop(drop: StageDrop | null): void {
   stageDrop = drop;
 }
 
+// The floating copy of a board drag; the board registers it. Given the carried ids in
+// board order; without it a board drag shows the count label like any track drag.
+export type BoardDragPreview = (ids: readonly string[]) => ReactNode;
+let boardPreview: BoardDragPreview | null = null;
+export function setBoardDragPreview(render: BoardDragPreview | null): void {
+  boardPreview = render;
+}
+
 export interface MainDragProps {
   lists: readonly { id: string; name: string }[];
   stages: readonly { id: string; name: string }[];
@@ -176,11 +184,13 @@ export function MainDrag(props: MainDragProps) {
     >
       <DragContext.Provider value={dragging}>{props.children}</DragContext.Provider>
       <DragOverlay dropAnimation={null} modifiers={[besidePointer]}>
-        {drag && (
+        {drag && drag.board && boardPreview ? (
+          boardPreview([...drag.ids])
+        ) : drag ? (
           <div className="drag-label" role="presentation">
             {translatePlural(drag.ids.size, "{n} track", "{n} tracks")}
           </div>
-        )}
+        ) : null}
       </DragOverlay>
     </DndContext>
   );
