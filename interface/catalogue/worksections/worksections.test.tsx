@@ -62,8 +62,8 @@ describe("the To-do section", () => {
     fireEvent.change(boxes[0], { target: { value: "  " } });
     fireEvent.blur(boxes[0]);
     await waitFor(async () => expect(await texts(id)).toEqual(["last", "middle part"]));
+    await waitFor(() => expect(card.entries.at(-1)?.msg).toBe("Deleted a to-do item on “Dawn”"));
     const last = card.entries.at(-1)!;
-    expect(last.msg).toBe("Deleted a to-do item on “Dawn”");
     await act(() => last.undo());
     expect(await texts(id)).toEqual(["first", "last", "middle part"]);
     expect(card.entries.map((e) => e.msg)).toContain("Added a to-do item on “Dawn”");
@@ -137,7 +137,7 @@ describe("the Fix notes section", () => {
       expect((await loadWork(cat.db, id)).fixes).toHaveLength(0);
     } else {
       await waitFor(async () => expect((await loadWork(cat.db, id)).fixes.map((f) => f.atSec)).toEqual([want]));
-      expect(card.entries.at(-1)?.msg).toBe("Added a fix note on “Dawn”");
+      await waitFor(() => expect(card.entries.at(-1)?.msg).toBe("Added a fix note on “Dawn”"));
     }
   });
 

@@ -10,7 +10,8 @@ import type { BoardSteps } from "../commands";
 import { errorText, type MainStore, type MainState } from "./mainStore";
 import type { TrackActions } from "./actionHost";
 import { unbuiltSeams } from "./seams";
-import { registerWorkSections } from "../../catalogue/worksections";
+import { WorkSections } from "../../catalogue/worksections";
+import { setCardWorkSections } from "../../catalogue/card";
 
 export function boardMoveHost(store: MainStore): BoardMoveHost {
   return {
@@ -59,7 +60,11 @@ export function renameColumn(store: MainStore, stageId: string, name: string): P
 export function useWorkSections(openSettings: (tab?: string) => void): void {
   const open = useRef(openSettings);
   open.current = openSettings;
-  useEffect(() => registerWorkSections(() => open.current("inprogress")), []);
+  useEffect(() => {
+    const openTemplates = () => open.current("inprogress");
+    setCardWorkSections((context) => <WorkSections key={context.trackId} context={context} openTemplates={openTemplates} />);
+    return () => setCardWorkSections(null);
+  }, []);
 }
 
 // The key steps the commands call while the board is shown.

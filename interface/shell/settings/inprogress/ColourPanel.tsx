@@ -52,7 +52,7 @@ export function ColourPanel(props: { anchor: HTMLElement; colour: number; onChoo
   }, []);
 
   return createPortal(
-    <div ref={panel} className="ip-colours" role="group" aria-label={translate("Choose a colour")} style={{ left: place.left, top: place.top, width: PANEL_WIDTH }}>
+    <div ref={panel} className="ip-colours" data-own-escape="" role="group" aria-label={translate("Choose a colour")} style={{ left: place.left, top: place.top, width: PANEL_WIDTH }}>
       {stageColours().map((c, i) => (
         <button
           key={c.name}

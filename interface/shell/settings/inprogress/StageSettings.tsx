@@ -254,7 +254,7 @@ export function StageSettings(props: EditorProps) {
                 </p>
               )}
               {neighbour && (
-                <div className="ip-confirm" role="alertdialog" aria-label={translate("Delete stage")}>
+                <div className="ip-confirm" data-own-escape="" role="alertdialog" aria-label={translate("Delete stage")}>
                   <p>{translatePlural(n, "{n} track will move to {stage}.", "{n} tracks will move to {stage}.", { stage: neighbour.name })}</p>
                   <p>{translate("Their to-do lists and notes stay with them.")}</p>
                   <div className="ip-confirm-buttons">

@@ -47,7 +47,7 @@ describe("the stages editor", () => {
     const tab = mount();
     fireEvent.click(await screen.findByRole("button", { name: "Delete Empty" }));
     await waitFor(async () => expect(await stageNames()).toEqual(["Idea", "Mix"]));
-    expect(tab.entries.map((e) => [e.msg, e.kind])).toEqual([["Deleted the stage “Empty”", "destructive"]]);
+    await waitFor(() => expect(tab.entries.map((e) => [e.msg, e.kind])).toEqual([["Deleted the stage “Empty”", "destructive"]]));
     fireEvent.click(screen.getByRole("button", { name: "Delete Mix" }));
     await screen.findByText("1 track will move to Idea.");
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Cancel" }));
