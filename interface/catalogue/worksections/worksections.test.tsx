@@ -207,9 +207,10 @@ describe("playing from a time", () => {
     await addFixNote(cat.db, id, 5, "kick");
     const { player } = fakePlayer();
     mount(id, "Dawn");
-    const play = await screen.findByRole("button", { name: "Play from 0:05" });
+    const button = () => screen.getByRole("button", { name: "Play from 0:05" }) as HTMLButtonElement;
+    await waitFor(() => expect(button().disabled).toBe(true));
     act(() => setWorkPlayer({ player, loadTrack: async () => null, pathsMtime: async () => [] }));
-    expect((play as HTMLButtonElement).disabled).toBe(false);
+    await waitFor(() => expect(button().disabled).toBe(false));
     act(() => setWorkPlayer(null));
   });
 });
