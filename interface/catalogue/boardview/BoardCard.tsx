@@ -1,10 +1,8 @@
 // One card of the board: title, tempo and key with the untouched badge, to-do progress and
-// the hit or next line. The card is a drag source of the main window's drag context.
+// the hit or next line. The board's columns are the drag source that carries the cards.
 
 import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
-import { useDraggable } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
-import type { TrackDragData } from "../../shell/dragdrop";
 import { HighlightText, type SearchHit } from "../search";
 import type { CardDetail } from "../board";
 import type { Track } from "../store";
@@ -43,7 +41,6 @@ export interface BoardCardProps {
   carried: boolean;
   // The player's button, when the player can play this track.
   play?: ReactNode;
-  getSelection(): readonly string[];
   onClick(e: MouseEvent, id: string): void;
   onMenu(e: MouseEvent | null, id: string, el: HTMLElement): void;
   onKeyDown(e: KeyboardEvent<HTMLElement>, id: string): void;
@@ -97,20 +94,13 @@ export function CardBody({ track, query, hit, detail, weeks, play }: Pick<BoardC
 
 export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
   const { track, ticked, open, aimed, carried } = props;
-  const data: TrackDragData = { kind: "track", trackId: track.id, getSelection: props.getSelection, board: true };
-  const { setNodeRef, listeners, attributes } = useDraggable({ id: "card:" + track.id, data });
   // A carried card collapses: its height and the column's gap come off below it.
   const node = useRef<HTMLDivElement | null>(null);
   const [collapse, setCollapse] = useState(0);
   useLayoutEffect(() => setCollapse(carried && node.current ? node.current.offsetHeight + CARD_GAP : 0), [carried]);
   return (
     <div
-      ref={(el) => {
-        node.current = el;
-        setNodeRef(el);
-      }}
-      {...attributes}
-      {...listeners}
+      ref={node}
       aria-roledescription={translate("track")}
       role="button"
       tabIndex={0}
@@ -130,10 +120,7 @@ export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
         e.preventDefault();
         props.onMenu(e, track.id, e.currentTarget);
       }}
-      onKeyDown={(e) => {
-        listeners?.onKeyDown?.(e);
-        props.onKeyDown(e, track.id);
-      }}
+      onKeyDown={(e) => props.onKeyDown(e, track.id)}
     >
       <CardBody {...props} />
     </div>

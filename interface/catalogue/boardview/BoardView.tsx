@@ -6,7 +6,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { useDndMonitor, useDroppable } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
 import { isTypingTarget, keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts";
-import { setBoardDragPreview, setStageDrop, useDraggingIds, STAGE_PREFIX, type TrackDragData } from "../../shell/dragdrop";
+import { setBoardDragPreview, setStageDrop, useBoardDragSource, useDraggingIds, STAGE_PREFIX, type TrackDragData } from "../../shell/dragdrop";
 import {
   boardColumns,
   boardOrder,
@@ -361,6 +361,9 @@ export function BoardView(props: BoardViewProps) {
   );
 
   const getSelection = useCallback(() => boardOrder(columnsLive.current, [...ticksLive.current.ticked]), []);
+  const dragSource = useBoardDragSource(getSelection);
+  // One colour object per stage colour, so that cards keep their props across renders.
+  const colours = useMemo(() => new Map(stages.map((s) => [s.color, stageColourVars(s.color) as CSSProperties | undefined])), [stages]);
 
   // ---- drops ----
   const pointFor = (stageId: string, pointerY: number, carried: ReadonlySet<string>): string | null => {
@@ -462,7 +465,16 @@ export function BoardView(props: BoardViewProps) {
         )}
       </div>
       {note && <p className="bv-note">{translate("Years and tempo are not searched. Use the Year filter, or BPM in + Filter.")}</p>}
-      <div className="bv-columns" role="group" aria-label={translate("Stages")} ref={boardRef}>
+      <div
+        className="bv-columns"
+        role="group"
+        aria-label={translate("Stages")}
+        ref={(el) => {
+          boardRef.current = el;
+          dragSource.ref(el);
+        }}
+        onPointerDown={dragSource.onPointerDown}
+      >
         {columns.map((column, ci) => (
           <Column
             key={column.stage.id || "pseudo"}
@@ -482,13 +494,12 @@ export function BoardView(props: BoardViewProps) {
                 hit={query ? cardHit(t, query) : null}
                 detail={detail}
                 weeks={weeksOf(t)}
-                colour={stageColourVars(column.stage.color) as CSSProperties | undefined}
+                colour={colours.get(column.stage.color)}
                 ticked={ticks.ticked.has(t.id)}
                 open={t.id === openTrackId}
                 aimed={aimed === t.id}
                 carried={dragging?.has(t.id) ?? false}
                 play={props.cardExtra?.(t).play}
-                getSelection={getSelection}
                 onClick={onCardClick}
                 onMenu={onMenu}
                 onKeyDown={onCardKey}
