@@ -3,7 +3,7 @@
 // callbacks of the main window; the view itself stores only its search and card detail.
 
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type MutableRefObject, type ReactNode } from "react";
-import { useDndMonitor, useDroppable } from "@dnd-kit/core";
+import { useDndMonitor, useDroppable, type DragMoveEvent } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
 import { isTypingTarget, keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts";
 import { setBoardDragPreview, setStageDrop, useBoardDragSource, useDraggingIds, STAGE_PREFIX, type TrackDragData } from "../../shell/dragdrop";
@@ -412,21 +412,25 @@ export function BoardView(props: BoardViewProps) {
     setBoardDragPreview(render);
     return () => setBoardDragPreview(null);
   }, []);
+  // The slot follows every move and every change of target (the target of a move is known
+  // only after it, so both events place it).
+  const placeSlot = ({ active, over, activatorEvent, delta }: DragMoveEvent) => {
+    const data = active.data.current as TrackDragData | undefined;
+    const overId = over ? String(over.id) : "";
+    if (!data?.board || !overId.startsWith(STAGE_PREFIX)) {
+      setSlot(null);
+      return;
+    }
+    const stageId = overId.slice(STAGE_PREFIX.length);
+    const y = ((activatorEvent as unknown as { clientY?: number }).clientY ?? 0) + delta.y;
+    const carried = dragging ?? new Set([data.trackId]);
+    const beforeId = pointFor(stageId, y, carried);
+    const h = cardElement(data.trackId)?.getBoundingClientRect().height || (detail === "detailed" ? 120 : 56);
+    setSlot((s) => (s && s.stageId === stageId && s.beforeId === beforeId ? s : { stageId, beforeId, height: h }));
+  };
   useDndMonitor({
-    onDragMove: ({ active, over, activatorEvent, delta }) => {
-      const data = active.data.current as TrackDragData | undefined;
-      const overId = over ? String(over.id) : "";
-      if (!data?.board || !overId.startsWith(STAGE_PREFIX)) {
-        setSlot(null);
-        return;
-      }
-      const stageId = overId.slice(STAGE_PREFIX.length);
-      const y = ((activatorEvent as unknown as { clientY?: number }).clientY ?? 0) + delta.y;
-      const carried = dragging ?? new Set([data.trackId]);
-      const beforeId = pointFor(stageId, y, carried);
-      const h = cardElement(data.trackId)?.getBoundingClientRect().height || (detail === "detailed" ? 120 : 56);
-      setSlot((s) => (s && s.stageId === stageId && s.beforeId === beforeId ? s : { stageId, beforeId, height: h }));
-    },
+    onDragMove: placeSlot,
+    onDragOver: placeSlot,
     onDragEnd: () => setSlot(null),
     onDragCancel: () => setSlot(null),
   });
