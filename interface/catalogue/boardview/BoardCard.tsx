@@ -41,6 +41,8 @@ export interface BoardCardProps {
   carried: boolean;
   // The player's button, when the player can play this track.
   play?: ReactNode;
+  // The id of the drag instructions for screen readers.
+  describedBy?: string;
   onClick(e: MouseEvent, id: string): void;
   onMenu(e: MouseEvent | null, id: string, el: HTMLElement): void;
   onKeyDown(e: KeyboardEvent<HTMLElement>, id: string): void;
@@ -102,6 +104,7 @@ export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
     <div
       ref={node}
       aria-roledescription={translate("track")}
+      aria-describedby={props.describedBy}
       role="button"
       tabIndex={0}
       data-track-id={track.id}

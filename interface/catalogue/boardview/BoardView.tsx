@@ -504,6 +504,7 @@ export function BoardView(props: BoardViewProps) {
                 aimed={aimed === t.id}
                 carried={dragging?.has(t.id) ?? false}
                 play={props.cardExtra?.(t).play}
+                describedBy={dragSource.describedBy}
                 onClick={onCardClick}
                 onMenu={onMenu}
                 onKeyDown={onCardKey}

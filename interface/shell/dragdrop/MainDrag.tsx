@@ -231,7 +231,7 @@ const NOT_A_CARD_DRAG = "button, input, textarea, select, a, [contenteditable='t
 export function useBoardDragSource(getSelection: () => readonly string[]) {
   const data = useRef<TrackDragData>({ kind: "track", trackId: "", getSelection, board: true });
   data.current.getSelection = getSelection;
-  const { setNodeRef, listeners } = useDraggable({ id: BOARD_SOURCE, data: data.current });
+  const { setNodeRef, listeners, attributes } = useDraggable({ id: BOARD_SOURCE, data: data.current });
   const onPointerDown = (e: PointerEvent<HTMLElement>) => {
     const target = e.target instanceof Element ? e.target : null;
     const card = target?.closest<HTMLElement>(".bv-card[data-track-id]");
@@ -241,5 +241,6 @@ export function useBoardDragSource(getSelection: () => readonly string[]) {
     data.current.cardRect = { left: r.left, top: r.top };
     listeners?.onPointerDown?.(e);
   };
-  return { ref: setNodeRef, onPointerDown };
+  // Each card points at the drag instructions for screen readers.
+  return { ref: setNodeRef, onPointerDown, describedBy: attributes["aria-describedby"] };
 }
