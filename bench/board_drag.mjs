@@ -1,8 +1,10 @@
 // Measures the In progress board with 1,000 cards on six stages in the real program, each
 // figure beside its anchor from the same run:
 // 1. first paint: in the running window, the time from pressing "In progress" in the
-//    sidebar to the first frame painted after every card is on the board; the anchor is the
-//    same press on "Full Catalog" (a table of 1,000 catalogue tracks), alternating;
+//    sidebar to the first frame painted after every card is on the board (the cards far down
+//    a column with their title only), and to the frame with every card drawn whole; the
+//    anchor is the same press on "Full Catalog" (a table of 1,000 catalogue tracks),
+//    alternating;
 // 2. dragging: a card is dragged by the pointer (WebKitWebDriver actions) from the first
 //    column across all six and back, and the time between animation frames is recorded;
 //    the anchor is the same page standing idle for as many frames.
@@ -59,13 +61,18 @@ const SWITCH = `const done = arguments[arguments.length - 1];
   row.click();
   // An idle page paints no frames, so the wait for the views is polled; the frame after
   // the change is then the paint of it.
-  const look = () => (test() ? requestAnimationFrame(() => done({ ms: performance.now() - start })) : setTimeout(look, 1));
+  // The board draws the cards far down its columns whole right after its first frame: the
+  // time to that is the second figure.
+  const whole = () => !document.querySelector('.bv-card.is-title-only');
+  let first = 0;
+  const rest = () => (whole() ? requestAnimationFrame(() => done({ ms: first, whole: performance.now() - start })) : setTimeout(rest, 1));
+  const look = () => (test() ? requestAnimationFrame(() => { first = performance.now() - start; rest(); }) : setTimeout(look, 1));
   look();`;
 
 async function switchTo(d, label, ready) {
   const r = await d.async(SWITCH, [label, ready], 60000);
   if (r.error) throw new Error(r.error);
-  return r.ms;
+  return r;
 }
 
 const BOARD_READY = "board";
@@ -95,15 +102,19 @@ try {
       await switchTo(d, "In progress", BOARD_READY);
       await switchTo(d, "Full Catalog", TABLE_READY);
       const board = [];
+      const whole = [];
       const table = [];
       for (let i = 0; i < runs; i++) {
-        board.push(await switchTo(d, "In progress", BOARD_READY));
-        table.push(await switchTo(d, "Full Catalog", TABLE_READY));
-        console.log(`switch ${i + 1}: board ${board[i].toFixed(0)} ms, table ${table[i].toFixed(0)} ms`);
+        const r = await switchTo(d, "In progress", BOARD_READY);
+        board.push(r.ms);
+        whole.push(r.whole);
+        table.push((await switchTo(d, "Full Catalog", TABLE_READY)).ms);
+        console.log(`switch ${i + 1}: board ${board[i].toFixed(0)} ms (every card whole ${whole[i].toFixed(0)} ms), table ${table[i].toFixed(0)} ms`);
       }
       const b = figures(board);
       const t = figures(table);
       console.log(`press to the board's first paint, ${CARDS} cards: ${describe(b)} (goal < 300 ms)`);
+      console.log(`press to the frame with every card drawn whole: ${describe(figures(whole))}`);
       console.log(`press to the table's first paint, 1,000 catalogue tracks (anchor): ${describe(t)}`);
       console.log(`board against table: median ${ratio(b.median, t.median)}`);
 

@@ -43,6 +43,9 @@ export interface BoardCardProps {
   play?: ReactNode;
   // The id of the drag instructions for screen readers.
   describedBy?: string;
+  // Drawn with its title only, for a moment (the board's first frame draws only the
+  // cards near the top of each column whole).
+  titleOnly?: boolean;
   onClick(e: MouseEvent, id: string): void;
   onMenu(e: MouseEvent | null, id: string, el: HTMLElement): void;
   onKeyDown(e: KeyboardEvent<HTMLElement>, id: string): void;
@@ -114,7 +117,8 @@ export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
         (open ? " is-open" : "") +
         (aimed ? " is-aimed" : "") +
         (carried ? " is-carried" : "") +
-        (props.detail === "detailed" ? " is-detailed" : "")
+        (props.detail === "detailed" ? " is-detailed" : "") +
+        (props.titleOnly ? " is-title-only" : "")
       }
       style={collapse ? { ...props.colour, marginBottom: -collapse } : props.colour}
       aria-pressed={ticked}
@@ -125,7 +129,7 @@ export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
       }}
       onKeyDown={(e) => props.onKeyDown(e, track.id)}
     >
-      <CardBody {...props} />
+      {props.titleOnly ? <div className="bv-title">{track.title}</div> : <CardBody {...props} />}
     </div>
   );
 });

@@ -33,6 +33,9 @@ import "./boardview.css";
 export const SAVE_SEARCH_MS = 300;
 export const STEP_FOCUS_MS = 2000;
 export const HOUR_MS = 3_600_000;
+// Cards per column drawn whole in the board's first frame; the rest follow right after it
+// (a column shows about a dozen), so a board of a thousand cards paints at once.
+export const FIRST_FRAME_CARDS = 24;
 const FILTER_KEY = "in_progress";
 
 export interface BoardCommands {
@@ -435,6 +438,17 @@ export function BoardView(props: BoardViewProps) {
     onDragCancel: () => setSlot(null),
   });
 
+  const [wholeFrom, setWholeFrom] = useState(FIRST_FRAME_CARDS);
+  useEffect(() => {
+    if (wholeFrom === Infinity) return;
+    let timer = 0;
+    const frame = requestAnimationFrame(() => (timer = window.setTimeout(() => setWholeFrom(Infinity), 0)));
+    return () => {
+      cancelAnimationFrame(frame);
+      window.clearTimeout(timer);
+    };
+  }, [wholeFrom]);
+
   const weeksOf = (t: Track) => untouchedWeeks(t.touchedAt, now, untouched);
   const note = query && isYearOrTempoQuery(query) && onBoard.length > 0 && shownSet.size === 0;
 
@@ -490,8 +504,9 @@ export function BoardView(props: BoardViewProps) {
             onRename={props.onRenameStage}
             onAdd={column.editable ? props.onAddInStage : undefined}
           >
-            {(t) => (
+            {(t, index) => (
               <BoardCard
+                titleOnly={index >= wholeFrom}
                 key={t.id}
                 track={t}
                 query={query}
@@ -547,7 +562,7 @@ interface ColumnProps {
   stages: readonly Stage[];
   onRename(stageId: string, name: string): Promise<RenameAnswer>;
   onAdd?: (stageId: string) => void;
-  children(track: Track): ReactNode;
+  children(track: Track, index: number): ReactNode;
 }
 
 function Column({ column, shown, searching, slot, stages, onRename, onAdd, children }: ColumnProps) {
@@ -575,9 +590,9 @@ function Column({ column, shown, searching, slot, stages, onRename, onAdd, child
         <span className="bv-col-count">{count}</span>
       </div>
       <div className="bv-body">
-        {shown.map((t) => (
+        {shown.map((t, i) => (
           <FragmentWithSlot key={t.id} before={slot?.beforeId === t.id ? slotEl : null}>
-            {children(t)}
+            {children(t, i)}
           </FragmentWithSlot>
         ))}
         {slot && slot.beforeId === null && slotEl}
