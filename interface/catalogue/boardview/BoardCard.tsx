@@ -1,13 +1,14 @@
 // One card of the board: title, tempo and key with the untouched badge, to-do progress and
-// the hit or next line. The card is a drag source of the main window's drag context.
+// the hit or next line. The board's columns are the drag source that carries the cards.
 
-import { memo, type CSSProperties, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
-import { useDraggable } from "@dnd-kit/core";
+import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 import { translate, translatePlural } from "../../shell/texts";
-import type { TrackDragData } from "../../shell/dragdrop";
 import { HighlightText, type SearchHit } from "../search";
 import type { CardDetail } from "../board";
 import type { Track } from "../store";
+
+// The gap between cards of a column (px).
+export const CARD_GAP = 8;
 
 export function metaText(track: Pick<Track, "bpm" | "musicalKey">): string {
   const bpm = track.bpm?.trim();
@@ -40,7 +41,11 @@ export interface BoardCardProps {
   carried: boolean;
   // The player's button, when the player can play this track.
   play?: ReactNode;
-  getSelection(): readonly string[];
+  // The id of the drag instructions for screen readers.
+  describedBy?: string;
+  // Drawn with its title only, for a moment (the board's first frame draws only the
+  // cards near the top of each column whole).
+  titleOnly?: boolean;
   onClick(e: MouseEvent, id: string): void;
   onMenu(e: MouseEvent | null, id: string, el: HTMLElement): void;
   onKeyDown(e: KeyboardEvent<HTMLElement>, id: string): void;
@@ -94,14 +99,15 @@ export function CardBody({ track, query, hit, detail, weeks, play }: Pick<BoardC
 
 export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
   const { track, ticked, open, aimed, carried } = props;
-  const data: TrackDragData = { kind: "track", trackId: track.id, getSelection: props.getSelection, board: true };
-  const { setNodeRef, listeners, attributes } = useDraggable({ id: "card:" + track.id, data });
+  // A carried card collapses: its height and the column's gap come off below it.
+  const node = useRef<HTMLDivElement | null>(null);
+  const [collapse, setCollapse] = useState(0);
+  useLayoutEffect(() => setCollapse(carried && node.current ? node.current.offsetHeight + CARD_GAP : 0), [carried]);
   return (
     <div
-      ref={setNodeRef}
-      {...attributes}
-      {...listeners}
+      ref={node}
       aria-roledescription={translate("track")}
+      aria-describedby={props.describedBy}
       role="button"
       tabIndex={0}
       data-track-id={track.id}
@@ -111,21 +117,19 @@ export const BoardCard = memo(function BoardCard(props: BoardCardProps) {
         (open ? " is-open" : "") +
         (aimed ? " is-aimed" : "") +
         (carried ? " is-carried" : "") +
-        (props.detail === "detailed" ? " is-detailed" : "")
+        (props.detail === "detailed" ? " is-detailed" : "") +
+        (props.titleOnly ? " is-title-only" : "")
       }
-      style={props.colour}
+      style={collapse ? { ...props.colour, marginBottom: -collapse } : props.colour}
       aria-pressed={ticked}
       onClick={(e) => props.onClick(e, track.id)}
       onContextMenu={(e) => {
         e.preventDefault();
         props.onMenu(e, track.id, e.currentTarget);
       }}
-      onKeyDown={(e) => {
-        listeners?.onKeyDown?.(e);
-        props.onKeyDown(e, track.id);
-      }}
+      onKeyDown={(e) => props.onKeyDown(e, track.id)}
     >
-      <CardBody {...props} />
+      {props.titleOnly ? <div className="bv-title">{track.title}</div> : <CardBody {...props} />}
     </div>
   );
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 
 import { MainDrag } from "../../shell/dragdrop";
 import { ContextMenuProvider } from "../menus";
@@ -136,5 +136,26 @@ describe("BoardView", () => {
     expect(box.value).toBe("Idea");
     expect(await screen.findByText("There is already a stage called Mix.")).toBeTruthy();
     expect(props.onRenameStage).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["a ticked card carries every ticked card", "a1", "2"],
+    ["an unticked card carries only itself", "a2", null],
+  ])("%s; the floating copy shows it with the count", async (_, dragged, badge) => {
+    renderBoard();
+    fireEvent.click(card("a1"), { ctrlKey: true });
+    fireEvent.click(card("b1"), { ctrlKey: true });
+    const el = card(dragged);
+    fireEvent.pointerDown(el, { button: 0, isPrimary: true, clientX: 10, clientY: 10 });
+    fireEvent.pointerMove(document, { button: 0, isPrimary: true, clientX: 30, clientY: 40 });
+    const copy = await waitFor(() => {
+      const found = document.querySelector(".bv-float");
+      expect(found).not.toBeNull();
+      return found as HTMLElement;
+    });
+    expect(copy.querySelector(".bv-title")?.textContent).toBe(dragged);
+    expect(copy.querySelector(".bv-float-count")?.textContent ?? null).toBe(badge);
+    expect(card("b1").classList.contains("is-carried")).toBe(badge !== null);
+    fireEvent.pointerUp(document, { button: 0, isPrimary: true, clientX: 30, clientY: 40 });
   });
 });

@@ -3,10 +3,10 @@
 // callbacks of the main window; the view itself stores only its search and card detail.
 
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type MutableRefObject, type ReactNode } from "react";
-import { useDndMonitor, useDroppable } from "@dnd-kit/core";
+import { useDndMonitor, useDroppable, type DragMoveEvent } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
 import { isTypingTarget, keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts";
-import { setStageDrop, useDraggingIds, STAGE_PREFIX, type TrackDragData } from "../../shell/dragdrop";
+import { setBoardDragPreview, setStageDrop, useBoardDragSource, useDraggingIds, STAGE_PREFIX, type TrackDragData } from "../../shell/dragdrop";
 import {
   boardColumns,
   boardOrder,
@@ -23,7 +23,7 @@ import {
 import { emptyFilterState, isYearOrTempoQuery, loadViewFilters, normalizeQuery, saveViewFilters, searchSnippet, trackMatches, type SearchHit } from "../search";
 import { copyText, openPathOrSay, useContextMenu } from "../menus";
 import type { Track } from "../store";
-import { BoardCard } from "./BoardCard";
+import { BoardCard, CardBody } from "./BoardCard";
 import { cardMenu } from "./boardMenu";
 import { clickCard, insertionPoint, keepOnBoard, noTicks, shownOrder, sideCard, type BoardTicks } from "./boardSelection";
 import { ColumnNameEditor, type RenameAnswer } from "./ColumnNameEditor";
@@ -33,6 +33,9 @@ import "./boardview.css";
 export const SAVE_SEARCH_MS = 300;
 export const STEP_FOCUS_MS = 2000;
 export const HOUR_MS = 3_600_000;
+// Cards per column drawn whole in the board's first frame; the rest follow right after it
+// (a column shows about a dozen), so a board of a thousand cards paints at once.
+export const FIRST_FRAME_CARDS = 24;
 const FILTER_KEY = "in_progress";
 
 export interface BoardCommands {
@@ -361,6 +364,9 @@ export function BoardView(props: BoardViewProps) {
   );
 
   const getSelection = useCallback(() => boardOrder(columnsLive.current, [...ticksLive.current.ticked]), []);
+  const dragSource = useBoardDragSource(getSelection);
+  // One colour object per stage colour, so that cards keep their props across renders.
+  const colours = useMemo(() => new Map(stages.map((s) => [s.color, stageColourVars(s.color) as CSSProperties | undefined])), [stages]);
 
   // ---- drops ----
   const pointFor = (stageId: string, pointerY: number, carried: ReadonlySet<string>): string | null => {
@@ -386,24 +392,62 @@ export function BoardView(props: BoardViewProps) {
     });
     return () => setStageDrop(null);
   }, []);
+  // The floating copy: the first carried card in the current detail, in its column's colour,
+  // with the number carried when more than one.
+  const previewLive = useRef<(ids: readonly string[]) => ReactNode>(() => null);
+  previewLive.current = (ids) => {
+    const column = columns.find((c) => c.tracks.some((t) => t.id === ids[0]));
+    const track = column?.tracks.find((t) => t.id === ids[0]);
+    if (!column || !track) return null;
+    return (
+      <div className={"bv-card bv-float" + (detail === "detailed" ? " is-detailed" : "")} style={stageColourVars(column.stage.color) as CSSProperties | undefined}>
+        <CardBody track={track} query="" hit={null} detail={detail} weeks={untouchedWeeks(track.touchedAt, now, untouched)} />
+        {ids.length > 1 && (
+          <span className="bv-float-count" aria-label={translatePlural(ids.length, "{n} track", "{n} tracks")}>
+            {ids.length}
+          </span>
+        )}
+      </div>
+    );
+  };
+  useEffect(() => {
+    const render = (ids: readonly string[]) => previewLive.current(ids);
+    setBoardDragPreview(render);
+    return () => setBoardDragPreview(null);
+  }, []);
+  // The slot follows every move and every change of target (the target of a move is known
+  // only after it, so both events place it).
+  const placeSlot = ({ active, over, activatorEvent, delta }: DragMoveEvent) => {
+    const data = active.data.current as TrackDragData | undefined;
+    const overId = over ? String(over.id) : "";
+    if (!data?.board || !overId.startsWith(STAGE_PREFIX)) {
+      setSlot(null);
+      return;
+    }
+    const stageId = overId.slice(STAGE_PREFIX.length);
+    const y = ((activatorEvent as unknown as { clientY?: number }).clientY ?? 0) + delta.y;
+    const carried = dragging ?? new Set([data.trackId]);
+    const beforeId = pointFor(stageId, y, carried);
+    const h = cardElement(data.trackId)?.getBoundingClientRect().height || (detail === "detailed" ? 120 : 56);
+    setSlot((s) => (s && s.stageId === stageId && s.beforeId === beforeId ? s : { stageId, beforeId, height: h }));
+  };
   useDndMonitor({
-    onDragMove: ({ active, over, activatorEvent, delta }) => {
-      const data = active.data.current as TrackDragData | undefined;
-      const overId = over ? String(over.id) : "";
-      if (!data?.board || !overId.startsWith(STAGE_PREFIX)) {
-        setSlot(null);
-        return;
-      }
-      const stageId = overId.slice(STAGE_PREFIX.length);
-      const y = ((activatorEvent as unknown as { clientY?: number }).clientY ?? 0) + delta.y;
-      const carried = dragging ?? new Set([data.trackId]);
-      const beforeId = pointFor(stageId, y, carried);
-      const h = cardElement(data.trackId)?.getBoundingClientRect().height || (detail === "detailed" ? 120 : 56);
-      setSlot((s) => (s && s.stageId === stageId && s.beforeId === beforeId ? s : { stageId, beforeId, height: h }));
-    },
+    onDragMove: placeSlot,
+    onDragOver: placeSlot,
     onDragEnd: () => setSlot(null),
     onDragCancel: () => setSlot(null),
   });
+
+  const [wholeFrom, setWholeFrom] = useState(FIRST_FRAME_CARDS);
+  useEffect(() => {
+    if (wholeFrom === Infinity) return;
+    let timer = 0;
+    const frame = requestAnimationFrame(() => (timer = window.setTimeout(() => setWholeFrom(Infinity), 0)));
+    return () => {
+      cancelAnimationFrame(frame);
+      window.clearTimeout(timer);
+    };
+  }, [wholeFrom]);
 
   const weeksOf = (t: Track) => untouchedWeeks(t.touchedAt, now, untouched);
   const note = query && isYearOrTempoQuery(query) && onBoard.length > 0 && shownSet.size === 0;
@@ -439,7 +483,16 @@ export function BoardView(props: BoardViewProps) {
         )}
       </div>
       {note && <p className="bv-note">{translate("Years and tempo are not searched. Use the Year filter, or BPM in + Filter.")}</p>}
-      <div className="bv-columns" role="group" aria-label={translate("Stages")} ref={boardRef}>
+      <div
+        className="bv-columns"
+        role="group"
+        aria-label={translate("Stages")}
+        ref={(el) => {
+          boardRef.current = el;
+          dragSource.ref(el);
+        }}
+        onPointerDown={dragSource.onPointerDown}
+      >
         {columns.map((column, ci) => (
           <Column
             key={column.stage.id || "pseudo"}
@@ -451,21 +504,22 @@ export function BoardView(props: BoardViewProps) {
             onRename={props.onRenameStage}
             onAdd={column.editable ? props.onAddInStage : undefined}
           >
-            {(t) => (
+            {(t, index) => (
               <BoardCard
+                titleOnly={index >= wholeFrom}
                 key={t.id}
                 track={t}
                 query={query}
                 hit={query ? cardHit(t, query) : null}
                 detail={detail}
                 weeks={weeksOf(t)}
-                colour={stageColourVars(column.stage.color) as CSSProperties | undefined}
+                colour={colours.get(column.stage.color)}
                 ticked={ticks.ticked.has(t.id)}
                 open={t.id === openTrackId}
                 aimed={aimed === t.id}
                 carried={dragging?.has(t.id) ?? false}
                 play={props.cardExtra?.(t).play}
-                getSelection={getSelection}
+                describedBy={dragSource.describedBy}
                 onClick={onCardClick}
                 onMenu={onMenu}
                 onKeyDown={onCardKey}
@@ -508,7 +562,7 @@ interface ColumnProps {
   stages: readonly Stage[];
   onRename(stageId: string, name: string): Promise<RenameAnswer>;
   onAdd?: (stageId: string) => void;
-  children(track: Track): ReactNode;
+  children(track: Track, index: number): ReactNode;
 }
 
 function Column({ column, shown, searching, slot, stages, onRename, onAdd, children }: ColumnProps) {
@@ -536,9 +590,9 @@ function Column({ column, shown, searching, slot, stages, onRename, onAdd, child
         <span className="bv-col-count">{count}</span>
       </div>
       <div className="bv-body">
-        {shown.map((t) => (
+        {shown.map((t, i) => (
           <FragmentWithSlot key={t.id} before={slot?.beforeId === t.id ? slotEl : null}>
-            {children(t)}
+            {children(t, i)}
           </FragmentWithSlot>
         ))}
         {slot && slot.beforeId === null && slotEl}

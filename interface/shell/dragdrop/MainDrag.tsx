@@ -26,10 +26,13 @@ export const LIST_PREFIX = "list:";
 export const STAGE_PREFIX = "stage:";
 export const ALL_LISTS_TARGET = "list:all";
 const TRACK_SOURCE = "tracks";
+const BOARD_SOURCE = "board-cards";
 
 export interface TrackDragData {
   kind: "track";
   trackId: string;
+  // Where the pressed card was, for the floating copy of a board drag.
+  cardRect?: { left: number; top: number };
   // The ticked ids at drag time.
   getSelection(): readonly string[];
   // True for a board card.
@@ -41,6 +44,14 @@ export type StageDrop = (ids: readonly string[], stageId: string, pointerY: numb
 let stageDrop: StageDrop | null = null;
 export function setStageDrop(drop: StageDrop | null): void {
   stageDrop = drop;
+}
+
+// The floating copy of a board drag; the board registers it. Given the carried ids in
+// board order; without it a board drag shows the count label like any track drag.
+export type BoardDragPreview = (ids: readonly string[]) => ReactNode;
+let boardPreview: BoardDragPreview | null = null;
+export function setBoardDragPreview(render: BoardDragPreview | null): void {
+  boardPreview = render;
 }
 
 export interface MainDragProps {
@@ -87,8 +98,14 @@ export const collision: CollisionDetection = (args) => {
 };
 
 // The track label follows the pointer, 8 px right and 8 px below it.
+// A board card's floating copy starts over the card itself and moves with the pointer.
 const besidePointer: Modifier = ({ activatorEvent, activeNodeRect, transform, active }) => {
-  if (!activatorEvent || !activeNodeRect || active?.id !== TRACK_SOURCE) return transform;
+  if (!activeNodeRect) return transform;
+  if (active?.id === BOARD_SOURCE) {
+    const card = (active.data.current as TrackDragData | undefined)?.cardRect;
+    return card ? { ...transform, x: transform.x + card.left - activeNodeRect.left, y: transform.y + card.top - activeNodeRect.top } : transform;
+  }
+  if (!activatorEvent || active?.id !== TRACK_SOURCE) return transform;
   const start = activatorEvent as unknown as { clientX: number; clientY: number };
   return { ...transform, x: start.clientX + transform.x + 8 - activeNodeRect.left, y: start.clientY + transform.y + 8 - activeNodeRect.top };
 };
@@ -176,11 +193,13 @@ export function MainDrag(props: MainDragProps) {
     >
       <DragContext.Provider value={dragging}>{props.children}</DragContext.Provider>
       <DragOverlay dropAnimation={null} modifiers={[besidePointer]}>
-        {drag && (
+        {drag && drag.board && boardPreview ? (
+          boardPreview([...drag.ids])
+        ) : drag ? (
           <div className="drag-label" role="presentation">
             {translatePlural(drag.ids.size, "{n} track", "{n} tracks")}
           </div>
-        )}
+        ) : null}
       </DragOverlay>
     </DndContext>
   );
@@ -203,4 +222,25 @@ export function useTrackDragSource(getSelection: () => readonly string[]) {
     listeners?.onPointerDown?.(e);
   };
   return { ref: setNodeRef, onPointerDown };
+}
+
+// The board's cards are one drag source the same way: a press on a card names its track
+// (so a move of the pointer re-renders no card). Presses on a card's controls are theirs.
+const NOT_A_CARD_DRAG = "button, input, textarea, select, a, [contenteditable='true']";
+
+export function useBoardDragSource(getSelection: () => readonly string[]) {
+  const data = useRef<TrackDragData>({ kind: "track", trackId: "", getSelection, board: true });
+  data.current.getSelection = getSelection;
+  const { setNodeRef, listeners, attributes } = useDraggable({ id: BOARD_SOURCE, data: data.current });
+  const onPointerDown = (e: PointerEvent<HTMLElement>) => {
+    const target = e.target instanceof Element ? e.target : null;
+    const card = target?.closest<HTMLElement>(".bv-card[data-track-id]");
+    if (!card || target?.closest(NOT_A_CARD_DRAG)) return;
+    const r = card.getBoundingClientRect();
+    data.current.trackId = card.dataset.trackId ?? "";
+    data.current.cardRect = { left: r.left, top: r.top };
+    listeners?.onPointerDown?.(e);
+  };
+  // Each card points at the drag instructions for screen readers.
+  return { ref: setNodeRef, onPointerDown, describedBy: attributes["aria-describedby"] };
 }

@@ -34,7 +34,7 @@ import { useExportDialog } from "./exportWiring";
 import { useStageWiring } from "./stageWiring";
 import { useAddTrackDialog } from "./addTrackWiring";
 import { HintsLayer } from "../hints";
-import { MainBoard, useBoardSteps } from "./boardWiring";
+import { MainBoard, useBoardSteps, useWorkSections } from "./boardWiring";
 import "../clear";
 import { DetailsPanel } from "./DetailsPanel";
 import { useDuplicates } from "./duplicatesWiring";
@@ -113,6 +113,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     setSettingsOpener(openSettings);
     return () => setSettingsOpener(null);
   }, [openSettings]);
+  useWorkSections(openSettings);
 
   // In progress: seed the board again; a new stage or placed card asks for a reload.
   useEffect(() => {

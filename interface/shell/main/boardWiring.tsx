@@ -1,7 +1,7 @@
 // The main window's side of the board: its moves, its column rename and the view itself,
 // with the handles the commands reach.
 
-import { useMemo, useRef, type MutableRefObject } from "react";
+import { useEffect, useMemo, useRef, type MutableRefObject } from "react";
 import { moveToStage, renameStage, stepSelectedCards, type BoardColumn, type BoardMoveHost } from "../../catalogue/board";
 import { BoardView, type BoardCommands, type RenameAnswer } from "../../catalogue/boardview";
 import { QueueTimeoutError } from "../../catalogue/changes";
@@ -10,6 +10,8 @@ import type { BoardSteps } from "../commands";
 import { errorText, type MainStore, type MainState } from "./mainStore";
 import type { TrackActions } from "./actionHost";
 import { unbuiltSeams } from "./seams";
+import { WorkSections } from "../../catalogue/worksections";
+import { setCardWorkSections } from "../../catalogue/card";
 
 export function boardMoveHost(store: MainStore): BoardMoveHost {
   return {
@@ -51,6 +53,18 @@ export function renameColumn(store: MainStore, stageId: string, name: string): P
       if (e instanceof QueueTimeoutError) store.toast(e.message);
       return "gone" as const;
     });
+}
+
+// The card's to-do and fix-note sections, while the main window is mounted; their "Edit
+// templates…" opens the settings on the In progress tab.
+export function useWorkSections(openSettings: (tab?: string) => void): void {
+  const open = useRef(openSettings);
+  open.current = openSettings;
+  useEffect(() => {
+    const openTemplates = () => open.current("inprogress");
+    setCardWorkSections((context) => <WorkSections key={context.trackId} context={context} openTemplates={openTemplates} />);
+    return () => setCardWorkSections(null);
+  }, []);
 }
 
 // The key steps the commands call while the board is shown.

@@ -54,6 +54,7 @@ describe("tabs", () => {
       "Vocabularies",
       "Fields",
       "Checks",
+      "In progress",
       "Keyboard shortcuts",
       "About",
     ]);
@@ -222,5 +223,5 @@ describe("appearance", () => {
 });
 
 it("registers the shell's own tabs and the catalogue's", () => {
-  expect(shownTabs().map((t) => t.id)).toEqual(["you", "appearance", "platforms", "vocab", "fields", "checks", "shortcuts", "about"]);
+  expect(shownTabs().map((t) => t.id)).toEqual(["you", "appearance", "platforms", "vocab", "fields", "checks", "inprogress", "shortcuts", "about"]);
 });

@@ -108,7 +108,8 @@ export function SettingsView(props: SettingsViewProps) {
       const box = panel.current;
       if (!box) return;
       if (e.key === "Escape") {
-        if (e.isComposing || typingInto(document.activeElement)) return;
+        // A panel or confirmation inside a tab that closes on Escape takes the key first.
+        if (e.isComposing || typingInto(document.activeElement) || document.querySelector("[data-own-escape]")) return;
         e.preventDefault();
         e.stopPropagation();
         closeRef.current();

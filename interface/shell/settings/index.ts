@@ -4,6 +4,7 @@
 // Other features import this folder only through this file.
 import "./builtInTabs";
 import "./catalogTabs";
+import "./inprogress";
 export * from "./SettingsView";
 export * from "./settingsTabs";
 export * from "./SettingSwitch";
