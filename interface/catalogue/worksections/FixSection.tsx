@@ -53,7 +53,7 @@ export function FixSection(props: FixSectionProps) {
   };
 
   return (
-    <Zone title={translate("Fix notes")} done={done} total={fixes.length} startsOpen={props.startsOpen} className={"ws-fix" + (wide ? " is-wide" : "")}>
+    <Zone section="fixes" title={translate("Fix notes")} done={done} total={fixes.length} startsOpen={props.startsOpen} className={"ws-fix" + (wide ? " is-wide" : "")}>
       <ul className="ws-list">
         {fixes.map((f) => (
           <FixRow

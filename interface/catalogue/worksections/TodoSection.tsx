@@ -142,7 +142,7 @@ export function TodoSection(props: TodoSectionProps) {
   };
 
   return (
-    <Zone title={translate("To-do")} done={done} total={todos.length} startsOpen={props.startsOpen} className="ws-todo">
+    <Zone section="todos" title={translate("To-do")} done={done} total={todos.length} startsOpen={props.startsOpen} className="ws-todo">
       <ul className="ws-list" ref={listRef}>
         {todos.map((t) => (
           <TodoRow

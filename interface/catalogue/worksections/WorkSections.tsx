@@ -1,6 +1,7 @@
 // The card's work sections: which of "To-do" and "Fix notes" show and whether they start
 // open, and the track's work as last loaded, reloaded after every change of the sections.
 
+import { ZoneLink } from "./Zone";
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { CardWorkContext } from "../card";
 import { loadWork, type FixNote, type Todo } from "../todos";
@@ -54,7 +55,7 @@ export function WorkSections({ context, openTemplates }: { context: CardWorkCont
   // The sections are remade when the track or its stage changes.
   const key = `${trackId}:${context.stage}`;
   return (
-    <>
+    <ZoneLink.Provider value={{ reportOpen: context.reportOpen, openRequest: context.openRequest }}>
       {plan.todo && (
         <TodoSection
           key={"todo:" + key}
@@ -82,6 +83,6 @@ export function WorkSections({ context, openTemplates }: { context: CardWorkCont
           playable={work.playable}
         />
       )}
-    </>
+    </ZoneLink.Provider>
   );
 }
