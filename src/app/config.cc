@@ -135,6 +135,7 @@ AppConfig build_context() {
 
   c.updater.endpoints = {std::string(TW_UPDATE_SERVICE) + "/update/{{target}}/{{arch}}/{{current_version}}"};
   c.updater.public_key = TW_UPDATE_PUBKEY;
+  c.service = TW_UPDATE_SERVICE;
   c.website = TW_WEBSITE;
   c.support_form = TW_SUPPORT_FORM;
   c.support_email = TW_SUPPORT_EMAIL;

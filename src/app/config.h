@@ -42,6 +42,7 @@ struct AppConfig {
   std::vector<PolicyDirective> content_policy;
   std::vector<std::string> opener_scope;  // patterns of the addresses the opener may open
   UpdaterSettings updater;
+  std::string service;  // base address of the maker's web service (updates, usage reports)
   std::string website;  // the maker's web site, told to every page
   std::string support_form;   // the support form's address, empty for none; told to every page
   std::string support_email;  // the support e-mail address; told to every page

@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv) {
   tw::app::TestHooks test;
+  test.service_address = TW_TEST_SERVICE;
   const bool probe = argc > 1 && std::strcmp(argv[1], "--report-first-paint") == 0;
   if (probe) {
     test.main_view_created = tw::gtk::install_first_paint_probe;
