@@ -34,6 +34,7 @@ import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
 import { DetailsPanel } from "./DetailsPanel";
+import { useUsageWiring } from "./usageWiring";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib" || view === "wip";
@@ -59,6 +60,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
 
   // After the handle is known: the launch backup's failure and the version notice.
   const db = state.db;
+  const [version, setVersion] = useState<string | null>(null);
   useEffect(() => {
     if (!db) return;
     let live = true;
@@ -68,6 +70,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     );
     invoke<string>("plugin:app|version").then(
       (version) => {
+        if (live) setVersion(version);
         const notice = live ? settleVersion(version) : null;
         if (notice) store.toast(notice);
       },
@@ -92,6 +95,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
   const exportDialog = useExportDialog(store, state);
+  // No update is ever held until the update checks exist.
+  const usagePrompt = useUsageWiring({ db, opened: state.opened, version, setupShowing: state.setupStep !== 0, updateHeld: false });
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -329,6 +334,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {clearDialog}
       {listDialogs}
       {exportDialog}
+      {usagePrompt}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

@@ -20,4 +20,7 @@ export const textAdditions: TextGroup = {
     "Очистка остановилась на полпути: {error}. Резервная копия, сохранённая перед ней, содержит весь каталог.",
   // The track card
   "Named the track “{title}”": "Трек назван «{title}»",
+  // The usage prompt's line on the random number
+  "A report goes once a day under a random number that isn’t linked to your name or email address.":
+    "Отчёт уходит раз в день под случайным номером, который не связан с вашим именем или адресом почты.",
 };
