@@ -112,4 +112,9 @@ export function UsageDataBlock({ version, db, onFlash }: Pick<AboutBlockContext,
   );
 }
 
-registerAboutBlock("usage", (context) => <UsageDataBlock version={context.version} db={context.db} onFlash={context.onFlash} />);
+// Registered when the main window starts rather than when this file loads: the settings
+// window's own modules load recording code that loads this folder, so at load time the
+// About tab's registry may not exist yet.
+export function registerUsageDataBlock(): void {
+  registerAboutBlock("usage", (context) => <UsageDataBlock version={context.version} db={context.db} onFlash={context.onFlash} />);
+}

@@ -1,7 +1,8 @@
 // The interface side of usage: the remembered consent and recording, the command wrappers,
 // the daily report and its schedule, the consent prompt and the About tab's Usage data
-// block (registered on import). Other features import this folder only through this file.
+// block (`registerUsageDataBlock`, which the main window calls as it starts). Other features
+// import this folder only through this file.
 export * from "./usage";
 export * from "./reports";
 export { UsageConsentPrompt, WHATS_SENT } from "./UsageConsentPrompt";
-export { UsageDataBlock } from "./UsageDataBlock";
+export { UsageDataBlock, registerUsageDataBlock } from "./UsageDataBlock";
