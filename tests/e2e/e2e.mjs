@@ -19,6 +19,7 @@ import { openErrorChecks } from "./open_error.mjs";
 import { pathsChecks } from "./paths.mjs";
 import { diagnosticsChecks } from "./diagnostics.mjs";
 import { languageChecks } from "./language.mjs";
+import { usageChecks } from "./usage.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -304,5 +305,6 @@ openErrorChecks({ check, program, outDir });
 pathsChecks({ check, program });
 diagnosticsChecks({ check, program, outDir });
 languageChecks({ check, program, outDir });
+usageChecks({ check, program, build, outDir });
 
 await runChecks(checks);
