@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <future>
 
 #include "usage/test_fixture.h"
@@ -162,6 +170,68 @@ TEST_F(SendTest, StatusTexts) {
   EXPECT_EQ(status_text(404), "404 Not Found");
   EXPECT_EQ(status_text(599), "599 <unknown status code>");
   EXPECT_EQ(host_of("https://usage.example.org:8443/tunewell"), "usage.example.org");
+}
+
+}  // namespace
+}  // namespace tw::usage
+
+namespace tw::usage {
+namespace {
+
+// A free loopback port: bound, read and let go again.
+int free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+bool accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A TLS server whose certificate no trust store knows: the report must not go to it.
+TEST_F(SendTest, APeerWhoseCertificateIsNotTrustedGetsNothing) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "openssl is not installed";
+  const auto key = home_->path() / "key.pem";
+  const auto cert = home_->path() / "cert.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                           key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const int port = free_port();
+  const pid_t server = ::fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    const std::string accept = std::to_string(port);
+    ::execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert", cert.c_str(), "-key",
+             key.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  bool up = false;
+  for (int i = 0; i < 1000 && !(up = accepts(port)); ++i) ::usleep(10'000);
+  reports_on(1);
+  set_service_address("https://127.0.0.1:" + std::to_string(port));
+  const std::string before = text();
+  auto r = call("usage_send", {{"body", "{}"}, {"count", 1}});
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+  ASSERT_TRUE(up) << "the TLS server did not start";
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().find("certificate"), std::string::npos) << r.error();
+  EXPECT_TRUE(warned("usage: not sent: " + r.error()));
+  EXPECT_EQ(text(), before);
 }
 
 }  // namespace
