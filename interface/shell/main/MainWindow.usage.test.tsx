@@ -1,6 +1,6 @@
 // The usage question in the main window, on a real catalogue and state file: when it opens,
 // and that an answer ends it for this start even when the answer can't be saved.
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { invoke, setTransport } from "../host";
@@ -84,5 +84,18 @@ describe("the usage question", () => {
     await openWindow();
     await waitFor(() => expect(asked).toContain("usage_opened"));
     expect(JSON.parse(readFileSync(path.join(cat.fixture.host.dataDir, "usage.json"), "utf8")).last_version).toBe("1.3.3");
+  });
+
+  it("offers the Usage data block in the settings window's About tab, before Support", async () => {
+    localStorage.setItem("kt.setupSkipped", "1");
+    localStorage.setItem("kt.settingsTab", "about");
+    await invoke("usage_set_consent", { on: true, installId: "abc" });
+    await openWindow();
+    act(() => void fireEvent.keyDown(window, { key: ",", code: "Comma", ctrlKey: true }));
+    const dialog = await screen.findByRole("dialog", { name: "Settings" });
+    const headings = within(dialog).getAllByRole("heading", { level: 3 }).map((h) => h.textContent);
+    expect(headings).toContain("Usage data");
+    expect(headings.indexOf("Usage data")).toBeLessThan(headings.indexOf("Support"));
+    await waitFor(() => expect(within(dialog).getByRole("switch", { name: "Send usage data once a day" }).getAttribute("aria-checked")).toBe("true"));
   });
 });

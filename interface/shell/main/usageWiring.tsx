@@ -5,7 +5,7 @@
 
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { Database } from "../host";
-import { startUsageReports, UsageConsentPrompt, usagePrefs } from "../../services/usage";
+import { registerUsageDataBlock, startUsageReports, UsageConsentPrompt, usagePrefs } from "../../services/usage";
 
 export interface UsageWiringInputs {
   db: Database | null;
@@ -18,6 +18,8 @@ export interface UsageWiringInputs {
 }
 
 export function useUsageWiring({ db, opened, version, setupShowing, updateHeld }: UsageWiringInputs): ReactNode {
+  // The About tab's Usage data block joins the settings window with the main window.
+  useState(registerUsageDataBlock);
   const [open, setOpen] = useState(false);
   // Once answered in this start, the prompt stays closed until the next start, even when the
   // answer could not be saved: otherwise an unwritable data folder would bring it back after
