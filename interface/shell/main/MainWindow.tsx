@@ -96,7 +96,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
   const exportDialog = useExportDialog(store, state);
   // No update is ever held until the update checks exist.
-  const usagePrompt = useUsageWiring({ db, opened: state.opened, version, setupShowing: state.setupStep !== 0, updateHeld: false });
+  const usage = useUsageWiring({ db, opened: state.opened, version, setupShowing: state.setupStep !== 0, updateHeld: false });
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -334,7 +334,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {clearDialog}
       {listDialogs}
       {exportDialog}
-      {usagePrompt}
+      {usage.prompt}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

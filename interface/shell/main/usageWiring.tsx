@@ -17,7 +17,13 @@ export interface UsageWiringInputs {
   updateHeld: boolean;
 }
 
-export function useUsageWiring({ db, opened, version, setupShowing, updateHeld }: UsageWiringInputs): ReactNode {
+export interface UsageWiring {
+  prompt: ReactNode;
+  // The update dialog waits while this is true (for the update checks to read).
+  promptOpen: boolean;
+}
+
+export function useUsageWiring({ db, opened, version, setupShowing, updateHeld }: UsageWiringInputs): UsageWiring {
   // The About tab's Usage data block joins the settings window with the main window.
   useState(registerUsageDataBlock);
   const [open, setOpen] = useState(false);
@@ -45,13 +51,13 @@ export function useUsageWiring({ db, opened, version, setupShowing, updateHeld }
     };
   }, [db, opened, open, setupShowing, updateHeld]);
 
-  if (!open) return null;
-  return (
+  const prompt = open ? (
     <UsageConsentPrompt
       done={() => {
         answered.current = true;
         setOpen(false);
       }}
     />
-  );
+  ) : null;
+  return { prompt, promptOpen: open };
 }
