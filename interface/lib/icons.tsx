@@ -26,7 +26,8 @@ export type IconName =
   | "release"
   | "insights"
   | "settings"
-  | "archive";
+  | "archive"
+  | "calendar";
 
 const line = { fill: "none", stroke: "currentColor", strokeWidth: 1.5, strokeLinecap: "round", strokeLinejoin: "round" } as const;
 
@@ -91,6 +92,7 @@ const drawings: Record<IconName, ReactNode> = {
     </>
   ),
   archive: <path d="M2.5 3.5h11v3h-11zM3.5 6.5v6h9v-6M6.5 9h3" {...line} />,
+  calendar: <path d="M3 4h10v9H3zM3 7h10M5.5 2.5v3M10.5 2.5v3" {...line} />,
 };
 
 export function Icon({ name, size = 16, className }: { name: IconName; size?: number; className?: string }) {

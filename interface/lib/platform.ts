@@ -11,6 +11,8 @@ declare global {
       website?: string;
       supportForm?: string;
       supportEmail?: string;
+      updateService?: string;
+      downloadPage?: string;
     };
   }
 }
@@ -48,4 +50,17 @@ export function supportFormSetting(): string {
 export function supportEmailSetting(): string {
   const email = typeof window !== "undefined" ? window.__TUNEWELL__?.supportEmail : undefined;
   return typeof email === "string" ? email.trim() : "";
+}
+
+// The base address of the maker's web service (updates, the change-log page) and the page a
+// new version can be downloaded from by hand: settings of the build that the host passes on;
+// empty without a host.
+export function updateServiceSetting(): string {
+  const base = typeof window !== "undefined" ? window.__TUNEWELL__?.updateService : undefined;
+  return typeof base === "string" ? base.trim().replace(/\/+$/, "") : "";
+}
+
+export function downloadPageSetting(): string {
+  const page = typeof window !== "undefined" ? window.__TUNEWELL__?.downloadPage : undefined;
+  return typeof page === "string" ? page.trim() : "";
 }

@@ -138,7 +138,7 @@ void run(const TestHooks& test) {
   });
 
   // 4. The updater.
-  register_updater();
+  register_updater(test.update_service, test.update_pubkey);
 
   // 5. The pending-update slot, empty, before any command can run.
   builder.pending = &pending_update();
@@ -170,8 +170,9 @@ void run(const TestHooks& test) {
   auto data = platform::data_dir();
   if (!data) panic(data.error());
 
-  // Usage reports go to the maker's service; the test build sends them to a loopback address.
-  usage::set_service_address(test.service_address.empty() ? config->service : test.service_address);
+  // Usage reports go to the maker's service, the same base address as the updates (the test
+  // build's own service in its place).
+  usage::set_service_address(test.update_service.empty() ? config->updater.service : test.update_service);
 
   gtk::WebHost* host_ptr = nullptr;
   gtk::WebHostOptions options;
@@ -187,7 +188,9 @@ void run(const TestHooks& test) {
   options.relaunch = relaunch_program;
   options.page_facts = {{"website", config->website},
                         {"supportForm", config->support_form},
-                        {"supportEmail", config->support_email}};
+                        {"supportEmail", config->support_email},
+                        {"updateService", test.update_service.empty() ? config->updater.service : test.update_service},
+                        {"downloadPage", config->download_page}};
   gtk::WebHostHooks hooks;
   hooks.view_created = [&test](gtk::Window& w) {
     if (w.label() == "main" && test.main_view_created) test.main_view_created(w);

@@ -20,8 +20,9 @@ struct TestHooks {
   std::function<void(gtk::WebHost&)> host_built;
   // The main window's view exists and its page has not started loading.
   std::function<void(gtk::Window&)> main_view_created;
-  // Where usage reports go in place of the maker's service (a loopback address).
-  std::string service_address;
+  // The update service and signing key of a test build, in place of the built-in ones.
+  std::string update_service;
+  std::string update_pubkey;
 };
 
 // Builds and runs the host. Never returns: the process ends when the host's loop does.

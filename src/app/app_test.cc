@@ -29,16 +29,17 @@ TEST(ExitRequest, LoopEventsAreLogged) {
   EXPECT_NE(text.find("[app_lib][INFO] exit\n"), std::string::npos) << text;
 }
 
-TEST(PendingUpdate, EmptyAtStartAndTakenOnce) {
+TEST(PendingUpdate, EmptyAtStartCopiedAndReplaced) {
   Pending slot;
   EXPECT_TRUE(slot.empty());
-  EXPECT_FALSE(slot.take().has_value());
-  slot.put(Json{{"version", "1.4.0"}});
-  slot.put(Json{{"version", "1.4.1"}});
-  EXPECT_FALSE(slot.empty());
-  auto taken = slot.take();
-  ASSERT_TRUE(taken.has_value());
-  EXPECT_EQ((*taken)["version"], "1.4.1");
+  EXPECT_FALSE(slot.copy().has_value());
+  slot.set(Json{{"version", "1.4.0"}});
+  slot.set(Json{{"version", "1.4.1"}});
+  auto copied = slot.copy();
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ((*copied)["version"], "1.4.1");
+  EXPECT_FALSE(slot.empty());  // a copy leaves the release for a retry
+  slot.set(std::nullopt);
   EXPECT_TRUE(slot.empty());
   EXPECT_TRUE(pending_update().empty());
 }

@@ -6,6 +6,7 @@
 #include "track_files/commands.h"
 #include "spreadsheet/commands.h"
 #include "diag/commands.h"
+#include "updates/commands.h"
 #include "usage/commands.h"
 
 namespace tw {
@@ -21,6 +22,7 @@ CommandTable program_commands() {
   track_files::register_commands(table);
   spreadsheet::register_commands(table);
   diag::register_commands(table);
+  updates::register_commands(table);
   usage::register_commands(table);
   return table;
 }

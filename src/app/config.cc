@@ -84,6 +84,14 @@ bool scope_allows(const std::vector<std::string>& patterns, std::string_view url
                      [&](const std::string& p) { return glob_match(p, normalised); });
 }
 
+UpdaterSettings updater_settings() {
+  UpdaterSettings u;
+  u.service = TW_UPDATE_SERVICE;
+  u.endpoints = {u.service + "/update/{{target}}/{{arch}}/{{current_version}}"};
+  u.public_key = TW_UPDATE_PUBKEY;
+  return u;
+}
+
 AppConfig build_context() {
   AppConfig c;
   c.identity = Identity{
@@ -133,9 +141,8 @@ AppConfig build_context() {
 
   c.opener_scope = {"mailto:*", "tel:*", "http://*", "https://*"};
 
-  c.updater.endpoints = {std::string(TW_UPDATE_SERVICE) + "/update/{{target}}/{{arch}}/{{current_version}}"};
-  c.updater.public_key = TW_UPDATE_PUBKEY;
-  c.service = TW_UPDATE_SERVICE;
+  c.updater = updater_settings();
+  c.download_page = TW_DOWNLOAD_PAGE;
   c.website = TW_WEBSITE;
   c.support_form = TW_SUPPORT_FORM;
   c.support_email = TW_SUPPORT_EMAIL;

@@ -31,6 +31,7 @@ struct PolicyDirective {
 inline constexpr std::string_view kMediaOrigin = "{media-origin}";
 
 struct UpdaterSettings {
+  std::string service;  // the base address of the maker's web service
   std::vector<std::string> endpoints;
   std::string public_key;  // Base64 of the two-line text of a minisign public key
 };
@@ -42,12 +43,16 @@ struct AppConfig {
   std::vector<PolicyDirective> content_policy;
   std::vector<std::string> opener_scope;  // patterns of the addresses the opener may open
   UpdaterSettings updater;
-  std::string service;  // base address of the maker's web service (updates, usage reports)
+  std::string download_page;  // where a new version can be fetched by hand; told to every page
   std::string website;  // the maker's web site, told to every page
   std::string support_form;   // the support form's address, empty for none; told to every page
   std::string support_email;  // the support e-mail address; told to every page
   PermissionCheck permissions;  // which window may call which host facility command
 };
+
+// The updater's part of the configuration (the host registers the updater with it before
+// the rest is built).
+UpdaterSettings updater_settings();
 
 // Builds the configuration (the start-up thread does this once).
 AppConfig build_context();

@@ -8,6 +8,7 @@
 #include "app/app.h"
 
 #ifdef TW_ALLOW_AUTOMATION
+#include <cstdlib>
 #include <cstring>
 
 #include "lib/version.h"
@@ -15,7 +16,11 @@
 
 int main(int argc, char** argv) {
   tw::app::TestHooks test;
-  test.service_address = TW_TEST_SERVICE;
+  // The test build never asks the maker's update service: a local one when the checks name
+  // it, else a loopback address where nothing answers.
+  const char* service = std::getenv("TUNEWELL_TEST_UPDATE_SERVICE");
+  test.update_service = service && *service ? service : "http://127.0.0.1:9";
+  if (const char* key = std::getenv("TUNEWELL_TEST_UPDATE_PUBKEY")) test.update_pubkey = key;
   const bool probe = argc > 1 && std::strcmp(argv[1], "--report-first-paint") == 0;
   if (probe) {
     test.main_view_created = tw::gtk::install_first_paint_probe;

@@ -6,6 +6,9 @@
 #include "platform/opener.h"
 #include "platform/process.h"
 #include "track_files/volumes.h"
+#include "app/config.h"
+#include "lib/version.h"
+#include "updates/updater.h"
 
 namespace tw::app {
 
@@ -13,8 +16,21 @@ void take_launch_backup() { backups::launch_backup(); }
 
 Status start_drive_watcher(HostHandle& host) { return track_files::start_drive_watcher(host); }
 
-void register_updater() {
-  // Wired to the updates service when it lands; its settings are in the configuration.
+void register_updater(const std::string& test_service, const std::string& test_pubkey) {
+  UpdaterSettings settings = updater_settings();
+  if (!test_service.empty()) {
+    settings.service = test_service;
+    settings.endpoints = {test_service + "/update/{{target}}/{{arch}}/{{current_version}}"};
+  }
+  if (!test_pubkey.empty()) settings.public_key = test_pubkey;
+  updates::UpdaterConfig config;
+  config.service = settings.service;
+  config.endpoints = settings.endpoints;
+  config.public_key = settings.public_key;
+  config.target = "linux";
+  config.arch = updates::machine_arch();
+  config.version = kVersion;
+  updates::configure(std::move(config));
 }
 
 Status open_in_browser(const std::string& url) { return platform::open_url(url); }

@@ -20,8 +20,9 @@ void take_launch_backup();
 // when its thread cannot be started (a fatal error of the setup).
 Status start_drive_watcher(HostHandle& host);
 
-// Registers the application updater with the endpoints and key of the configuration.
-void register_updater();
+// Registers the application updater with the endpoints and key of the configuration, or
+// with a test build's service and key when given.
+void register_updater(const std::string& test_service = {}, const std::string& test_pubkey = {});
 
 // Hands a web or mail address to the user's default program for it.
 Status open_in_browser(const std::string& url);

@@ -1,6 +1,8 @@
 #pragma once
-// The update found by the last check and not yet installed: one process-wide slot, empty
-// at start, written by the update check and taken by the install, guarded by its own lock.
+// The update found by the last check: one process-wide slot, empty at start, guarded by its
+// own lock. A check that gets an answer replaces it (with the release, or with nothing); a
+// failed check leaves it. The install copies the release out and leaves it in place, so a
+// retry after a failure needs no new check.
 
 #include <mutex>
 #include <optional>
@@ -12,15 +14,15 @@ namespace tw {
 
 class Pending {
  public:
-  // Keeps `release` (the update service's release description), replacing any earlier one.
-  void put(Json release) {
+  // Replaces the slot's content with `release` (the update's release record), or empties it.
+  void set(std::optional<Json> release) {
     std::lock_guard lock(mu_);
     release_ = std::move(release);
   }
-  // Hands out the kept release and empties the slot.
-  std::optional<Json> take() {
+  // A copy of the kept release; the slot keeps it.
+  std::optional<Json> copy() const {
     std::lock_guard lock(mu_);
-    return std::exchange(release_, std::nullopt);
+    return release_;
   }
   bool empty() const {
     std::lock_guard lock(mu_);

@@ -19,6 +19,13 @@ import { openErrorChecks } from "./open_error.mjs";
 import { pathsChecks } from "./paths.mjs";
 import { diagnosticsChecks } from "./diagnostics.mjs";
 import { languageChecks } from "./language.mjs";
+import { duplicatesChecks } from "./duplicates.mjs";
+import { focusChecks } from "./focus.mjs";
+import { releaseChecks } from "./releases.mjs";
+import { exportChecks } from "./export.mjs";
+import { addTrackChecks } from "./add_track.mjs";
+import { cardChecks } from "./card.mjs";
+import { updateChecks } from "./updates.mjs";
 import { usageChecks } from "./usage.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
@@ -305,6 +312,13 @@ openErrorChecks({ check, program, outDir });
 pathsChecks({ check, program });
 diagnosticsChecks({ check, program, outDir });
 languageChecks({ check, program, outDir });
-usageChecks({ check, program, build, outDir });
+duplicatesChecks({ check, program, outDir });
+focusChecks({ check, program, outDir });
+releaseChecks({ check, program, outDir });
+exportChecks({ check, program, outDir });
+addTrackChecks({ check, program, outDir });
+cardChecks({ check, program, outDir });
+updateChecks({ check, program, outDir });
+usageChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -8,7 +8,7 @@ if [ ! -x "$build/src/app/tunewell-automation" ]; then
   echo "e2e: $build/src/app/tunewell-automation is missing (configure with -DTUNEWELL_GUI=ON and build)" >&2
   exit 1
 fi
-for tool in xvfb-run WebKitWebDriver sqlite3 node identify; do
+for tool in xvfb-run WebKitWebDriver sqlite3 node identify xdotool; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 export NO_AT_BRIDGE=1

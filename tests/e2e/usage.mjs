@@ -1,6 +1,6 @@
 // End to end, the usage question and the reports: on a fresh data folder the question opens
 // once the catalogue is on screen (screenshot in the build folder); "Don’t send" sends
-// nothing; "Send usage data" sends one report to the test build's loopback service 10 s
+// nothing; "Send usage data" sends one report to a loopback service of the test's own 10 s
 // after the start; and the answer holds across a relaunch.
 //
 // e2e.mjs registers these with `usageChecks`.
@@ -15,31 +15,25 @@ import { sleep, withProgram } from "./driver.mjs";
 const OPEN = "return document.documentElement.dataset.catalog || ''";
 const PROMPT = "return Boolean(document.querySelector('.usage-prompt'))";
 
-// The loopback address the test build sends reports to (the build setting).
-function serviceAddress(build) {
-  const cache = readFileSync(join(build, "CMakeCache.txt"), "utf8");
-  const found = /^TUNEWELL_TEST_SERVICE:STRING=(.*)$/m.exec(cache);
-  if (!found) throw new Error("the build names no TUNEWELL_TEST_SERVICE");
-  return new URL(found[1]);
-}
-
-// Records every request; answers 204 as the service does.
-async function startService(address) {
+// A service of the test's own on 127.0.0.1; the test build sends to the address named by
+// TUNEWELL_TEST_UPDATE_SERVICE (the maker's one base address for updates and reports).
+// Records every report; answers 204 as the service does (an update check included).
+async function startService() {
   const seen = [];
   const server = createServer((req, res) => {
     let body = "";
     req.on("data", (c) => (body += c));
     req.on("end", () => {
-      seen.push({ method: req.method, url: req.url, type: req.headers["content-type"], body });
+      if (req.url === "/usage") seen.push({ method: req.method, url: req.url, type: req.headers["content-type"], body });
       res.statusCode = 204;
       res.end();
     });
   });
   await new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(Number(address.port), address.hostname, resolve);
+    server.listen(0, "127.0.0.1", resolve);
   });
-  return { seen, close: () => new Promise((r) => server.close(r)) };
+  return { seen, origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
 }
 
 async function waitForFile(file, test, what, timeoutMs = 20000) {
@@ -73,9 +67,11 @@ async function answer(d, index) {
   await d.waitFor(PROMPT, false);
 }
 
-export function usageChecks({ check, program, build, outDir }) {
+export function usageChecks({ check, program, outDir }) {
   check("usage: the question opens once; Don’t send sends nothing, Send usage data sends one report and holds across a relaunch; screenshot", async () => {
-    const service = await startService(serviceAddress(build));
+    const service = await startService();
+    const saved = process.env.TUNEWELL_TEST_UPDATE_SERVICE;
+    process.env.TUNEWELL_TEST_UPDATE_SERVICE = service.origin;
     const root = mkdtempSync(join(tmpdir(), "tunewell-usage-on-"));
     try {
       await withProgram(program, "usage-off", async (off, { data: offData }) => {
@@ -104,7 +100,7 @@ export function usageChecks({ check, program, build, outDir }) {
             const state = await waitForFile(join(data, "usage.json"), (s) => s.consent === true && s.last_sent !== null, "a report accepted", 40000);
             if (service.seen.length !== 1) throw new Error(`the service saw ${service.seen.length} requests`);
             const [request] = service.seen;
-            if (request.method !== "POST" || request.url !== `${serviceAddress(build).pathname.replace(/\/$/, "")}/usage` || request.type !== "text/plain") {
+            if (request.method !== "POST" || request.url !== "/usage" || request.type !== "text/plain") {
               throw new Error(`unexpected request ${JSON.stringify(request)}`);
             }
             const report = JSON.parse(request.body);
@@ -138,6 +134,8 @@ export function usageChecks({ check, program, build, outDir }) {
         { root },
       );
     } finally {
+      if (saved === undefined) delete process.env.TUNEWELL_TEST_UPDATE_SERVICE;
+      else process.env.TUNEWELL_TEST_UPDATE_SERVICE = saved;
       await service.close();
       rmSync(root, { recursive: true, force: true });
     }

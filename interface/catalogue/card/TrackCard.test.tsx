@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { makeWriteQueue, type UndoAction } from "../changes";
+import { ContextMenuProvider } from "../menus";
 import { TrackCard } from "./TrackCard";
 
 const cat = useTestCatalog();
@@ -10,6 +11,7 @@ function mount(trackId: string | null) {
   const entries: { msg: string; undo: UndoAction }[] = [];
   const toasts: string[] = [];
   const view = render(
+    <ContextMenuProvider>
     <TrackCard
       db={cat.db}
       trackId={trackId}
@@ -17,7 +19,8 @@ function mount(trackId: string | null) {
       onScheduleUndo={(msg, undo) => entries.push({ msg, undo })}
       onToast={(t) => toasts.push(t)}
       listName="Stocks"
-    />,
+    />
+    </ContextMenuProvider>,
   );
   return { ...view, entries, toasts };
 }
@@ -79,7 +82,9 @@ describe("TrackCard", () => {
   it("clearing the description shows where it went and saves once", async () => {
     const id = await addTrack(cat.db, { title: "C", stage: "catalog", description: "Warm pads" });
     const card = mount(id);
-    fireEvent.click(await screen.findByRole("button", { name: "Clear field" }));
+    const box = await screen.findByRole("textbox", { name: "Description" });
+    fireEvent.contextMenu(box.closest(".card-row")!.querySelector(".card-label")!);
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Clear field" }));
     await waitFor(() => expect(card.entries.map((e) => e.msg)).toEqual(["Cleared Description on “C”"]));
     expect(card.toasts).toContain("Description cleared — it's back under “+ Description”");
   });

@@ -17,6 +17,12 @@ export interface CardWorkContext {
   notice(text: string): void;
   // Reload the card (its header counts follow the sections' changes).
   reloadCard(): void;
+  // Each section reports its open state as it changes ("todos", "fixes"); one that has not
+  // reported counts as open.
+  reportOpen?(section: "todos" | "fixes", open: boolean): void;
+  // The card's "open all" / "close all": a new request (a higher `seq`) asks every section
+  // to take `open`.
+  openRequest?: { seq: number; open: boolean } | null;
 }
 
 export type CardWorkRenderer = (context: CardWorkContext) => ReactNode;
@@ -29,4 +35,34 @@ export function setCardWorkSections(render: CardWorkRenderer | null): void {
 
 export function cardWorkSections(): CardWorkRenderer | null {
   return workSections;
+}
+
+// The Files zone's contents (versions, stems, the project and its folders, file actions)
+// belong to the music files feature; until it registers here the zone is left out.
+export type CardFilesRenderer = (context: { trackId: string }) => ReactNode;
+let filesSection: CardFilesRenderer | null = null;
+export function setCardFilesSection(render: CardFilesRenderer | null): void {
+  filesSection = render;
+}
+export function cardFilesSection(): CardFilesRenderer | null {
+  return filesSection;
+}
+
+// The releases a catalogue track belongs to, under its platform rows; the releases feature
+// registers it once it has its card view.
+export interface CardReleasesContext {
+  trackId: string;
+  // The track's own ISRC as stored.
+  isrc: string | null;
+  // The card's guard: runs a write; on failure says "Couldn't save {what} — {err}".
+  guard(what: string, write: () => unknown): Promise<boolean>;
+  notice(text: string): void;
+}
+export type CardReleasesRenderer = (context: CardReleasesContext) => ReactNode;
+let releasesBlock: CardReleasesRenderer | null = null;
+export function setCardReleasesBlock(render: CardReleasesRenderer | null): void {
+  releasesBlock = render;
+}
+export function cardReleasesBlock(): CardReleasesRenderer | null {
+  return releasesBlock;
 }

@@ -70,10 +70,13 @@ export function SearchPicker(props: SearchPickerProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
+  // The panel stays hidden until it is placed, and a hidden element can't take the focus.
+  const placed = place !== null;
   useEffect(() => {
+    if (!placed) return;
     if (searchable) input.current?.focus();
     else panel.current?.focus();
-  }, [searchable]);
+  }, [placed, searchable]);
 
   useEffect(() => {
     const onPress = (e: PointerEvent) => {

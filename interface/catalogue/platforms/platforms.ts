@@ -5,7 +5,6 @@
 
 import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
-import { placeholders, sliced } from "../../lib/batches";
 
 export interface Platform {
   id: string;
@@ -204,22 +203,6 @@ export async function listPlatformGroups(db: Database): Promise<PlatformGroup[]>
     "SELECT id, name, sort_order, list_id FROM platform_groups ORDER BY sort_order, rowid",
   );
   return rows.map((r) => ({ id: r.id, name: r.name, sortOrder: Number(r.sort_order), listId: r.list_id }));
-}
-
-// Ids of the releases that name the platform as their publisher.
-export async function releasesPublishedBy(db: Database, platformId: string): Promise<string[]> {
-  const rows = await db.select<{ id: string }>("SELECT id FROM releases WHERE released_by = ?", [platformId]);
-  return rows.map((r) => r.id);
-}
-
-// Names the platform as the publisher of those releases again (undo of a removal).
-export async function setReleasesPublisher(db: Database, releaseIds: readonly string[], platformId: string): Promise<void> {
-  for (const ids of sliced(releaseIds)) {
-    await db.execute(`UPDATE releases SET released_by = ? WHERE id IN (${placeholders(ids.length)})`, [
-      platformId,
-      ...ids,
-    ]);
-  }
 }
 
 // --- Writes ---

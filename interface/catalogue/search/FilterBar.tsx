@@ -92,6 +92,7 @@ export function FilterBar({ tracks, platforms, facets, state, onChange, duplicat
                 type="button"
                 className="facet-btn"
                 aria-expanded={f.kind === "dup" ? undefined : isOpen}
+                data-dup-opener={f.kind === "dup" ? "" : undefined}
                 onClick={() => {
                   setMenu(false);
                   if (f.kind === "dup") onOpenDuplicates?.();

@@ -3,7 +3,7 @@
 // (the caller applies the click rule); a hold, a drag, a right click or a key opens the
 // status picker over it, and a drag that opened it picks on release.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { Status } from "../statuses";
 import { DotPress, type DotPressCalls } from "./dotPress";
 import "./StatusDot.css";
@@ -22,6 +22,8 @@ export interface StatusDotProps {
   onQuickToggle: () => void;
   onOpenPicker: (rect: DOMRect) => void;
   onDragPick: (status: Status | null) => void;
+  // Drawn after the face (the card's pill shows the status label there).
+  children?: ReactNode;
 }
 
 export function StatusDot({
@@ -35,6 +37,7 @@ export function StatusDot({
   onQuickToggle,
   onOpenPicker,
   onDragPick,
+  children,
 }: StatusDotProps) {
   const shown: Status = status ?? "not_marked";
   const calls = useRef<DotPressCalls>(null!);
@@ -67,6 +70,7 @@ export function StatusDot({
       onClick={(e) => gestures.click(e, e.currentTarget)}
     >
       <DotFace status={shown} />
+      {children}
     </button>
   );
 }

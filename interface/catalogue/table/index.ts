@@ -4,3 +4,5 @@ export * from "./CatalogTable";
 export * from "./columnVisibility";
 export * from "./tableSeams";
 export * from "./duplicateNames";
+export { DotFace, StatusDot, type StatusDotProps } from "./StatusDot";
+export { useStatusPicker, type StatusPickerApi } from "./StatusPicker";

@@ -1,6 +1,6 @@
 import { fieldLayout } from "../../catalogue/fields";
 import { addList, addPlatform, addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
-import { parseCsv } from "../reading";
+import { csvRow, parseCsv } from "../reading";
 import {
   buildExportTable,
   defaultExportSettings,
@@ -95,7 +95,7 @@ describe("loading and cells", () => {
     await addTrack(db, { id: "t", stage: "catalog" });
     await insertRow(db, "track_platform_status", { id: "a", track_id: "t", platform_id: live, status: "uploaded", name_on_platform: "  Alias  " });
     await insertRow(db, "track_platform_status", { id: "b", track_id: "t", platform_id: others[0], status: "not_marked" });
-    await insertRow(db, "track_platform_status", { id: "c", track_id: "t", platform_id: others[1], status: "weird" });
+    await insertRow(db, "track_platform_status", { id: "c", track_id: "t", platform_id: others[1], status: "constructor" });
     await insertRow(db, "track_platform_status", { id: "d", track_id: "t", platform_id: review, status: "pending" });
     await insertRow(db, "releases", { id: "r1", title: "First", upc: "123", release_date: "2024-01-01" });
     await insertRow(db, "releases", { id: "r2", title: "Second", upc: null });
@@ -173,6 +173,19 @@ describe("the file", () => {
     expect(writeCsv({ header: ["A"], rows: [["=x"]], ambiguous: 0 }, { delimiter: ";", bom: false, guard: false })).toBe("A\r\n=x");
   });
 
+  // The writer's one-pass quoting gives what csvRow gives for every separator, guard on or off.
+  it.each([",", ";", "\t"] as const)("writes the rows as csvRow does, separator %j", (delimiter) => {
+    const cells = ["", "plain", "a,b", "a;b", "a\tb", 'say "hi"', "one\ntwo", "cr\r", "=SUM(A1)", "-12.5", "-x", "+1,2", '@"q"', "\tlead", "Café — 東京"];
+    const rows = cells.map((c, i) => [c, cells[(i + 5) % cells.length], ""]);
+    const table = { header: ["=Head", "B;C", 'D"'], rows, ambiguous: 0 };
+    for (const guard of [true, false]) {
+      const cell = guard ? guardFormula : (c: string) => c;
+      const expected = [table.header, ...rows].map((r) => csvRow(r.map(cell), delimiter)).join("\r\n");
+      expect(writeCsv(table, { delimiter, bom: false, guard })).toBe(expected);
+      expect(writeCsv(table, { delimiter, bom: true, guard })).toBe("\uFEFF" + expected);
+    }
+  });
+
   it.each([
     ["=SUM(A1)", "'=SUM(A1)"],
     ["+1", "'+1"],
@@ -203,6 +216,7 @@ describe("the file", () => {
     [{ scope: "view", listIds: [] }, [], "  In  progress ", 3, "tunewell-In-progress-2026-03-04.csv"],
     [{ scope: "lists", listIds: ["x"] }, ['<>:"|?*'], null, 0, "tunewell-2026-03-04.csv"],
     [{ scope: "lists", listIds: ["x"] }, ["a".repeat(50)], null, 0, `tunewell-${"a".repeat(40)}-2026-03-04.csv`],
+    [{ scope: "lists", listIds: ["x"] }, ["a".repeat(39) + "🎵🎵"], null, 0, `tunewell-${"a".repeat(39)}🎵-2026-03-04.csv`],
   ] as const)("file name case %#", (settings, names, label, count, name) => {
     expect(exportFileName(settings, names, label, count, new Date(2026, 2, 4, 23, 30))).toBe(name);
   });

@@ -149,7 +149,8 @@ export async function loadExportData(db: Database): Promise<ExportData> {
     await Promise.all([
       db.select<TrackRow>(TRACKS),
       db.select<Record<string, unknown>>(PLATFORMS),
-      db.select<{ track_id: string; platform_id: string; status: string; name_on_platform: string | null }>(STATUSES),
+      // The largest answer by far (one row per track and platform), so it comes as arrays.
+      db.selectValues<[trackId: string, platformId: string, status: string, nameOnPlatform: string | null]>(STATUSES),
       db.select<{ track_id: string; name: string }>(TAGS),
       db.select<{ track_id: string; list_id: string; value: unknown }>(ATTRIBUTES),
       db.select<{ track_id: string; title: string | null; upc: string | null }>(RELEASES),
@@ -224,12 +225,12 @@ export async function loadExportData(db: Database): Promise<ExportData> {
     tracks.push(...rest);
   }
 
-  for (const s of statusRows) {
-    const t = byId.get(s.track_id);
+  for (const [trackId, platformId, status, nameOnPlatform] of statusRows) {
+    const t = byId.get(trackId);
     if (!t) continue;
-    t.statusByPlatform[s.platform_id] = s.status;
-    const alias = (s.name_on_platform ?? "").trim();
-    if (alias) t.aliasByPlatform[s.platform_id] = alias;
+    t.statusByPlatform[platformId] = status;
+    const alias = (nameOnPlatform ?? "").trim();
+    if (alias) t.aliasByPlatform[platformId] = alias;
   }
   for (const r of tagRows) byId.get(r.track_id)?.tags.push(r.name);
   for (const r of attrRows) {

@@ -181,7 +181,13 @@ export function tracksInScope(data: ExportData, settings: ExportSettings, scopeI
   }
 }
 
-const STATUS_EN: Record<string, string> = { uploaded: "Live", not_uploaded: "To upload", pending: "Review", rejected: "Reject" };
+// A map, so a stored status that happens to name an object property reads empty too.
+const STATUS_EN = new Map([
+  ["uploaded", "Live"],
+  ["not_uploaded", "To upload"],
+  ["pending", "Review"],
+  ["rejected", "Reject"],
+]);
 
 function cutDate(t: ExportTrack): string {
   const d = t.catalogDate ?? "";
@@ -245,7 +251,7 @@ export function exportColumns(
   for (const f of fields) {
     if (!f.locked && settings.fields[f.key] !== true) continue;
     if (f.key === "platforms") {
-      for (const p of shown) out.push(col(p.name, (t) => STATUS_EN[t.statusByPlatform[p.id]]));
+      for (const p of shown) out.push(col(p.name, (t) => STATUS_EN.get(t.statusByPlatform[p.id])));
     } else if (f.key === "aliases") {
       for (const p of shown) out.push(col(`Name on ${p.name}`, (t) => t.aliasByPlatform[p.id]));
     } else if (f.key.startsWith("check:")) {

@@ -6,7 +6,8 @@
 import { useCallback, useMemo, useRef } from "react";
 import { CatalogTable, setTableSeams, tableSeams, type SearchView, type TableCommands, type TableView } from "../../catalogue/table";
 import { ColumnsChooser, requestColumnsChooser } from "../../catalogue/columns";
-import { FilterBar, ScopeChips, barFacets, filterFacets } from "../../catalogue/search";
+import { FilterBar, ScopeChips, barFacets, filterFacets, type PendingFacet } from "../../catalogue/search";
+import { openDuplicatesInCatalogue } from "./duplicatesWiring";
 import { loadChecks, useFieldLayout } from "../../catalogue/fields";
 import { trackBrief, UNFILED } from "../../catalogue/lists";
 import type { Track } from "../../catalogue/store";
@@ -32,19 +33,25 @@ export interface LibraryViewProps {
   commandsRef?: { current: TableCommands | null };
   actions: TrackActions;
   onActiveChecksChange?: (tests: string[]) => void;
+  // Tracks only in kept duplicate groups, which the table marks as kept.
+  keptDupIds?: ReadonlySet<string>;
+  // A filter handed once to the table (`showFiltered`), and its receipt.
+  pendingFacet?: PendingFacet | null;
+  onPendingFacetConsumed?: () => void;
 }
 
 const noDuplicates: ReadonlySet<string> = new Set();
+const nothing = () => {};
 
 // The catalogue table's bar offers every facet of the field layout and duplicates.
 function TableFilterBar({ view }: { view: SearchView }) {
   const layout = useFieldLayout();
   const facets = useMemo(() => barFacets(filterFacets(layout), loadChecks().filter((c) => c.enabled), true), [layout]);
-  return <FilterBar tracks={view.tracks} platforms={view.platforms} facets={facets} state={view.facets} onChange={view.setFacets} duplicateIds={view.duplicateIds} />;
+  return <FilterBar tracks={view.tracks} platforms={view.platforms} facets={facets} state={view.facets} onChange={view.setFacets} duplicateIds={view.duplicateIds} onOpenDuplicates={openDuplicatesInCatalogue} />;
 }
 
-// The table's search and column controls. The duplicates panel doesn't exist yet, so the
-// bar's duplicates button opens nothing (`showDuplicates` takes it over with the panel).
+// The table's search and column controls; the bar's duplicates button opens the duplicates
+// panel in its in-catalogue form.
 setTableSeams({
   ...tableSeams(),
   renderScopeChips: (v) =>
@@ -52,6 +59,8 @@ setTableSeams({
   renderFilterBar: (v) => <TableFilterBar view={v} />,
   renderColumnsChooser: (v) => <ColumnsChooser view={v} />,
   openColumnsChooser: () => requestColumnsChooser(),
+  // Focus mode exists; fill mode arrives with the fill assistant.
+  sideModes: ["focus"],
   renderStartScreen: (a) => (
     <StartHere
       doors={offeredDoors((view) => view === "lib")}
@@ -67,7 +76,7 @@ setTableSeams({
 // Read by the start screen as the table draws it; set as this view renders, just before.
 const startScreen = { hasPlatforms: false };
 
-export function LibraryView({ store, state, shown, switchSideWindow, onOpenSettings: openSettings, commandsRef: givenCommands, actions, onActiveChecksChange }: LibraryViewProps) {
+export function LibraryView({ store, state, shown, switchSideWindow, onOpenSettings: openSettings, commandsRef: givenCommands, actions, onActiveChecksChange, keptDupIds, pendingFacet, onPendingFacetConsumed }: LibraryViewProps) {
   const { db, activeList, lists, tracks, platforms, listPlatformMap, nameIndex, releases, selectedTrackId, sideMode, hydrated } =
     state;
   const clearRef = useRef<(() => void) | null>(null);
@@ -130,13 +139,13 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       allTrackIds={allTrackIds}
       platforms={listPlatforms}
       nameEntries={nameIndex}
-      keptDupIds={noDuplicates}
+      keptDupIds={keptDupIds ?? noDuplicates}
       selectedTrackId={selectedTrackId}
       releases={releases}
       briefOf={briefOf}
       sideMode={sideMode}
       draggingIds={draggingIds}
-      pendingFacet={null}
+      pendingFacet={pendingFacet ?? null}
       hydrated={hydrated}
       catalogEmpty={catalogEmpty}
       hasPlatforms={platforms.length > 0}
@@ -153,7 +162,7 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
       onShowDuplicates={unbuiltSeams.showDuplicates}
       onSearchChange={store.onSearchChange}
       onActiveChecksChange={onActiveChecksChange ?? (() => {})}
-      onPendingFacetConsumed={() => {}}
+      onPendingFacetConsumed={onPendingFacetConsumed ?? nothing}
       onAddTrack={onAddTrack}
       onStartWriting={onStartWriting}
       onImportFile={unbuiltSeams.startImport}

@@ -26,18 +26,25 @@ import { SidebarRailButton, commandEntryReady } from "../commands";
 import { useTrackActions } from "./actionHost";
 import { unfiledCount } from "./catalogData";
 import { useSideWindowLink } from "./sideLink";
+import { useReleasesView } from "./releasesWiring";
 import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
 import { useExportDialog } from "./exportWiring";
+import { useStageWiring } from "./stageWiring";
+import { useAddTrackDialog } from "./addTrackWiring";
 import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
 import { DetailsPanel } from "./DetailsPanel";
+import { useDuplicates } from "./duplicatesWiring";
+import { useShowFiltered } from "./showFiltered";
+import { InsightsView } from "../../catalogue/insights";
+import { heldUpdate, subscribeUpdateOffer, UpdateOffer, useUpdateOffer } from "../../services/updates";
 import { useUsageWiring } from "./usageWiring";
 
 // Views this window can show; commands leading to the others wait for them.
-const viewShown = (view: string) => view === "lib" || view === "wip";
+const viewShown = (view: string) => view === "lib" || view === "wip" || view === "rel" || view === "dash";
 
 export function MainWindow({ store: given }: { store?: MainStore }) {
   const [store] = useState(() => given ?? new MainStore());
@@ -81,6 +88,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     };
   }, [db, store]);
 
+  // Found updates: the automatic checks and the held update's dialog.
+  useUpdateOffer();
+
   // Which history Ctrl+Z belongs to: a text field's own while its typing is there to undo.
   useEffect(() => watchFieldHistory(document, store.undo.fieldHistory), [store]);
 
@@ -94,9 +104,11 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
-  const exportDialog = useExportDialog(store, state);
-  // No update is ever held until the update checks exist.
-  const usage = useUsageWiring({ db, opened: state.opened, version, setupShowing: state.setupStep !== 0, updateHeld: false });
+  const exportDialog = useExportDialog(store, state, frame);
+  const stageWiring = useStageWiring(store, state);
+  const addTrackDialog = useAddTrackDialog(store, state);
+  const updateHeld = useSyncExternalStore(subscribeUpdateOffer, heldUpdate) !== null;
+  const usagePrompt = useUsageWiring({ db, opened: state.opened, version, setupShowing: state.setupStep !== 0, updateHeld });
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -123,6 +135,10 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const listDialogs = useListWiring(store, state, actions, openSettings);
   const [activeChecks, setActiveChecks] = useState<string[]>([]);
   const catalogOnly = useMemo(() => catalogTracks(state.tracks), [state.tracks]);
+  const closeSettings = useCallback(() => frame.closeSettings(), [frame]);
+  const { pendingFacet, onPendingFacetConsumed, showFiltered } = useShowFiltered(store, closeSettings);
+  const duplicates = useDuplicates(store, state, showFiltered);
+  const releasesView = useReleasesView(store, state, closeSettings, openSettings);
   const counts = useMemo(
     () => ({
       inProgress: inProgressTracks(state.tracks).length,
@@ -200,7 +216,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           progressCount={counts.inProgress}
           unfiledCount={unfiledCount(state.tracks)}
           activeCheck={activeChecks[0] ?? null}
-          hasDuplicates={false}
+          hasDuplicates={duplicates.hasNew}
           releaseCount={counts.releases}
           settingsOpen={frameState.settingsTab !== null}
           collapsed={railCollapsed(frameState)}
@@ -228,7 +244,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           onArchiveList={actions.archiveList}
           onExportList={unbuiltSeams.exportTracks && ((id) => unbuiltSeams.exportTracks?.("lists", [id]))}
           onOpenFocus={tableSeams().sideModes?.includes("focus") ? focusOnList : undefined}
-          onAdd={commandEntryReady("openAddTrack") ? (listId) => commandEntries.openAddTrack({ fromCatalog: state.view === "lib", openList: listId ?? null }) : undefined}
+          onAdd={commandEntryReady("openAddTrack") ? (listId) => unbuiltSeams.openAddTrack({ listId: listId ?? null }) : undefined}
           onAddFromFolder={commandEntryReady("scanFolder") ? commandEntries.scanFolder : undefined}
           onImportTable={commandEntryReady("startImport") ? commandEntries.startImport : undefined}
           onSettings={() => commands.settings()}
@@ -244,6 +260,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
               <span className="view-count">{viewCount(state.view, counts)}</span>
             </>
           )}
+          {duplicates.headButton}
           <span className="view-head-gap" />
           {(state.view === "lib" || state.view === "wip") && <InterfaceSizeSlider />}
         </header>
@@ -269,6 +286,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                   commandsRef={viewCommands}
                   actions={actions}
                   onActiveChecksChange={setActiveChecks}
+                  keptDupIds={duplicates.keptIds}
+                  pendingFacet={pendingFacet}
+                  onPendingFacetConsumed={onPendingFacetConsumed}
                 />
               ) : (
                 <p className="view-opening">{translate("Opening the catalog…")}</p>
@@ -283,10 +303,22 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                 onOpenStages={tabContent("inprogress") ? () => openSettings("inprogress") : undefined}
               />
             )}
+            {releasesView.view}
+            {state.view === "dash" && state.hydrated && (
+              <InsightsView
+                tracks={catalogOnly}
+                inProgressCount={counts.inProgress}
+                platforms={state.platforms}
+                lists={state.lists}
+                listPlatformMap={state.listPlatformMap}
+                onOpenUndated={() => showFiltered("undated")}
+              />
+            )}
           </div>
         </Profiler>
       </main>
       {panelOpen && state.db && <DetailsPanel store={store} state={state} db={state.db} onDelete={(id) => actions.deleteTracks([id])} />}
+      {duplicates.panel}
       {perf && <PerfHud rows={shown.length} commitMs={() => commitMs.current} load={load} />}
       {state.notice && (
         <div className="notice" role="status" key={state.notice.id}>
@@ -308,7 +340,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           onRunSetup={() => unbuiltSeams.runSetup?.(1)}
           onExport={commandEntries.exportAll}
           onClear={unbuiltSeams.clearCatalog}
-          onShowNoFiles={unbuiltSeams.showTracksWithoutFiles}
+          onShowNoFiles={() => showFiltered("nofiles")}
           linkRequest={frameState.linkRequest}
           dataVersion={state.dataVersion}
         />
@@ -318,7 +350,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
         view={state.view}
         trackCount={state.tracks.length}
         boardCount={counts.inProgress}
-        readyNow={false}
+        readyNow={stageWiring.readyNow}
         openTrackId={state.selectedTrackId}
         openFirstTrack={(id) => {
           const first = id ?? shown[0]?.id;
@@ -334,7 +366,10 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {clearDialog}
       {listDialogs}
       {exportDialog}
-      {usage.prompt}
+      {stageWiring.dialog}
+      {addTrackDialog}
+      <UpdateOffer />
+      {usagePrompt}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

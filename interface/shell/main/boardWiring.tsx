@@ -89,6 +89,7 @@ export function MainBoard(props: {
       onDeleteTracks={actions.deleteTracks}
       onDuplicateTracks={actions.duplicateTracks}
       onOpenStages={props.onOpenStages}
+      onAddInStage={(stageId) => unbuiltSeams.openAddTrack({ stageId })}
       onRenameStage={(id, name) => renameColumn(store, id, name)}
       onMoveToStage={(ids, stageId, beforeId) => moveToStage(host, ids, stageId, beforeId ?? null)}
       onStepCards={(ids, kind, dir) => stepSelectedCards(host, ids, kind, dir)}

@@ -38,3 +38,14 @@ it("opens the export dialog from the export command and closes it with Cancel", 
   fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
   await waitFor(() => expect(screen.queryByRole("dialog", { name: "Export to a spreadsheet" })).toBeNull());
 });
+
+it("closes the settings window before the export dialog opens from its Import & export tab", async () => {
+  render(<MainWindow store={new MainStore({ recordUsage: () => {} })} />);
+  await waitFor(() => expect(document.documentElement.dataset.catalog).toBe("open"));
+  localStorage.setItem("kt.settingsTab", "exchange");
+  fireEvent.keyDown(window, { key: ",", ctrlKey: true });
+  expect(await screen.findByRole("dialog", { name: "Settings" })).toBeTruthy();
+  fireEvent.click(await screen.findByRole("button", { name: /^Export to a spreadsheet…/ }));
+  expect(await screen.findByRole("dialog", { name: "Export to a spreadsheet" })).toBeTruthy();
+  await waitFor(() => expect(screen.queryByRole("dialog", { name: "Settings" })).toBeNull());
+});

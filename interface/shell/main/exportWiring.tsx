@@ -5,7 +5,7 @@
 import { useEffect, useState } from "react";
 import { tableContext } from "../../catalogue/table";
 import { ExportDialog, type ExportScope, type ScopeInput } from "../../sheets/export";
-import { setCommandEntries } from "../commands";
+import { setCommandEntries, type FrameStore } from "../commands";
 import { viewTitle } from "./catalogData";
 import type { MainState, MainStore } from "./mainStore";
 import { unbuiltSeams } from "./seams";
@@ -24,12 +24,15 @@ let opener: ((scope: "all" | "lists" | "selection", ids?: string[]) => void) | n
 // start; the export command is registered once the main window is mounted.
 unbuiltSeams.exportTracks = (scope, ids) => opener?.(scope, ids);
 
-export function useExportDialog(store: MainStore, state: MainState) {
+// The settings window lies above every dialog of the main window, so it closes first (as it
+// does for an import); the export then starts from the screen behind it.
+export function useExportDialog(store: MainStore, state: MainState, frame: FrameStore) {
   const [request, setRequest] = useState<ExportRequest | null>(null);
 
   useEffect(() => {
     setCommandEntries({ exportAll: () => opener?.("all") });
     opener = (scope, ids) => {
+      frame.closeSettings();
       const s = store.getState();
       const table = s.view === "lib" ? tableContext() : null;
       const ticked = table?.ticked ?? [];
@@ -47,7 +50,7 @@ export function useExportDialog(store: MainStore, state: MainState) {
     return () => {
       opener = null;
     };
-  }, [store]);
+  }, [store, frame]);
 
   if (!request || !state.db) return null;
   return (

@@ -5,6 +5,7 @@
 
 import { boardSeed, seedBoardOnce } from "../../catalogue/board";
 import { openCatalog } from "../../catalogue/store";
+import { loadReleaseLinks, loadReleases } from "../../catalogue/releases";
 import { placeholders, sliced } from "../../lib/batches";
 import { setTrackStatus, patchTracks, statusSoundKind, type StatusPatch } from "../../catalogue/statuses";
 import { UndoScheduler, errorText, type ScheduleUndo, makeWriteQueue, type WriteQueue, FieldHistory } from "../../catalogue/changes";
@@ -182,6 +183,21 @@ export class MainStore {
   // After files work: reloads, then tells the disks-changed listeners.
   readonly onFilesChanged = (): void => {
     this.reloadCatalog().then(notifyDisksChanged, (e) => console.warn("reload failed:", e));
+  };
+
+  // After a release write: the releases and their links at once (the views show them), the
+  // rest of the catalogue after the usual short wait.
+  readonly onReleasesChanged = async (): Promise<void> => {
+    const db = this.state.db;
+    if (db) {
+      try {
+        const [releases, releaseLinks] = await Promise.all([loadReleases(db), loadReleaseLinks(db)]);
+        this.set({ releases, releaseLinks });
+      } catch (e) {
+        console.warn("releases reload failed:", e);
+      }
+    }
+    this.reloadCatalogSoon();
   };
 
   readonly reloadCatalogSoon = (): void => {

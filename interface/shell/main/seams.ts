@@ -7,8 +7,8 @@ import type { SideMode } from "../../side/window";
 export interface MainWindowSeams {
   // The settings window on a tab (backups, you, platforms, files, inprogress…).
   openSettingsWindow(tab?: string): void;
-  // Add track, with an optional preset list and stage.
-  openAddTrack(options?: { listId?: string | null; stage?: "catalog" | "in_progress" }): void;
+  // Add track, with an optional preset list and stage (or a board stage by its id).
+  openAddTrack(options?: { listId?: string | null; stage?: "catalog" | "in_progress"; stageId?: string }): void;
   // The import entry (spreadsheet guide and open dialog).
   startImport(): void;
   // The folder entry (folder dialog, then the found dialog).

@@ -3,6 +3,7 @@
 // window writes the catalogue.
 
 import { useCallback, useEffect, useRef } from "react";
+import { setFocusList } from "../../side/focus";
 import { closeSideWindow, openSideWindow, sideWindowExists, SIDE_LABEL, packSideData, type SideMode, type SideStatusChange } from "../../side/window";
 import { catalogTracks } from "./catalogData";
 import { listen } from "../host";
@@ -13,13 +14,6 @@ import { emitTo, showWindow } from "../frame";
 
 const SHOW_DELAY_MS = 900;
 
-export function setFocusList(value: string): void {
-  try {
-    localStorage.setItem("kt.focusList", value);
-  } catch {
-    /* the side window falls back to all tracks */
-  }
-}
 
 export function useSideWindowLink(store: MainStore, state: MainState) {
   const showTimer = useRef<ReturnType<typeof setTimeout> | null>(null);

@@ -6,6 +6,7 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { Database } from "../host";
 import { registerUsageDataBlock, startUsageReports, UsageConsentPrompt, usagePrefs } from "../../services/usage";
+import { setConsentPromptOpen } from "../../services/updates";
 
 export interface UsageWiringInputs {
   db: Database | null;
@@ -17,13 +18,7 @@ export interface UsageWiringInputs {
   updateHeld: boolean;
 }
 
-export interface UsageWiring {
-  prompt: ReactNode;
-  // The update dialog waits while this is true (for the update checks to read).
-  promptOpen: boolean;
-}
-
-export function useUsageWiring({ db, opened, version, setupShowing, updateHeld }: UsageWiringInputs): UsageWiring {
+export function useUsageWiring({ db, opened, version, setupShowing, updateHeld }: UsageWiringInputs): ReactNode {
   // The About tab's Usage data block joins the settings window with the main window.
   useState(registerUsageDataBlock);
   const [open, setOpen] = useState(false);
@@ -51,13 +46,19 @@ export function useUsageWiring({ db, opened, version, setupShowing, updateHeld }
     };
   }, [db, opened, open, setupShowing, updateHeld]);
 
-  const prompt = open ? (
+  // The update dialog waits while the prompt is open.
+  useEffect(() => {
+    setConsentPromptOpen(open);
+    return () => setConsentPromptOpen(false);
+  }, [open]);
+
+  if (!open) return null;
+  return (
     <UsageConsentPrompt
       done={() => {
         answered.current = true;
         setOpen(false);
       }}
     />
-  ) : null;
-  return { prompt, promptOpen: open };
+  );
 }

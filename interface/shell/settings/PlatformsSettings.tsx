@@ -35,17 +35,16 @@ import {
   groupPlatformIds,
   listAllPlatforms,
   listPlatformGroups,
-  releasesPublishedBy,
   renamePlatform,
   renamePlatformGroup,
   setPlatformCode,
   setPlatformHidden,
-  setReleasesPublisher,
   type GroupArrangement,
   type Platform,
   type PlatformGroup,
 } from "../../catalogue/platforms";
 import { restoreRows, snapshotGroupRows, snapshotPlatformRows, type ScheduleUndo } from "../../catalogue/changes";
+import { releasesBy, setReleasedBy } from "../../catalogue/releases";
 import { AddField, InlineField } from "./InlineFields";
 import { arrangementAfterDrop, arrangementOf, arrangementWhileOver, type DragTarget } from "./platformsArrangement";
 import "./PlatformsSettings.css";
@@ -188,7 +187,7 @@ export function PlatformsSettings({
     let releaseIds: string[];
     try {
       const snapshot = await snapshotPlatformRows(db, [platform.id]);
-      releaseIds = await releasesPublishedBy(db, platform.id);
+      releaseIds = await releasesBy(db, platform.id);
       await deletePlatform(db, platform.id);
       const n = releaseIds.length;
       const msg = n
@@ -202,7 +201,7 @@ export function PlatformsSettings({
         msg,
         afterward("put that platform back", async () => {
           await restoreRows(db, snapshot);
-          await setReleasesPublisher(db, releaseIds, platform.id);
+          await setReleasedBy(db, releaseIds, platform.id);
         }),
         "destructive",
         { redo: afterward("remove that platform", () => deletePlatform(db, platform.id)) },
@@ -243,7 +242,7 @@ export function PlatformsSettings({
     try {
       const snapshot = await snapshotGroupRows(db, group.id);
       const published = new Map<string, string[]>();
-      for (const id of ids) published.set(id, await releasesPublishedBy(db, id));
+      for (const id of ids) published.set(id, await releasesBy(db, id));
       await deletePlatformGroup(db, group.id);
       const lost = [...published.values()].reduce((sum, r) => sum + r.length, 0);
       let msg = n
@@ -262,7 +261,7 @@ export function PlatformsSettings({
         msg,
         afterward("put that group back", async () => {
           await restoreRows(db, snapshot);
-          for (const [platformId, releaseIds] of published) await setReleasesPublisher(db, releaseIds, platformId);
+          for (const [platformId, releaseIds] of published) await setReleasedBy(db, releaseIds, platformId);
         }),
         "destructive",
         { redo: afterward("delete that group", () => deletePlatformGroup(db, group.id)) },

@@ -1,12 +1,16 @@
 // The side window's root: it listens for the main window's snapshots and, once listening,
-// says hello so the main window sends one. Focus mode and fill mode arrive with their own
-// parts; until then the window shows that it is waiting for them.
+// says hello so the main window sends one. The snapshot's mode (or the address's, until one
+// arrives) picks the panel: fill mode draws the fill assistant's panel, anything else focus
+// mode.
 
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { listen } from "../../shell/host";
-import { translate } from "../../shell/texts";
 import { emitTo } from "../../shell/frame";
-import { unpackSideData, type PackedSideData, type SideData, type SideMode } from "./sideData";
+import { SideHeader } from "../header";
+import { FocusPanel, patchStatus } from "../focus";
+import { fillPanelRenderer } from "./fillSeam";
+import "./sideWindow.css";
+import { unpackSideData, type PackedSideData, type SideData, type SideMode, type SideStatusChange } from "./sideData";
 
 export function SideWindow({ mode }: { mode: SideMode }) {
   const [data, setData] = useState<SideData | null>(null);
@@ -15,10 +19,24 @@ export function SideWindow({ mode }: { mode: SideMode }) {
     emitTo("main", "side:hello").catch(() => {});
     return stop;
   }, []);
+
+  const setStatus = useCallback((change: SideStatusChange) => {
+    setData((now) => (now ? patchStatus(now, change) : now));
+    emitTo("main", "side:set", change).catch(() => {});
+  }, []);
+
   const shownMode = data?.mode ?? mode;
+  const fill = fillPanelRenderer();
   return (
     <div className="side-window" data-mode={shownMode}>
-      {data === null && <p className="side-opening">{translate("Opening…")}</p>}
+      {shownMode === "fill" ? (
+        <>
+          <SideHeader />
+          <div className="side-fill-seam">{fill?.(data)}</div>
+        </>
+      ) : (
+        <FocusPanel data={data} onSetStatus={setStatus} />
+      )}
     </div>
   );
 }

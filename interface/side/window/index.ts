@@ -3,3 +3,4 @@
 export * from "./SideWindow";
 export * from "./sideData";
 export * from "./sideWindow";
+export { setFillPanel, type FillPanelRenderer } from "./fillSeam";

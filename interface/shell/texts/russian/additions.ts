@@ -4,6 +4,8 @@
 import type { TextGroup } from "../dictionary";
 
 export const textAdditions: TextGroup = {
+  "Couldn’t reach {host}. Check your connection and try again.": "Не удалось связаться с {host}. Проверьте подключение и попробуйте ещё раз.",
+  "…": "…",
   "The catalog could not be opened.": "Не удалось открыть каталог.",
   "{n} release|{n} releases": ["{n} релиз", "{n} релиза", "{n} релизов"],
   ". Press ": ". Нажмите ",
@@ -20,6 +22,9 @@ export const textAdditions: TextGroup = {
     "Очистка остановилась на полпути: {error}. Резервная копия, сохранённая перед ней, содержит весь каталог.",
   // The track card
   "Named the track “{title}”": "Трек назван «{title}»",
+  // Mark ready and Add track
+  "Stays in Unfiled and gets its number now — you can file it later.": "Останется в «Без списка» и сразу получит номер — в список можно перенести позже.",
+  "former name": "прежнее название",
   // The usage prompt's line on the random number
   "A report goes once a day under a random number that isn’t linked to your name or email address.":
     "Отчёт уходит раз в день под случайным номером, который не связан с вашим именем или адресом почты.",
