@@ -102,8 +102,9 @@ export function recordingDb(db: Database): Database & { statements: string[]; bo
   return wrapper as unknown as Database & { statements: string[]; bound: number[] };
 }
 
-// Answers the usage question ("Don’t send") in the test host's data folder, so that a main
-// window mounted afterwards does not open its consent prompt over the test.
-export async function answerUsagePrompt(): Promise<void> {
-  await invoke("usage_set_consent", { on: false, installId: null });
+// Answers the usage question in the test host's data folder ("Don’t send", or "Send usage
+// data" for tests that watch events being recorded), so that a main window mounted
+// afterwards does not open its consent prompt over the test.
+export async function answerUsagePrompt(send = false): Promise<void> {
+  await invoke("usage_set_consent", { on: send, installId: send ? "0123456789abcdef0123456789abcdef" : null });
 }
