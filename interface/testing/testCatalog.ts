@@ -2,7 +2,7 @@
 // layer, bridge, schema steps and SQLite) on a fresh data folder, plus small row builders
 // and handle wrappers that record statements or stop an operation part-way.
 
-import type { Database } from "../shell/host";
+import { invoke, type Database } from "../shell/host";
 import { freshCatalogue, type CatalogueFixture } from "./catalogue";
 
 // Registers a fresh catalogue before each test of the file; read `db` inside the tests.
@@ -100,4 +100,11 @@ export function recordingDb(db: Database): Database & { statements: string[]; bo
     close: () => db.close(),
   };
   return wrapper as unknown as Database & { statements: string[]; bound: number[] };
+}
+
+// Answers the usage question in the test host's data folder ("Don’t send", or "Send usage
+// data" for tests that watch events being recorded), so that a main window mounted
+// afterwards does not open its consent prompt over the test.
+export async function answerUsagePrompt(send = false): Promise<void> {
+  await invoke("usage_set_consent", { on: send, installId: send ? "0123456789abcdef0123456789abcdef" : null });
 }

@@ -22,6 +22,7 @@
 #include "platform/gtk/title_bar.h"
 #include "platform/paths.h"
 #include "platform/render_node.h"
+#include "usage/send.h"
 
 namespace tw::app {
 namespace {
@@ -168,6 +169,10 @@ void run(const TestHooks& test) {
   if (!gtk_init_check(nullptr, nullptr)) panic("the display could not be opened");
   auto data = platform::data_dir();
   if (!data) panic(data.error());
+
+  // Usage reports go to the maker's service, the same base address as the updates (the test
+  // build's own service in its place).
+  usage::set_service_address(test.update_service.empty() ? config->updater.service : test.update_service);
 
   gtk::WebHost* host_ptr = nullptr;
   gtk::WebHostOptions options;

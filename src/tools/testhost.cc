@@ -30,6 +30,7 @@
 #include "lib/sql_bridge.h"
 #include "lib/thread_pool.h"
 #include "platform/paths.h"
+#include "usage/send.h"
 
 namespace tw {
 namespace {
@@ -113,6 +114,11 @@ int run() {
   Output out(protocol);
 
   if (auto logs = platform::log_dir()) log::init(*logs, /*to_stdout=*/false);
+
+  // Usage reports never leave the machine: the interface's tests name a server of their own
+  // (TUNEWELL_USAGE_SERVICE), else a loopback port where nothing listens.
+  const char* service = std::getenv("TUNEWELL_USAGE_SERVICE");
+  usage::set_service_address(service && *service ? service : "http://127.0.0.1:9");
 
   StdioHost host(out);
   SqlBridge& bridge = sql_bridge();

@@ -35,6 +35,7 @@ async function makeCatalogue(d) {
   await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
   await d.waitFor(OPEN, "open", 30000);
   await d.waitFor(ROWS, TRACKS.length, 30000);
+  await d.answerUsagePrompt();
 }
 
 const count = (listId) => `return document.querySelector('.sb-list[data-list-id="${listId}"] .sb-count')?.textContent || ''`;

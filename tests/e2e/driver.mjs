@@ -195,13 +195,33 @@ export class Driver {
     }
   }
   // Waits until the catalogue is on screen; a first-run setup over it (a fresh data folder)
-  // is skipped with its own button, as a user would.
+  // is skipped with its own button, and the usage question after it answered "Don’t send",
+  // as a user would.
   async waitForCatalog(timeoutMs = 30000) {
     await this.waitFor("return document.documentElement.dataset.catalog || ''", "open", timeoutMs);
     const setup = "return Boolean(document.querySelector('[role=dialog][aria-label=\"Set up tunewell\"]'))";
-    if (!(await this.script(setup))) return;
-    await this.click(await this.find(".setup-skip"));
-    await this.waitFor(setup, false);
+    if (await this.script(setup)) {
+      await this.click(await this.find(".setup-skip"));
+      await this.waitFor(setup, false);
+    }
+    await this.answerUsagePrompt();
+  }
+  // Answers the usage question with "Don’t send" once it opens; done at once when the
+  // stored answer is already given (an earlier start answered it).
+  async answerUsagePrompt(timeoutMs = 30000) {
+    const prompt = "return Boolean(document.querySelector('.usage-prompt'))";
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      if (await this.script(prompt)) {
+        await this.click(await this.find(".usage-prompt-foot button:first-child"));
+        await this.waitFor(prompt, false);
+        return;
+      }
+      const prefs = await this.request("usage_prefs", {});
+      if (prefs.ok && prefs.ok.consent !== null) return;
+      if (Date.now() > end) throw new Error(`the usage question never opened (${JSON.stringify(prefs)})`);
+      await sleep(100);
+    }
   }
 }
 

@@ -27,6 +27,7 @@ import { addTrackChecks } from "./add_track.mjs";
 import { cardChecks } from "./card.mjs";
 import { updateChecks } from "./updates.mjs";
 import { boardChecks } from "./board.mjs";
+import { usageChecks } from "./usage.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -320,5 +321,6 @@ addTrackChecks({ check, program, outDir });
 cardChecks({ check, program, outDir });
 updateChecks({ check, program, outDir });
 boardChecks({ check, program, outDir });
+usageChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -63,6 +63,7 @@ export function setupChecks({ check, program, outDir }) {
       await clickText(d, ".setup-skip", "Skip setup");
       await d.waitFor(SETUP, "closed");
       await d.waitFor("return localStorage.getItem('kt.setupSkipped')", "1");
+      await d.answerUsagePrompt();
 
       await openSettings(d);
       await clickText(d, ".settings-rail-item", "Import & export");

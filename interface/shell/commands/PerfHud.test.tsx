@@ -1,11 +1,12 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import { insertPlatform, insertStatus, insertTrack } from "../../testing/platformFixtures";
-import { useTestCatalog } from "../../testing/testCatalog";
+import { useTestCatalog, answerUsagePrompt } from "../../testing/testCatalog";
 import { ConfirmProvider, MainWindow } from "../main/index";
 import { MainStore } from "../main/mainStore";
 import { perfOn } from "./PerfHud";
 
 const cat = useTestCatalog();
+beforeEach(() => answerUsagePrompt());
 
 beforeEach(() => localStorage.clear());
 

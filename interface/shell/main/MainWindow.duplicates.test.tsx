@@ -4,7 +4,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { commandEntries } from "../commands";
 import { keptDuplicates } from "../../catalogue/duplicates";
-import { addTrack, useTestCatalog } from "../../testing/testCatalog";
+import { addTrack, useTestCatalog, answerUsagePrompt } from "../../testing/testCatalog";
 import { setTransport } from "../host";
 import { reloadShortcuts } from "../shortcuts";
 import { ConfirmProvider } from "./confirm";
@@ -12,6 +12,8 @@ import { MainWindow } from "./MainWindow";
 import { MainStore } from "./mainStore";
 
 const cat = useTestCatalog();
+// Reports on: the window records its usage events.
+beforeEach(() => answerUsagePrompt(true));
 let commands: string[];
 let restore: (() => void) | null = null;
 

@@ -2,6 +2,7 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { resetCatalogStoreForTests } from "../../catalogue/store";
 import { TestHost } from "../../testing/testhost";
+import { answerUsagePrompt } from "../../testing/testCatalog";
 import { setTransport, type Transport } from "../host";
 import { MainWindow } from "./MainWindow";
 import { MainStore } from "./mainStore";
@@ -9,7 +10,7 @@ import { MainStore } from "./mainStore";
 let host: TestHost;
 let previous: Transport;
 
-beforeEach(() => {
+beforeEach(async () => {
   localStorage.clear();
   localStorage.setItem("kt.setupSkipped", "1");
   resetCatalogStoreForTests();
@@ -21,6 +22,7 @@ beforeEach(() => {
       return toHost.request(cmd, args);
     },
   });
+  await answerUsagePrompt();
 });
 afterEach(async () => {
   setTransport(previous);

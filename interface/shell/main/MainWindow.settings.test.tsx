@@ -3,7 +3,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { insertPlatform, insertStatus, insertTrack } from "../../testing/platformFixtures";
-import { useTestCatalog } from "../../testing/testCatalog";
+import { useTestCatalog, answerUsagePrompt } from "../../testing/testCatalog";
 import { reloadShortcuts, resetThrottleForTests } from "../shortcuts";
 import { deliverHostMessage } from "../host";
 import { ConfirmProvider } from "./confirm";
@@ -11,6 +11,7 @@ import { MainWindow } from "./MainWindow";
 import { MainStore } from "./mainStore";
 
 const cat = useTestCatalog();
+beforeEach(() => answerUsagePrompt());
 
 async function openWindow() {
   const store = new MainStore({ open: async () => cat.db, recordUsage: () => {}, playSound: () => {} });

@@ -1,6 +1,6 @@
 // The first-run setup and "Clear catalog" inside the main window, on a real catalogue.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { useTestCatalog } from "../../testing/testCatalog";
+import { useTestCatalog, answerUsagePrompt } from "../../testing/testCatalog";
 import { insertPlatform, insertTrack } from "../../testing/platformFixtures";
 import { reloadShortcuts } from "../shortcuts";
 import { ConfirmProvider } from "./confirm";
@@ -8,6 +8,7 @@ import { MainWindow } from "./MainWindow";
 import { MainStore } from "./mainStore";
 
 const cat = useTestCatalog();
+beforeEach(() => answerUsagePrompt());
 
 async function openWindow() {
   const store = new MainStore({ open: async () => cat.db, recordUsage: () => {}, playSound: () => {} });

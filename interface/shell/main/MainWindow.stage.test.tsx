@@ -4,6 +4,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { resetCatalogStoreForTests } from "../../catalogue/store";
 import { TestHost } from "../../testing/testhost";
+import { answerUsagePrompt } from "../../testing/testCatalog";
 import { setTransport, type Transport } from "../host";
 import { MainWindow } from "./MainWindow";
 import { MainStore } from "./mainStore";
@@ -12,7 +13,7 @@ import { unbuiltSeams } from "./seams";
 let host: TestHost;
 let previous: Transport;
 
-beforeEach(() => {
+beforeEach(async () => {
   localStorage.clear();
   localStorage.setItem("kt.setupSkipped", "1");
   resetCatalogStoreForTests();
@@ -24,6 +25,7 @@ beforeEach(() => {
       return toHost.request(cmd, args);
     },
   });
+  await answerUsagePrompt();
 });
 afterEach(async () => {
   setTransport(previous);

@@ -7,6 +7,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { resetCatalogStoreForTests } from "../../catalogue/store";
 import { TestHost } from "../../testing/testhost";
+import { answerUsagePrompt } from "../../testing/testCatalog";
 import { setTransport, type Transport } from "../host";
 import { MainWindow } from "./MainWindow";
 import { MainStore } from "./mainStore";
@@ -15,7 +16,7 @@ let host: TestHost;
 let previous: Transport;
 let windowCalls: string[];
 
-beforeEach(() => {
+beforeEach(async () => {
   localStorage.clear();
   resetCatalogStoreForTests();
   host = new TestHost();
@@ -30,6 +31,7 @@ beforeEach(() => {
       return toHost.request(cmd, args);
     },
   });
+  await answerUsagePrompt();
 });
 afterEach(async () => {
   setTransport(previous);

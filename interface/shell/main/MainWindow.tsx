@@ -40,7 +40,8 @@ import { DetailsPanel } from "./DetailsPanel";
 import { useDuplicates } from "./duplicatesWiring";
 import { useShowFiltered } from "./showFiltered";
 import { InsightsView } from "../../catalogue/insights";
-import { UpdateOffer, useUpdateOffer } from "../../services/updates";
+import { heldUpdate, subscribeUpdateOffer, UpdateOffer, useUpdateOffer } from "../../services/updates";
+import { useUsageWiring } from "./usageWiring";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib" || view === "wip" || view === "rel" || view === "dash";
@@ -66,6 +67,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
 
   // After the handle is known: the launch backup's failure and the version notice.
   const db = state.db;
+  const [version, setVersion] = useState<string | null>(null);
   useEffect(() => {
     if (!db) return;
     let live = true;
@@ -75,6 +77,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     );
     invoke<string>("plugin:app|version").then(
       (version) => {
+        if (live) setVersion(version);
         const notice = live ? settleVersion(version) : null;
         if (notice) store.toast(notice);
       },
@@ -104,6 +107,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const exportDialog = useExportDialog(store, state, frame);
   const stageWiring = useStageWiring(store, state);
   const addTrackDialog = useAddTrackDialog(store, state);
+  const updateHeld = useSyncExternalStore(subscribeUpdateOffer, heldUpdate) !== null;
+  const usagePrompt = useUsageWiring({ db, opened: state.opened, version, setupShowing: state.setupStep !== 0, updateHeld });
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -365,6 +370,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {stageWiring.dialog}
       {addTrackDialog}
       <UpdateOffer />
+      {usagePrompt}
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
         {liveText}

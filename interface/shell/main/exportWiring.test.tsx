@@ -2,6 +2,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { resetCatalogStoreForTests } from "../../catalogue/store";
 import { TestHost } from "../../testing/testhost";
+import { answerUsagePrompt } from "../../testing/testCatalog";
 import { commandEntries } from "../commands";
 import { setTransport, type Transport } from "../host";
 import { MainWindow } from "./MainWindow";
@@ -10,7 +11,7 @@ import { MainStore } from "./mainStore";
 let host: TestHost;
 let previous: Transport;
 
-beforeEach(() => {
+beforeEach(async () => {
   localStorage.clear();
   resetCatalogStoreForTests();
   host = new TestHost();
@@ -21,6 +22,7 @@ beforeEach(() => {
       return toHost.request(cmd, args);
     },
   });
+  await answerUsagePrompt();
 });
 afterEach(async () => {
   setTransport(previous);

@@ -2,13 +2,14 @@
 // window writes the status and shows it; a write that fails says so and changes nothing.
 import { act, render, screen, waitFor } from "@testing-library/react";
 import { insertPlatform, insertTrack } from "../../testing/platformFixtures";
-import { useTestCatalog } from "../../testing/testCatalog";
+import { useTestCatalog, answerUsagePrompt } from "../../testing/testCatalog";
 import { deliverHostMessage } from "../host";
 import { ConfirmProvider } from "./confirm";
 import { MainWindow } from "./MainWindow";
 import { MainStore } from "./mainStore";
 
 const cat = useTestCatalog();
+beforeEach(() => answerUsagePrompt());
 
 async function openWindow() {
   await insertPlatform(cat.db, { id: "p1", name: "Pond5" });

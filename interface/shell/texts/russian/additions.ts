@@ -25,4 +25,7 @@ export const textAdditions: TextGroup = {
   // Mark ready and Add track
   "Stays in Unfiled and gets its number now — you can file it later.": "Останется в «Без списка» и сразу получит номер — в список можно перенести позже.",
   "former name": "прежнее название",
+  // The usage prompt's line on the random number
+  "A report goes once a day under a random number that isn’t linked to your name or email address.":
+    "Отчёт уходит раз в день под случайным номером, который не связан с вашим именем или адресом почты.",
 };
