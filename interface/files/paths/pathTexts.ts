@@ -97,8 +97,15 @@ export function joinSegments(base: string, segments: readonly string[]): string 
   return joinPath(base, segments.join(separatorOf(base)));
 }
 
+// The offset of the last "/" or "\", -1 for none. One walk from the end, which stops at the
+// first separator of either kind (two lastIndexOf calls would read a whole POSIX path for
+// the "\" it never holds).
 export function lastSeparator(path: string): number {
-  return Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+  for (let i = path.length - 1; i >= 0; i--) {
+    const c = path.charCodeAt(i);
+    if (c === 47 || c === 92) return i;
+  }
+  return -1;
 }
 
 // The path with its last n segments cut off, one cut at the last separator at a time;

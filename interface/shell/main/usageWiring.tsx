@@ -5,7 +5,8 @@
 
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { Database } from "../host";
-import { registerUsageDataBlock, startUsageReports, UsageConsentPrompt, usagePrefs } from "../../services/usage";
+import { startUsageReports, usagePrefs } from "../../services/usage";
+import { registerUsageDataBlock, UsageConsentPrompt } from "../../services/usageviews";
 import { setConsentPromptOpen } from "../../services/updates";
 
 export interface UsageWiringInputs {

@@ -8,7 +8,7 @@ import { useTestCatalog } from "../../testing/testCatalog";
 import "../diagnostics";
 import { UsageConsentPrompt, WHATS_SENT } from "./UsageConsentPrompt";
 import { registerUsageDataBlock } from "./UsageDataBlock";
-import { setCachedUsageConsent } from "./usage";
+import { setCachedUsageConsent } from "../usage";
 
 const t = useTestCatalog();
 

@@ -4,8 +4,8 @@
 import { useEffect, useRef, useState } from "react";
 import { registerAboutBlock, SettingSwitch, type AboutBlockContext } from "../../shell/settings";
 import { formatWhen, translate, translateParts } from "../../shell/texts";
-import { buildUsageReport, buildUsageSnapshot, rememberedDaysUsed } from "./reports";
-import { usageBatch, usageNewId, usagePrefs, usageSetConsent, type UsagePrefs } from "./usage";
+import { buildUsageReport, buildUsageSnapshot, rememberedDaysUsed } from "../usage";
+import { usageBatch, usageNewId, usagePrefs, usageSetConsent, type UsagePrefs } from "../usage";
 import "./usage.css";
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));

@@ -3,7 +3,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { translate } from "../../shell/texts";
-import { usageSetConsent } from "./usage";
+import { usageSetConsent } from "../usage";
 import "./usage.css";
 
 export const WHATS_SENT = [
