@@ -1,5 +1,5 @@
-// Filling the blanks of a track that is already stored with one row's values, each change
-// its own statement, and the record of exactly what was written so the undo can take it out.
+// Filling the blanks of a track that is already stored with one row's values, each kind of
+// change one statement (a row binds a few hundred values at most), and the record of exactly what was written so the undo can take it out.
 
 import type { Database } from "../../shell/host";
 import type { FilledValues, RowValues } from "./types";
@@ -56,22 +56,30 @@ export async function fillBlanksInto(
   const [track] = await db.select<Record<string, unknown>>("SELECT * FROM tracks WHERE id = ?", [trackId]);
   if (!track) return false;
 
+  // The blank columns the row fills, written as one statement.
+  const sets: string[] = [];
+  const setValues: (string | number | null)[] = [];
+  const filledCols: string[] = [];
   for (const [column, value] of values.cols) {
     if (!blank(track[column])) continue;
     // The column names come from the fixed table of mapped columns, never from the sheet.
-    await db.execute(`UPDATE tracks SET ${column} = ? WHERE id = ?`, [value, trackId]);
-    record.cols.push(column);
+    sets.push(`${column} = ?`);
+    setValues.push(value);
+    filledCols.push(column);
   }
   if (values.date && blank(track.catalog_date)) {
-    const precision = values.date.precision === "day" ? null : values.date.precision;
-    await db.execute("UPDATE tracks SET catalog_date = ?, catalog_date_precision = ?, year = ? WHERE id = ?", [
-      values.date.iso, precision, values.date.year, trackId,
-    ]);
-    record.cols.push("catalog_date");
+    sets.push("catalog_date = ?", "catalog_date_precision = ?", "year = ?");
+    setValues.push(values.date.iso, values.date.precision === "day" ? null : values.date.precision, values.date.year);
+    filledCols.push("catalog_date");
   }
   if (values.durations !== undefined && blank(track.durations)) {
-    await db.execute("UPDATE tracks SET durations = ? WHERE id = ?", [values.durations, trackId]);
-    record.cols.push("durations");
+    sets.push("durations = ?");
+    setValues.push(values.durations);
+    filledCols.push("durations");
+  }
+  if (sets.length > 0) {
+    await db.execute(`UPDATE tracks SET ${sets.join(", ")} WHERE id = ?`, [...setValues, trackId]);
+    record.cols.push(...filledCols);
   }
 
   if (values.versions && values.versions.length > 0) {
@@ -98,16 +106,20 @@ export async function fillBlanksInto(
       [trackId],
     )).map((r) => [r.platform_id, r]),
   );
+  const statusRows: [string, string][] = [];
   for (const [platformId, status] of values.statuses) {
     if (status === "not_marked") continue;
     const had = before.get(platformId);
     if (had && had.status !== "not_marked") continue;
+    statusRows.push([platformId, status]);
+  }
+  if (statusRows.length > 0) {
     await db.execute(
-      "INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES (?, ?, ?, ?) " +
+      `INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ${statusRows.map(() => "(?, ?, ?, ?)").join(", ")} ` +
         "ON CONFLICT(track_id, platform_id) DO UPDATE SET status = excluded.status, updated_at = datetime('now')",
-      [crypto.randomUUID(), trackId, platformId, status],
+      statusRows.flatMap(([platformId, status]) => [crypto.randomUUID(), trackId, platformId, status]),
     );
-    record.statuses.push(platformId);
+    record.statuses.push(...statusRows.map(([platformId]) => platformId));
   }
   for (const { platformId, name } of values.aliases) {
     const had = before.get(platformId);
@@ -122,12 +134,19 @@ export async function fillBlanksInto(
     const linked = new Set(
       (await db.select<{ tag_id: string }>("SELECT tag_id FROM track_tags WHERE track_id = ?", [trackId])).map((r) => r.tag_id),
     );
+    const adding: string[] = [];
     for (const name of values.tags) {
       const tagId = await findOrCreateTag(db, tags, name);
       if (linked.has(tagId)) continue;
-      await db.execute("INSERT OR IGNORE INTO track_tags (track_id, tag_id) VALUES (?, ?)", [trackId, tagId]);
       linked.add(tagId);
-      record.tagIds.push(tagId);
+      adding.push(tagId);
+    }
+    if (adding.length > 0) {
+      await db.execute(
+        `INSERT OR IGNORE INTO track_tags (track_id, tag_id) VALUES ${adding.map(() => "(?, ?)").join(", ")}`,
+        adding.flatMap((tagId) => [trackId, tagId]),
+      );
+      record.tagIds.push(...adding);
     }
   }
 
@@ -137,14 +156,21 @@ export async function fillBlanksInto(
         (r) => `${r.list_id}\u0000${r.value}`,
       ),
     );
+    const adding: { listId: string; value: string }[] = [];
     for (const [listId, list] of values.attrs) {
       for (const value of list) {
         const key = `${listId}\u0000${value}`;
         if (stored.has(key)) continue;
-        await db.execute("INSERT OR IGNORE INTO track_attributes (track_id, list_id, value) VALUES (?, ?, ?)", [trackId, listId, value]);
         stored.add(key);
-        record.attrs.push({ listId, value });
+        adding.push({ listId, value });
       }
+    }
+    if (adding.length > 0) {
+      await db.execute(
+        `INSERT OR IGNORE INTO track_attributes (track_id, list_id, value) VALUES ${adding.map(() => "(?, ?, ?)").join(", ")}`,
+        adding.flatMap((a) => [trackId, a.listId, a.value]),
+      );
+      record.attrs.push(...adding);
     }
   }
   return true;

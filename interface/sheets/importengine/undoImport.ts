@@ -15,28 +15,31 @@ import type { FilledValues, ImportResult } from "./types";
 const TAG_SLICE = 400;
 
 async function undoFilled(db: Database, f: FilledValues): Promise<void> {
-  for (const column of f.cols) {
-    if (column === "catalog_date") {
-      await db.execute("UPDATE tracks SET catalog_date = NULL, catalog_date_precision = NULL, year = NULL WHERE id = ?", [f.trackId]);
-    } else {
-      // Column names come from the import's fixed table of mapped columns.
-      await db.execute(`UPDATE tracks SET ${column} = NULL WHERE id = ?`, [f.trackId]);
-    }
-  }
-  if (f.stems) await db.execute("UPDATE tracks SET stems = 0 WHERE id = ?", [f.trackId]);
+  // Column names come from the import's fixed table of mapped columns.
+  const sets = f.cols.flatMap((c) => (c === "catalog_date" ? ["catalog_date", "catalog_date_precision", "year"] : [c])).map((c) => `${c} = NULL`);
+  if (f.stems) sets.push("stems = 0");
+  if (sets.length > 0) await db.execute(`UPDATE tracks SET ${sets.join(", ")} WHERE id = ?`, [f.trackId]);
   if (f.versions.length > 0) await db.execute("DELETE FROM track_versions WHERE track_id = ?", [f.trackId]);
-  for (const platformId of f.statuses) {
+  if (f.statuses.length > 0) {
     await db.execute(
-      "UPDATE track_platform_status SET status = 'not_marked', updated_at = datetime('now') WHERE track_id = ? AND platform_id = ?",
-      [f.trackId, platformId],
+      `UPDATE track_platform_status SET status = 'not_marked', updated_at = datetime('now') WHERE track_id = ? AND platform_id IN (${placeholders(f.statuses.length)})`,
+      [f.trackId, ...f.statuses],
     );
   }
-  for (const platformId of f.aliases) {
-    await db.execute("UPDATE track_platform_status SET name_on_platform = NULL WHERE track_id = ? AND platform_id = ?", [f.trackId, platformId]);
+  if (f.aliases.length > 0) {
+    await db.execute(
+      `UPDATE track_platform_status SET name_on_platform = NULL WHERE track_id = ? AND platform_id IN (${placeholders(f.aliases.length)})`,
+      [f.trackId, ...f.aliases],
+    );
   }
-  for (const tagId of f.tagIds) await db.execute("DELETE FROM track_tags WHERE track_id = ? AND tag_id = ?", [f.trackId, tagId]);
-  for (const a of f.attrs) {
-    await db.execute("DELETE FROM track_attributes WHERE track_id = ? AND list_id = ? AND value = ?", [f.trackId, a.listId, a.value]);
+  if (f.tagIds.length > 0) {
+    await db.execute(`DELETE FROM track_tags WHERE track_id = ? AND tag_id IN (${placeholders(f.tagIds.length)})`, [f.trackId, ...f.tagIds]);
+  }
+  if (f.attrs.length > 0) {
+    await db.execute(
+      `DELETE FROM track_attributes WHERE track_id = ? AND (list_id, value) IN (VALUES ${f.attrs.map(() => "(?, ?)").join(", ")})`,
+      [f.trackId, ...f.attrs.flatMap((a) => [a.listId, a.value])],
+    );
   }
 }
 
