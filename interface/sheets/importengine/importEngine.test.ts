@@ -240,3 +240,22 @@ it("ends on a refused statement with its text, listing exactly the tracks writte
   expect(result.trackIds).toEqual(stored);
   expect((await q<{ id: string }>("SELECT id FROM tags")).map((r) => r.id).sort()).toEqual([...result.createdTagIds].sort());
 });
+
+it("does not write a field column that gave a row its title as a field value too", async () => {
+  const targets: ImportTarget[] = [t("title"), { kind: "field", fieldId: "notes" }, { kind: "newField", name: "Working name" }];
+  const rows = [["Title", "Notes", "Working"], ["", "note as title", "w1"], ["", "", "working as title"], ["Real", "a note", "w3"]];
+  const result = await run(rows, planOf(targets, { titleFrom: [1, 2] }));
+  const [field] = result.createdFieldIds;
+  expect(await q("SELECT title, notes, (SELECT value FROM track_attributes a WHERE a.track_id = tracks.id AND a.list_id = ?) AS working FROM tracks ORDER BY rowid", [field])).toEqual([
+    { title: "note as title", notes: null, working: "w1" },
+    { title: "working as title", notes: null, working: null },
+    { title: "Real", notes: "a note", working: "w3" },
+  ]);
+});
+
+it("previews new stages only for rows that become new tracks", () => {
+  const targets = [t("title"), t("boardStage")];
+  const rows = [["Old", "Ghost"], ["a", "Mixing"], ["a", "Twin stage"], ["b", "mixing"], ["c", "Idea"]];
+  expect(previewNewStages(rows, targets, "skip", [], ["Idea"], new Set(["old"]))).toEqual(["Mixing"]);
+  expect(previewNewStages(rows, targets, "add", [], ["Idea"], new Set(["old"]))).toEqual(["Ghost", "Mixing"]);
+});

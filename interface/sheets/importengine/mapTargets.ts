@@ -99,6 +99,7 @@ export async function mapImportTargets(db: Database, plan: ImportPlan): Promise<
     attrCols: new Map(),
     attrIsField: new Set(),
     attrIsCheck: new Set(),
+    trackColIsField: new Set(),
     statusCols: new Map(),
     aliasCols: [],
     listCols: new Map(),
@@ -145,7 +146,10 @@ export async function mapImportTargets(db: Database, plan: ImportPlan): Promise<
         else cols.attrCols.set(col, target.listId);
         break;
       case "field":
-        if (target.fieldId === "notes" || target.fieldId === "description") cols.trackCols.set(col, target.fieldId);
+        if (target.fieldId === "notes" || target.fieldId === "description") {
+          cols.trackCols.set(col, target.fieldId);
+          cols.trackColIsField.add(col);
+        }
         else if (target.fieldId === "tags") cols.tagIndexes.push(col);
         else asField(col, target.fieldId);
         break;

@@ -100,8 +100,12 @@ function addValues(into: Map<string, string[]>, listId: string, values: readonly
 
 export function readRowValues(row: readonly string[], r: RowReading, dividerYear?: number): RowValues {
   const { cols } = r;
+  // A field column that gave this row its title as a fallback is not written as a field too.
+  const titleCell = titleCellIndex(row, r.titleColumns);
+  const gaveTitle = (col: number) => col === titleCell && col !== cols.titleIndex;
   const values = new Map<string, string>();
   for (const [col, column] of cols.trackCols) {
+    if (cols.trackColIsField.has(col) && gaveTitle(col)) continue;
     const raw = cell(row, col);
     const value = column === "bpm" ? firstNumber(raw) : raw;
     if (value !== undefined && value !== "") values.set(column, value);
@@ -122,7 +126,6 @@ export function readRowValues(row: readonly string[], r: RowReading, dividerYear
     }
   }
 
-  const titleCell = titleCellIndex(row, r.titleColumns);
   const attrs = new Map<string, string[]>();
   for (const [col, listId] of cols.attrCols) {
     const raw = cell(row, col);
@@ -130,7 +133,7 @@ export function readRowValues(row: readonly string[], r: RowReading, dividerYear
     if (cols.attrIsCheck.has(col)) {
       if (isTick(raw)) addValues(attrs, listId, ["1"]);
     } else if (cols.attrIsField.has(col)) {
-      if (col === titleCell && col !== cols.titleIndex) continue;
+      if (gaveTitle(col)) continue;
       addValues(attrs, listId, [raw]);
     } else {
       addValues(attrs, listId, splitListValues(raw));

@@ -57,6 +57,8 @@ export interface ImportColumns {
   attrCols: Map<number, string>;
   attrIsField: Set<number>;
   attrIsCheck: Set<number>;
+  // Columns of `trackCols` mapped as the built-in text fields notes and description.
+  trackColIsField: Set<number>;
   statusCols: Map<number, string>;
   aliasCols: [number, string][];
   listCols: Map<number, Status>;
