@@ -114,7 +114,7 @@ describe("engine choice", () => {
   });
 
   it("the real engine falls back to the audio element when there is no web audio", async () => {
-    const play = vi.spyOn(HTMLMediaElement.prototype, "play").mockResolvedValue(undefined);
+    vi.spyOn(HTMLMediaElement.prototype, "play").mockResolvedValue(undefined);
     vi.spyOn(HTMLMediaElement.prototype, "load").mockImplementation(() => {});
     vi.spyOn(HTMLMediaElement.prototype, "pause").mockImplementation(() => {});
     const engine = createEngine({ onEnded() {}, onError() {}, onState() {} });
