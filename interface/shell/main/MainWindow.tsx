@@ -41,6 +41,7 @@ import { useDuplicates } from "./duplicatesWiring";
 import { useShowFiltered } from "./showFiltered";
 import { InsightsView } from "../../catalogue/insights";
 import { UpdateOffer, useUpdateOffer } from "../../services/updates";
+import { usePlayerWiring } from "./playerWiring";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib" || view === "wip" || view === "rel" || view === "dash";
@@ -133,6 +134,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const closeSettings = useCallback(() => frame.closeSettings(), [frame]);
   const { pendingFacet, onPendingFacetConsumed, showFiltered } = useShowFiltered(store, closeSettings);
   const duplicates = useDuplicates(store, state, showFiltered);
+  const playerWiring = usePlayerWiring(store, state);
   const releasesView = useReleasesView(store, state, closeSettings, openSettings);
   const counts = useMemo(
     () => ({
@@ -295,6 +297,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                 actions={actions}
                 commandsRef={viewCommands}
                 stepRef={boardStepRef}
+                onShownOrder={playerWiring.boardQueue}
                 onOpenStages={tabContent("inprogress") ? () => openSettings("inprogress") : undefined}
               />
             )}
@@ -363,6 +366,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {exportDialog}
       {stageWiring.dialog}
       {addTrackDialog}
+      {playerWiring.bar}
       <UpdateOffer />
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">

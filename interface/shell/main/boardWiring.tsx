@@ -74,6 +74,7 @@ export function MainBoard(props: {
   stepRef: MutableRefObject<{ step(kind: "stage" | "card", dir: -1 | 1): void } | null>;
   shownColumnsRef?: MutableRefObject<BoardColumn[] | null>;
   onOpenStages?: () => void;
+  onShownOrder?: (ids: readonly string[]) => void;
 }) {
   const { store, state, actions } = props;
   const host = useMemo(() => boardMoveHost(store), [store]);
@@ -99,6 +100,7 @@ export function MainBoard(props: {
       commandsRef={props.commandsRef}
       shownColumnsRef={props.shownColumnsRef}
       stepRef={props.stepRef}
+      onShownOrder={props.onShownOrder}
     />
   );
 }
