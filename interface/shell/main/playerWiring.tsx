@@ -8,6 +8,9 @@ import { loadPlayableTrack, player } from "../../files/player";
 import { PlayerShell, playerKeys } from "../playerbar";
 import type { MainState, MainStore } from "./mainStore";
 
+// An id inside a double-quoted attribute selector.
+const quoted = (id: string) => id.replace(/["\\]/g, "\\$&");
+
 const SCROLL_DELAY_MS = 60;
 const FIND_EVERY_MS = 50;
 const FIND_TRIES = 40;
@@ -25,7 +28,7 @@ function showTrack(store: MainStore, trackId: string): void {
   store.selectTrack(trackId);
   setTimeout(() => {
     const holder = document.querySelector<HTMLElement>(
-      `.track-row[data-track-id="${CSS.escape(trackId)}"], .bv-card[data-track-id="${CSS.escape(trackId)}"]`,
+      `.track-row[data-track-id="${quoted(trackId)}"], .bv-card[data-track-id="${quoted(trackId)}"]`,
     );
     holder?.scrollIntoView?.({ block: "nearest" });
   }, SCROLL_DELAY_MS);

@@ -13,6 +13,9 @@ import { currentItemOf, usePlayer, usePlayerSlice } from "./usePlayer";
 import { VersionPicker } from "./VersionPicker";
 import { WaveformSlider } from "./WaveformSlider";
 
+// An id inside a double-quoted attribute selector.
+const quoted = (id: string) => id.replace(/["\\]/g, "\\$&");
+
 export interface PlayerBarProps {
   onShowTrack(trackId: string): void;
   onFindFile(trackId: string): void;
@@ -199,7 +202,7 @@ function CloseButton() {
       onClick={() => {
         const trackId = p.get().trackId;
         p.close();
-        const row = trackId ? document.querySelector<HTMLElement>(`.track-row[data-track-id="${CSS.escape(trackId)}"]`) : null;
+        const row = trackId ? document.querySelector<HTMLElement>(`.track-row[data-track-id="${quoted(trackId)}"]`) : null;
         const target = row ?? document.querySelector<HTMLElement>("main.main");
         if (target && !target.hasAttribute("tabindex") && target.tagName === "MAIN") target.tabIndex = -1;
         target?.focus({ preventScroll: true });
