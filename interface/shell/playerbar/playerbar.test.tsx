@@ -15,7 +15,7 @@ beforeEach(() => {
   previous = setTransport({
     async request(cmd, args) {
       sent.push({ cmd, args });
-      return null;
+      return "null";
     },
   });
   resetThrottleForTests();
