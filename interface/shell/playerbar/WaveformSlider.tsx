@@ -28,12 +28,20 @@ interface Drawing {
   hover: number | null;
   off: boolean;
   length: number;
-  ratio: number;
 }
 
-function draw(canvas: HTMLCanvasElement, box: HTMLElement, d: Drawing): void {
+interface Surface {
+  ctx: CanvasRenderingContext2D;
+  W: number;
+  H: number;
+  ratio: number;
+  colours: { played: string; ahead: string; rest: string; off: string; head: string };
+}
+
+// Sizes the canvas to its box snapped inward to whole device pixels and reads the colours;
+// done when the size or the pixel ratio changes, not on every frame.
+function prepare(canvas: HTMLCanvasElement, box: HTMLElement, ratio: number): Surface | null {
   const r = box.getBoundingClientRect();
-  const ratio = d.ratio;
   const left = Math.ceil(r.left * ratio) / ratio;
   const top = Math.ceil(r.top * ratio) / ratio;
   const right = Math.floor(r.right * ratio) / ratio;
@@ -54,13 +62,25 @@ function draw(canvas: HTMLCanvasElement, box: HTMLElement, d: Drawing): void {
   } catch {
     ctx = null;
   }
-  if (!ctx || W === 0 || H === 0) return;
+  if (!ctx || W === 0 || H === 0) return null;
   const style = getComputedStyle(canvas);
   const colour = (name: string) => style.getPropertyValue(name).trim() || "#888";
-  const played = colour("--ply-played");
-  const ahead = colour("--ply-wave-ahead");
-  const rest = colour("--ply-wave-rest");
-  const offColour = colour("--ply-wave-off");
+  return {
+    ctx,
+    W,
+    H,
+    ratio,
+    colours: {
+      played: colour("--ply-played"),
+      ahead: colour("--ply-wave-ahead"),
+      rest: colour("--ply-wave-rest"),
+      off: colour("--ply-wave-off"),
+      head: colour("--ply-head"),
+    },
+  };
+}
+
+function paint({ ctx, W, H, ratio, colours }: Surface, d: Drawing): void {
   const bw = Math.max(1, Math.round(2 * ratio));
   const lw = bw;
   ctx.clearRect(0, 0, W, H);
@@ -71,21 +91,21 @@ function draw(canvas: HTMLCanvasElement, box: HTMLElement, d: Drawing): void {
       let h = Math.max(lw, Math.round(d.bars[i] * (H - 4 * ratio)));
       if ((H - h) % 2 === 1) h += 1;
       const f = (i + 0.5) / n;
-      ctx.fillStyle = d.off ? offColour : f <= d.played ? played : d.hover !== null && f <= d.hover ? ahead : rest;
+      ctx.fillStyle = d.off ? colours.off : f <= d.played ? colours.played : d.hover !== null && f <= d.hover ? colours.ahead : colours.rest;
       ctx.fillRect(x, (H - h) / 2, bw, h);
     }
   } else {
     const y = Math.round((H - lw) / 2);
-    ctx.fillStyle = d.off ? offColour : rest;
+    ctx.fillStyle = d.off ? colours.off : colours.rest;
     ctx.fillRect(0, y, W, lw);
     if (!d.off) {
-      ctx.fillStyle = played;
+      ctx.fillStyle = colours.played;
       ctx.fillRect(0, y, Math.round(W * d.played), lw);
     }
   }
   if (!d.off && d.length > 0) {
     const x = Math.min(Math.max(0, Math.round(W * d.played) - Math.round(ratio)), W - lw);
-    ctx.fillStyle = colour("--ply-head");
+    ctx.fillStyle = colours.head;
     ctx.fillRect(x, 0, lw, H);
   }
 }
@@ -120,10 +140,14 @@ export function WaveformSlider() {
   const bars = useMemo(() => waveformBars(peaks, count, wholeLength), [peaks, count, wholeLength]);
   const played = length > 0 ? Math.min(1, position / length) : 0;
 
+  const surface = useRef<Surface | null>(null);
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
     const box = boxRef.current;
-    if (canvas && box) draw(canvas, box, { bars, played, hover: off ? null : hover, off, length, ratio });
+    surface.current = canvas && box ? prepare(canvas, box, ratio) : null;
+  }, [width, ratio]);
+  useLayoutEffect(() => {
+    if (surface.current) paint(surface.current, { bars, played, hover: off ? null : hover, off, length });
   }, [bars, width, played, hover, off, length, ratio]);
 
   const fractionAt = (e: PointerEvent) => {
