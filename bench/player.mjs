@@ -126,6 +126,8 @@ await withProgram(program, "bench-player", async (d, { root }) => {
   console.log(`bare <audio> on the same address (anchor): ${line(b)}`);
   console.log(`player minus anchor: median ${(o.median - b.median).toFixed(1)} ms (goal ≤ 100 ms)`);
 
+  const idle = stats(await d.async(FRAMES, [600], 120000));
+  console.log(`frames of the same page, nothing playing (anchor): median ${idle.median.toFixed(1)} ms, 95th percentile ${idle.p95.toFixed(1)} ms, worst ${idle.max.toFixed(1)} ms`);
   const long = await d.async(PRESS, ["b-long"], 60000);
   if (long.error) throw new Error(long.error);
   const frames = stats(await d.async(FRAMES, [600], 120000));
