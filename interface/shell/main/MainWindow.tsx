@@ -298,6 +298,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                 commandsRef={viewCommands}
                 stepRef={boardStepRef}
                 onShownOrder={playerWiring.boardQueue}
+                cardExtra={playerWiring.cardExtra}
                 onOpenStages={tabContent("inprogress") ? () => openSettings("inprogress") : undefined}
               />
             )}

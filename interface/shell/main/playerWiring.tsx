@@ -5,7 +5,8 @@
 import { useCallback, useEffect, useRef } from "react";
 import { connectTablePlayer } from "../../catalogue/table";
 import { loadPlayableTrack, player } from "../../files/player";
-import { PlayerShell, playerKeys } from "../playerbar";
+import { CardPlayButton, PlayerShell, playerKeys } from "../playerbar";
+import type { Track } from "../../catalogue/store";
 import type { MainState, MainStore } from "./mainStore";
 
 // An id inside a double-quoted attribute selector.
@@ -78,7 +79,12 @@ export function usePlayerWiring(store: MainStore, state: MainState) {
     );
   }, []);
 
+  const cardExtra = useCallback(
+    (t: Track) => (t.playable ? { play: <CardPlayButton trackId={t.id} title={t.title} /> } : {}),
+    [],
+  );
+
   const onShowTrack = useCallback((id: string) => showTrack(store, id), [store]);
   const onFindFile = useCallback((id: string) => findFile(store, id), [store]);
-  return { bar: <PlayerShell onShowTrack={onShowTrack} onFindFile={onFindFile} />, boardQueue };
+  return { bar: <PlayerShell onShowTrack={onShowTrack} onFindFile={onFindFile} />, boardQueue, cardExtra };
 }

@@ -9,3 +9,4 @@ export { PlayerProblemNote } from "./ProblemNote";
 export { waveformBars } from "./waveformBars";
 export { playerKeys, PLAYER_COMMANDS } from "./playerKeys";
 export { PlayerContext } from "./usePlayer";
+export { CardPlayButton } from "./CardPlayButton";
