@@ -26,7 +26,7 @@ import { exportChecks } from "./export.mjs";
 import { addTrackChecks } from "./add_track.mjs";
 import { cardChecks } from "./card.mjs";
 import { updateChecks } from "./updates.mjs";
-import { playerChecks } from "./player.mjs";
+import { playerChecks, playerLoopChecks } from "./player.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -320,5 +320,6 @@ addTrackChecks({ check, program, outDir });
 cardChecks({ check, program, outDir });
 updateChecks({ check, program, outDir });
 playerChecks({ check, program, outDir });
+playerLoopChecks({ check, program });
 
 await runChecks(checks);

@@ -75,11 +75,47 @@ export function playerChecks({ check, program, outDir }) {
   });
 }
 
+// A short loop plays gapless: the whole file is fetched from the local audio server and
+// decoded (the ring engine), and the position wraps round at its end.
+export function playerLoopChecks({ check, program }) {
+  check("player: a short loop is fetched whole and plays round", async () => {
+    await withProgram(program, "player-loop", async (d, { root }) => {
+      await d.waitForCatalog();
+      const folder = join(root, "music", "Pulse");
+      mkdirSync(folder, { recursive: true });
+      const file = join(folder, "Pulse_loop.wav");
+      writeFileSync(file, wav(3));
+      await d.sql(
+        "INSERT INTO tracks (id, title, stage, catalog_no, durations, added_at, touched_at) VALUES ('e2e-loop', 'Pulse', 'catalog', '1', '0:03', datetime('now'), datetime('now'))",
+      );
+      await d.sql(
+        "INSERT INTO track_versions (id, track_id, label, file, path, duration, kind, sort_order) VALUES ('e2e-lv', 'e2e-loop', 'Loop', 'Pulse_loop.wav', ?, '0:03', 'version', 0)",
+        [file],
+      );
+      await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
+      await d.waitForCatalog();
+      await d.waitFor("return document.querySelectorAll('.track-row .play-btn').length", 1, 30000);
+      await d.script("document.querySelector('.track-row[data-track-id=\"e2e-loop\"] .play-btn').click(); return null");
+      await d.waitFor("return document.querySelector('.ply-bar .ply-loop')?.getAttribute('aria-pressed') || ''", "true");
+      await d.waitFor(
+        "return performance.getEntriesByType('resource').some((e) => e.initiatorType === 'fetch' && e.name.endsWith('/Pulse_loop.wav'))",
+        true,
+      );
+      // Past 0:02, then back at 0:00 or 0:01 while still playing: it went round.
+      await d.waitFor(CLOCK, (c) => secondsOf(c) >= 2, 30000);
+      await d.waitFor(CLOCK, (c) => secondsOf(c) >= 0 && secondsOf(c) < 2, 30000);
+      await d.waitFor(PLAY_LABEL, "Pause Pulse, Loop");
+    });
+  });
+}
+
 if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1])).href) {
   const build = resolve(process.argv[2] ?? "build");
   const outDir = join(build, "e2e");
   mkdirSync(outDir, { recursive: true });
   const checks = [];
-  playerChecks({ check: (name, body) => checks.push({ name, body }), program: join(build, "src/app/tunewell-automation"), outDir });
+  const register = { check: (name, body) => checks.push({ name, body }), program: join(build, "src/app/tunewell-automation"), outDir };
+  playerChecks(register);
+  playerLoopChecks(register);
   await runChecks(checks);
 }
