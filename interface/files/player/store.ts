@@ -66,6 +66,7 @@ export function createPlayer(services: PlayerServices, makeEngine: EngineFactory
     peaks: null,
   };
   let listeners: (() => void)[] = [];
+  let queueListeners: (() => void)[] = [];
   let engine: PlayerEngine | null = null;
   let generation = 0;
   let busy = 0;
@@ -532,6 +533,14 @@ export function createPlayer(services: PlayerServices, makeEngine: EngineFactory
     setQueue(ids: readonly string[], playable: (id: string) => boolean, titleOf: (id: string) => string | null = () => null) {
       queue = { ids: [...ids], playable, titleOf };
       if (state.trackId !== null) rememberQueueIndex(state.trackId);
+      for (const listener of [...queueListeners]) listener();
+    },
+    // Called after each new queue: the neighbours may have changed with the state unchanged.
+    subscribeQueue(listener: () => void): () => void {
+      queueListeners = [...queueListeners, listener];
+      return () => {
+        queueListeners = queueListeners.filter((l) => l !== listener);
+      };
     },
     playTrack,
     playItem,

@@ -2,10 +2,10 @@
 // file cannot play), the version picker, loop, volume and close. Each part subscribes only
 // to the slice of the player's state it shows.
 
-import { useLayoutEffect, useRef, useState, type CSSProperties } from "react";
+import { useLayoutEffect, useRef, useState, useSyncExternalStore, type CSSProperties } from "react";
 import { formatClock } from "../../files/player";
 import { Icon } from "../../lib/icons";
-import { keysLabelOf } from "../shortcuts";
+import { keysLabelOf, onShortcutsChange } from "../shortcuts";
 import { translate } from "../texts";
 import { BarIcon } from "./icons";
 import { PlayerProblemNote } from "./ProblemNote";
@@ -28,12 +28,18 @@ export function shortcutHint(command: string): string {
   return keys ? ` (${keys})` : "";
 }
 
+// The hint, following the user's changes of the keys.
+export function useShortcutHint(command: string): string {
+  return useSyncExternalStore(onShortcutsChange, () => shortcutHint(command));
+}
+
 function StepButton({ dir }: { dir: 1 | -1 }) {
   const p = usePlayer();
-  // The neighbour follows the queue as well as the state; both change with the state.
+  // The neighbour follows the loaded track and the queue.
   usePlayerSlice((s) => s.trackId);
-  const id = p.neighbour(dir);
+  const id = useSyncExternalStore(p.subscribeQueue, () => p.neighbour(dir));
   const name = id === null ? null : p.neighbourTitle(dir);
+  const hint = useShortcutHint(dir < 0 ? "prev-track" : "next-track");
   const base = dir < 0 ? translate("Previous track") : translate("Next track");
   const tip =
     id === null
@@ -49,7 +55,7 @@ function StepButton({ dir }: { dir: 1 | -1 }) {
     <button
       type="button"
       className="ply-btn ply-step"
-      aria-label={base + shortcutHint(dir < 0 ? "prev-track" : "next-track")}
+      aria-label={base + hint}
       aria-disabled={id === null || undefined}
       title={tip}
       onClick={() => void p.stepTrack(dir)}
@@ -68,11 +74,12 @@ function PlayButton() {
   const loaded = usePlayerSlice((s) => s.trackId !== null);
   const moved = usePlayerSlice((s) => s.problem?.kind === "moved");
   const off = !loaded || moved;
+  const hint = useShortcutHint("play-pause");
   const version = label ? `, ${label}` : "";
   const aria = playing ? translate("Pause {title}{version}", { title, version }) : translate("Play {title}{version}", { title, version });
   const tip = moved
     ? translate("Find the file to play")
-    : (playing ? translate("Pause") : translate("Play")) + shortcutHint("play-pause");
+    : (playing ? translate("Pause") : translate("Play")) + hint;
   return (
     <button
       type="button"

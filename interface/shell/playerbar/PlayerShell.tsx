@@ -9,7 +9,7 @@ import type { PlayerState } from "../../files/player";
 import { Icon } from "../../lib/icons";
 import { reducedMotion } from "../frame";
 import { translate } from "../texts";
-import { PlayerBar, shortcutHint, type PlayerBarProps } from "./PlayerBar";
+import { PlayerBar, useShortcutHint, type PlayerBarProps } from "./PlayerBar";
 import { FrozenState, usePlayer, usePlayerSlice } from "./usePlayer";
 import "./playerbar.css";
 
@@ -18,7 +18,8 @@ const LEAVE_MS = 180;
 export function PlayerTab({ folded, leaving }: { folded: boolean; leaving: boolean }) {
   const p = usePlayer();
   const playing = usePlayerSlice((s) => s.playing);
-  const text = (folded ? translate("Show the player") : translate("Hide the player")) + shortcutHint("hide-player");
+  const hint = useShortcutHint("hide-player");
+  const text = (folded ? translate("Show the player") : translate("Hide the player")) + hint;
   return (
     <button
       type="button"

@@ -1,11 +1,11 @@
 // The version picker: the current item's label, and with several items a pill that opens
 // the list of versions (or stems) above it.
 
-import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type KeyboardEvent } from "react";
 import { formatClock, versionOfCount } from "../../files/player";
 import { Icon } from "../../lib/icons";
 import { reducedMotion } from "../frame";
-import { keysLabelOf } from "../shortcuts";
+import { keysLabelOf, onShortcutsChange } from "../shortcuts";
 import { translate } from "../texts";
 import { usePlayer, usePlayerSlice } from "./usePlayer";
 
@@ -64,6 +64,7 @@ export function VersionPicker({ narrow }: { narrow: boolean }) {
   const [pillLabelRef, pillCut] = useCut<HTMLSpanElement>(current?.label ?? "");
   const [plainRef, plainCut] = useCut<HTMLSpanElement>(current?.label ?? "");
   const stems = items[0]?.kind === "stem";
+  const hint = useSyncExternalStore(onShortcutsChange, () => keysLabelOf("next-version"));
   const listName = stems ? translate("Stems") : translate("Versions");
 
   const close = (refocus: boolean) => {
@@ -111,7 +112,6 @@ export function VersionPicker({ narrow }: { narrow: boolean }) {
   const label = stems
     ? translate("Version: {line}. Show all stems", { line })
     : translate("Version: {line}. Show all versions", { line });
-  const hint = keysLabelOf("next-version");
   const tooltip =
     (pillCut ? `${label}\n` : "") + listName + (hint ? ` ${translate("({hint} next)", { hint })}` : "");
 

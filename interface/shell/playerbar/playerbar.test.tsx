@@ -89,6 +89,21 @@ describe("the bar's layout", () => {
     expect(document.body.classList.contains("has-player")).toBe(false);
   });
 
+  it("previous and next follow the queue: names, unknown names, none", async () => {
+    widthIs(1200);
+    const t = makeTestPlayer();
+    mount(t);
+    await playing(t);
+    const next = () => screen.getByRole("button", { name: "Next track (Ctrl + ↓)" });
+    const prev = () => screen.getByRole("button", { name: "Previous track (Ctrl + ↑)" });
+    expect(next().getAttribute("title")).toBe("No track below");
+    expect(next().getAttribute("aria-disabled")).toBe("true");
+    act(() => t.player.setQueue(["t0", "t1", "t2"], () => true, (id) => (id === "t2" ? "Dawn" : null)));
+    expect(next().getAttribute("title")).toBe("Next track: Dawn");
+    expect(next().getAttribute("aria-disabled")).toBeNull();
+    expect(prev().getAttribute("title")).toBe("Previous track");
+  });
+
   it("forget leaves Nothing to play, an off play button and –:––", async () => {
     widthIs(1200);
     const t = makeTestPlayer();
