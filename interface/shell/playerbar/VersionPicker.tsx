@@ -21,10 +21,11 @@ function useCut<T extends HTMLElement>(text: string): [React.RefObject<T | null>
   return [ref, cut];
 }
 
-function Row({ label, secs, selected, cursor, onPick, rowRef }: {
+function Row({ label, secs, selected, settled, cursor, onPick, rowRef }: {
   label: string;
   secs: number | null;
   selected: boolean;
+  settled: boolean;
   cursor: boolean;
   onPick(): void;
   rowRef(el: HTMLDivElement | null): void;
@@ -36,7 +37,7 @@ function Row({ label, secs, selected, cursor, onPick, rowRef }: {
       role="option"
       aria-selected={selected}
       tabIndex={cursor ? 0 : -1}
-      className={"ply-vp-row" + (selected ? " is-current" : "") + (cursor ? " is-cursor" : "")}
+      className={"ply-vp-row" + (selected ? " is-current" : "") + (settled ? " is-settled" : "") + (cursor ? " is-cursor" : "")}
       onClick={onPick}
     >
       <span className="ply-vp-mark" aria-hidden="true" />
@@ -56,6 +57,9 @@ export function VersionPicker({ narrow }: { narrow: boolean }) {
   const [open, setOpen] = useState(false);
   const [leaving, setLeaving] = useState(false);
   const [cursor, setCursor] = useState(index);
+  // The highlight slides to the current row; its mark takes the accent once it arrives.
+  const [highlight, setHighlight] = useState<{ top: number; height: number } | null>(null);
+  const [settled, setSettled] = useState(index);
   const root = useRef<HTMLDivElement>(null);
   const pill = useRef<HTMLButtonElement>(null);
   const rows = useRef<(HTMLDivElement | null)[]>([]);
@@ -91,6 +95,15 @@ export function VersionPicker({ narrow }: { narrow: boolean }) {
     document.addEventListener("pointerdown", onDown, true);
     return () => document.removeEventListener("pointerdown", onDown, true);
   }, [open]);
+
+  useLayoutEffect(() => {
+    if (!open) return setHighlight(null);
+    const row = rows.current[index];
+    if (row) setHighlight({ top: row.offsetTop, height: row.offsetHeight });
+    if (reducedMotion()) return setSettled(index);
+    const timer = setTimeout(() => setSettled(index), LEAVE_MS);
+    return () => clearTimeout(timer);
+  }, [open, index]);
 
   useEffect(() => {
     if (!open) return;
@@ -159,12 +172,16 @@ export function VersionPicker({ narrow }: { narrow: boolean }) {
           className={"ply-vp-list" + (open ? "" : " is-leaving")}
           onKeyDown={onListKey}
         >
+          {highlight && (
+            <span className="ply-vp-highlight" style={{ top: highlight.top, height: highlight.height }} aria-hidden="true" />
+          )}
           {items.map((item, i) => (
             <Row
               key={item.id}
               label={item.label}
               secs={item.secs}
               selected={i === index}
+              settled={i === index && settled === index}
               cursor={i === cursor}
               onPick={() => pick(i)}
               rowRef={(el) => void (rows.current[i] = el)}
