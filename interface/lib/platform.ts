@@ -13,6 +13,8 @@ declare global {
       supportEmail?: string;
       updateService?: string;
       downloadPage?: string;
+      // The local audio server's base address (origin and token).
+      mediaBase?: string;
     };
   }
 }

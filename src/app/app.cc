@@ -190,7 +190,8 @@ void run(const TestHooks& test) {
                         {"supportForm", config->support_form},
                         {"supportEmail", config->support_email},
                         {"updateService", test.update_service.empty() ? config->updater.service : test.update_service},
-                        {"downloadPage", config->download_page}};
+                        {"downloadPage", config->download_page},
+                        {"mediaBase", media_server_base(page_origin)}};
   gtk::WebHostHooks hooks;
   hooks.view_created = [&test](gtk::Window& w) {
     if (w.label() == "main" && test.main_view_created) test.main_view_created(w);

@@ -55,4 +55,10 @@ std::string media_server_origin(std::string_view page_origin) {
   return origin;
 }
 
+std::string media_server_base(std::string_view page_origin) {
+  if (media_server_origin(page_origin).empty()) return {};
+  auto server = platform::shared_media_server();
+  return server ? (*server)->base() : std::string();
+}
+
 }  // namespace tw::app

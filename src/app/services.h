@@ -33,5 +33,8 @@ void relaunch_program();
 // The local media server's origin ("http://127.0.0.1:{port}"), or empty when none runs.
 // `page_origin` is the program's own origin, whose pages the server answers.
 std::string media_server_origin(std::string_view page_origin);
+// The server's base address (origin and token) the page builds each file's address from;
+// empty when the server could not start.
+std::string media_server_base(std::string_view page_origin);
 
 }  // namespace tw::app

@@ -28,6 +28,7 @@ import { cardChecks } from "./card.mjs";
 import { updateChecks } from "./updates.mjs";
 import { boardChecks } from "./board.mjs";
 import { usageChecks } from "./usage.mjs";
+import { playerChecks, playerLoopChecks } from "./player.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -322,5 +323,7 @@ cardChecks({ check, program, outDir });
 updateChecks({ check, program, outDir });
 boardChecks({ check, program, outDir });
 usageChecks({ check, program, outDir });
+playerChecks({ check, program, outDir });
+playerLoopChecks({ check, program });
 
 await runChecks(checks);

@@ -66,6 +66,8 @@ export interface BoardViewProps {
   onSearchChange(query: string): void;
   // The player's play button for a card; absent until the player exists.
   cardExtra?: (track: Track) => { play?: ReactNode };
+  // The cards in the order on screen (column after column), each time it changes.
+  onShownOrder?: (ids: readonly string[]) => void;
   selectionRef?: MutableRefObject<readonly string[]>;
   clearRef?: MutableRefObject<(() => void) | null>;
   commandsRef?: MutableRefObject<BoardCommands | null>;
@@ -120,6 +122,8 @@ export function BoardView(props: BoardViewProps) {
   const shownSet = useMemo(() => new Set(onBoard.filter((t) => !query || trackMatches(t, query)).map((t) => t.id)), [onBoard, query]);
   const shownColumns = useMemo(() => columns.map((c) => ({ ...c, tracks: c.tracks.filter((t) => shownSet.has(t.id)) })), [columns, shownSet]);
   const order = useMemo(() => shownOrder(columns, (id) => shownSet.has(id)), [columns, shownSet]);
+  const onShownOrder = props.onShownOrder;
+  useEffect(() => onShownOrder?.(order), [order, onShownOrder]);
   const tickedInOrder = useMemo(() => boardOrder(columns, [...ticks.ticked]), [columns, ticks.ticked]);
   const hasStages = stages.length > 0;
 

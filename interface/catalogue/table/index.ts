@@ -6,3 +6,4 @@ export * from "./tableSeams";
 export * from "./duplicateNames";
 export { DotFace, StatusDot, type StatusDotProps } from "./StatusDot";
 export { useStatusPicker, type StatusPickerApi } from "./StatusPicker";
+export { connectTablePlayer, type TablePlayer } from "./playerLink";

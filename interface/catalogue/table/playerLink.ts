@@ -12,8 +12,8 @@ export interface PlayerView {
 export interface TablePlayer {
   get(): PlayerView;
   subscribe(listener: () => void): () => void;
-  playTrack(trackId: string): boolean;
-  setQueue(ids: readonly string[], playable: (id: string) => boolean, titleOf: (id: string) => string): void;
+  playTrack(trackId: string): boolean | Promise<boolean>;
+  setQueue(ids: readonly string[], playable: (id: string) => boolean, titleOf: (id: string) => string | null): void;
 }
 
 let player: TablePlayer | null = null;

@@ -16,10 +16,22 @@ export function useTablePlayer(
 ): { player: TablePlayer | null; playerView: PlayerView | null } {
   const [, setPlayerTick] = useState(0);
   useEffect(() => {
-    let off = tablePlayer()?.subscribe(() => setPlayerTick((n) => n + 1));
+    // The player publishes its position on every frame while playing; the table shows only
+    // which track plays, so it renders again only when that changes.
+    let seen = "";
+    const follow = () => {
+      const v = tablePlayer()?.get();
+      const now = v ? `${v.trackId}\u0000${v.playing}\u0000${v.title}` : "";
+      if (now === seen) return;
+      seen = now;
+      setPlayerTick((n) => n + 1);
+    };
+    let off = tablePlayer()?.subscribe(follow);
     const unwatch = onTablePlayerChange(() => {
       off?.();
-      off = tablePlayer()?.subscribe(() => setPlayerTick((n) => n + 1));
+      off = tablePlayer()?.subscribe(follow);
+      seen = "";
+      follow();
       setPlayerTick((n) => n + 1);
     });
     return () => {

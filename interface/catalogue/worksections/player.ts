@@ -16,7 +16,7 @@ export interface PlayerItem {
 export interface PlayerState {
   trackId: string | null;
   title: string;
-  items: PlayerItem[];
+  items: readonly PlayerItem[];
   index: number;
   playing: boolean;
   loading: boolean;
@@ -30,7 +30,7 @@ export interface PlayerState {
 export interface WorkPlayer {
   get(): PlayerState;
   subscribe(listener: () => void): () => void;
-  playItemAt(trackId: string, title: string, items: PlayerItem[], index: number, start: number): void;
+  playItemAt(trackId: string, title: string, items: readonly PlayerItem[], index: number, start: number): void;
 }
 
 export interface PlayDeps {
@@ -113,7 +113,7 @@ export async function playFromTime(deps: PlayDeps, trackId: string, seconds: num
   };
 
   let title: string;
-  let items: PlayerItem[];
+  let items: readonly PlayerItem[];
   let index: number;
   if (start.trackId === trackId && start.items.length > 0) {
     title = start.title;

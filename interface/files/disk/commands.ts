@@ -100,3 +100,10 @@ export async function pathsExist(paths: readonly string[]): Promise<boolean[]> {
   if (paths.length === 0) return [];
   return invoke<boolean[]>("paths_exist", { paths });
 }
+
+// One last-write time per path (Unix seconds), null for a path that is no readable file; a
+// failed job answers all null.
+export async function pathsMtime(paths: readonly string[]): Promise<(number | null)[]> {
+  if (paths.length === 0) return [];
+  return invoke<(number | null)[]>("paths_mtime", { paths });
+}

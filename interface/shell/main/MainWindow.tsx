@@ -42,6 +42,7 @@ import { useShowFiltered } from "./showFiltered";
 import { InsightsView } from "../../catalogue/insights";
 import { heldUpdate, subscribeUpdateOffer, UpdateOffer, useUpdateOffer } from "../../services/updates";
 import { useUsageWiring } from "./usageWiring";
+import { usePlayerWiring } from "./playerWiring";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib" || view === "wip" || view === "rel" || view === "dash";
@@ -139,6 +140,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const closeSettings = useCallback(() => frame.closeSettings(), [frame]);
   const { pendingFacet, onPendingFacetConsumed, showFiltered, showWithValue } = useShowFiltered(store, closeSettings);
   const duplicates = useDuplicates(store, state, showFiltered);
+  const playerWiring = usePlayerWiring(store, state);
   const releasesView = useReleasesView(store, state, closeSettings, openSettings);
   const counts = useMemo(
     () => ({
@@ -301,6 +303,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                 actions={actions}
                 commandsRef={viewCommands}
                 stepRef={boardStepRef}
+                onShownOrder={playerWiring.boardQueue}
+                cardExtra={playerWiring.cardExtra}
                 onOpenStages={tabContent("inprogress") ? () => openSettings("inprogress") : undefined}
               />
             )}
@@ -369,6 +373,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {exportDialog}
       {stageWiring.dialog}
       {addTrackDialog}
+      {playerWiring.bar}
       <UpdateOffer />
       {usagePrompt}
       <UndoCard scheduler={store.undo} />

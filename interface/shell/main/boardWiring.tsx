@@ -1,7 +1,8 @@
 // The main window's side of the board: its moves, its column rename and the view itself,
 // with the handles the commands reach.
 
-import { useEffect, useMemo, useRef, type MutableRefObject } from "react";
+import { useEffect, useMemo, useRef, type MutableRefObject, type ReactNode } from "react";
+import type { Track } from "../../catalogue/store";
 import { moveToStage, renameStage, stepSelectedCards, type BoardColumn, type BoardMoveHost } from "../../catalogue/board";
 import { BoardView, type BoardCommands, type RenameAnswer } from "../../catalogue/boardview";
 import { QueueTimeoutError } from "../../catalogue/changes";
@@ -88,6 +89,8 @@ export function MainBoard(props: {
   stepRef: MutableRefObject<{ step(kind: "stage" | "card", dir: -1 | 1): void } | null>;
   shownColumnsRef?: MutableRefObject<BoardColumn[] | null>;
   onOpenStages?: () => void;
+  onShownOrder?: (ids: readonly string[]) => void;
+  cardExtra?: (track: Track) => { play?: ReactNode };
 }) {
   const { store, state, actions } = props;
   const host = useMemo(() => boardMoveHost(store), [store]);
@@ -113,6 +116,8 @@ export function MainBoard(props: {
       commandsRef={props.commandsRef}
       shownColumnsRef={props.shownColumnsRef}
       stepRef={props.stepRef}
+      onShownOrder={props.onShownOrder}
+      cardExtra={props.cardExtra}
     />
   );
 }

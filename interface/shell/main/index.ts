@@ -4,3 +4,4 @@
 export * from "./MainWindow";
 export * from "./confirm";
 export * from "./sideErrorStrip";
+export { setCardFindFiles } from "./playerWiring";
