@@ -7,6 +7,7 @@
 #include "spreadsheet/commands.h"
 #include "diag/commands.h"
 #include "updates/commands.h"
+#include "fill/commands.h"
 
 namespace tw {
 
@@ -22,6 +23,7 @@ CommandTable program_commands() {
   spreadsheet::register_commands(table);
   diag::register_commands(table);
   updates::register_commands(table);
+  fill::register_commands(table);
   return table;
 }
 
