@@ -11,7 +11,7 @@ packages=(
   libswresample-dev ffmpeg libzip-dev libexpat1-dev libx11-dev libxtst-dev libblkid-dev libbrotli-dev
   libgtest-dev libgmock-dev
   python3-openpyxl xlsx2csv
-  xvfb xauth webkit2gtk-driver imagemagick dbus xclip xdotool
+  xvfb xauth openbox webkit2gtk-driver imagemagick dbus xclip xdotool
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   clang libclang-rt-14-dev sqlite3 nodejs npm
 )

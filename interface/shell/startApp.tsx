@@ -4,6 +4,7 @@
 import { createRoot } from "react-dom/client";
 import { mirrorAppState, openCatalog } from "../catalogue/store";
 import { SideWindow, type SideMode } from "../side/window";
+import "../side/fill";
 import { addWindowsFonts, applyAppearance, setZoom, stepZoom, installContextMenuBlock, installLinkStatus, installPixelSnapping } from "./frame";
 import { ConfirmProvider, MainWindow, installSideErrorStrip } from "./main/index";
 import { invoke } from "./host";

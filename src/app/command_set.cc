@@ -8,6 +8,7 @@
 #include "diag/commands.h"
 #include "updates/commands.h"
 #include "usage/commands.h"
+#include "fill/commands.h"
 
 namespace tw {
 
@@ -24,6 +25,7 @@ CommandTable program_commands() {
   diag::register_commands(table);
   updates::register_commands(table);
   usage::register_commands(table);
+  fill::register_commands(table);
   return table;
 }
 

@@ -29,6 +29,7 @@ import { updateChecks } from "./updates.mjs";
 import { boardChecks } from "./board.mjs";
 import { usageChecks } from "./usage.mjs";
 import { playerChecks, playerLoopChecks } from "./player.mjs";
+import { fillChecks } from "./fill.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -325,5 +326,6 @@ boardChecks({ check, program, outDir });
 usageChecks({ check, program, outDir });
 playerChecks({ check, program, outDir });
 playerLoopChecks({ check, program });
+fillChecks({ check, program, outDir, build });
 
 await runChecks(checks);

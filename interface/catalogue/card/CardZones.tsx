@@ -173,7 +173,7 @@ export function CardZones(c: ZoneCtx) {
     out.push(
       <section key={zone.id} className="card-zone card-rise" data-zone={zone.id} style={c.rise(out.length + 1)}>
         <div className="card-zone-head">
-          <button type="button" className="card-zone-toggle" data-fill-pass aria-expanded={open} onClick={() => c.toggle(zone.id)}>
+          <button type="button" className="card-zone-toggle pzone-toggle" data-fill-pass aria-expanded={open} onClick={() => c.toggle(zone.id)}>
             {open ? "▾" : "▸"} {translate(zone.name)}
           </button>
           {hasRows && (

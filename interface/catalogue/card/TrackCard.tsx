@@ -33,6 +33,7 @@ import { cardWorkSections } from "./slots";
 import { tagLineOf } from "./TagLineEditor";
 import { emptyTagGraph } from "./tagSuggest";
 import "./card.css";
+import { fillClickLayer } from "../filllayer";
 
 export type { FillProps } from "./YourDetails";
 
@@ -82,6 +83,9 @@ export interface TrackCardProps {
   onOpenPlatformSettings?(): void;
 }
 
+// Without the fill option nothing pastes.
+const pasteNothing = async () => false;
+
 const ALL_ZONES: readonly ZoneId[] = ["distribution", "metadata", "files", "codes", "checks"];
 const RISE_STEP_MS = 20;
 const RISE_STEPS = 6;
@@ -113,6 +117,7 @@ export function TrackCard(props: TrackCardProps) {
   const live = useRef(props);
   live.current = props;
   const root = useRef<HTMLElement>(null);
+  fillClickLayer(root, fill, props.fill?.paste ?? pasteNothing);
   const alive = useRef(true);
   useEffect(() => {
     alive.current = true;

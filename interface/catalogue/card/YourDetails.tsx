@@ -5,6 +5,8 @@ import { translate } from "../../shell/texts";
 
 export interface FillProps {
   on: boolean;
+  // Pastes a value into the program the user came from; true when it was pasted.
+  paste?(text: string): Promise<boolean>;
   // The user's details as label and value; the fill panel passes them in.
   you?: { label: string; value: string }[];
   onEditYou?(): void;
@@ -14,7 +16,7 @@ export function YourDetails({ fill, rise }: { fill: FillProps; rise(i: number): 
   const rows = (fill.you ?? []).filter((r) => r.value.trim());
   return (
     <section className="card-you card-rise" style={rise(0)}>
-      <div className="card-zone-head">
+      <div className="card-zone-head" data-fill-keep>
         <h3>{translate("Your details")}</h3>
         {fill.onEditYou && (
           <button type="button" data-fill-pass onClick={fill.onEditYou}>
@@ -24,14 +26,16 @@ export function YourDetails({ fill, rise }: { fill: FillProps; rise(i: number): 
       </div>
       {rows.length > 0 ? (
         rows.map((r) => (
-          <div key={r.label} className="card-row" data-fill={r.value.trim()}>
-            <span className="card-label">{r.label || "—"}</span>
-            <span>{r.value}</span>
+          <div key={r.label} className="card-row">
+            <span className="card-label" data-fill-keep>
+              {r.label || "—"}
+            </span>
+            <span data-fill={r.value}>{r.value}</span>
           </div>
         ))
       ) : (
         <>
-          <p>{translate("Your artist name, publisher and PRO codes — fill them in once and they’re here every time.")}</p>
+          <p data-fill-keep>{translate("Your artist name, publisher and PRO codes — fill them in once and they’re here every time.")}</p>
           {fill.onEditYou && (
             <button type="button" data-fill-pass onClick={fill.onEditYou}>
               {translate("Add your details")}

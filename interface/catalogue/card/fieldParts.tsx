@@ -35,7 +35,7 @@ export function CopyButton(p: { value: string; label: string; notice(text: strin
   return (
     <button
       type="button"
-      className={`card-copy card-copy-${variant}${copied ? " copied" : ""}`}
+      className={`card-copy copybtn card-copy-${variant}${copied ? " copied" : ""}`}
       disabled={!p.value.trim()}
       title={name}
       aria-label={name}
@@ -68,7 +68,7 @@ export function FieldRow(p: FieldRowProps) {
   const empty = translate("This field is empty.");
   return (
     <div
-      className={`card-row card-row-${p.align ?? "center"}`}
+      className={`card-row frow card-row-${p.align ?? "center"}`}
       data-field={p.field}
       data-fill={!p.noFill && value ? value : undefined}
       onContextMenu={
@@ -87,11 +87,11 @@ export function FieldRow(p: FieldRowProps) {
           : undefined
       }
     >
-      <span className="card-label" title={p.labelTip}>
+      <span className="card-label frow-label" title={p.labelTip}>
         {p.label}
         {p.labelNote !== undefined && p.labelNote !== "" && <span className="card-label-note"> ({p.labelNote})</span>}
       </span>
-      <div className="card-row-body">{p.children}</div>
+      <div className="card-row-body frow-value">{p.children}</div>
     </div>
   );
 }
@@ -145,7 +145,7 @@ export function AutoText(p: AutoTextProps) {
         onBlur={p.onBlur}
       />
       <SearchFieldOverlay field={box} value={p.value} query={p.query ?? ""} />
-      {p.corner && <span className="card-auto-corner">{p.corner}</span>}
+      {p.corner && <span className="card-auto-corner autotext-corner">{p.corner}</span>}
       {clipped && (
         <button type="button" className="card-auto-more" onClick={() => setOpen(!opened)}>
           {translate(opened ? "Show less" : "Show all")}

@@ -60,7 +60,7 @@ setTableSeams({
   renderColumnsChooser: (v) => <ColumnsChooser view={v} />,
   openColumnsChooser: () => requestColumnsChooser(),
   // Focus mode exists; fill mode arrives with the fill assistant.
-  sideModes: ["focus"],
+  sideModes: ["focus", "fill"],
   renderStartScreen: (a) => (
     <StartHere
       doors={offeredDoors((view) => view === "lib")}

@@ -30,10 +30,14 @@ export function SideWindow({ mode }: { mode: SideMode }) {
   return (
     <div className="side-window" data-mode={shownMode}>
       {shownMode === "fill" ? (
-        <>
-          <SideHeader />
-          <div className="side-fill-seam">{fill?.(data)}</div>
-        </>
+        fill ? (
+          <div className="side-fill-seam">{fill(data)}</div>
+        ) : (
+          <>
+            <SideHeader />
+            <div className="side-fill-seam" />
+          </>
+        )
       ) : (
         <FocusPanel data={data} onSetStatus={setStatus} />
       )}

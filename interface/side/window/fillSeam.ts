@@ -1,5 +1,6 @@
-// Fill mode's panel belongs to the fill assistant, which registers it here. Until it does,
-// the window in fill mode shows its header and an empty body: nothing pretends to paste.
+// Fill mode's panel belongs to the fill assistant, which registers it here and draws the
+// header itself. Until it does, the window in fill mode shows a bare header and an empty
+// body: nothing pretends to paste.
 
 import type { ReactNode } from "react";
 import type { SideData } from "./sideData";
