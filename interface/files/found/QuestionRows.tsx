@@ -333,7 +333,7 @@ function Choices({ asked, busy, onPick }: { asked: Asked; busy: boolean; onPick:
         {asked.choices.map((c) => (
           <button key={c.answer} type="button" role="radio" aria-checked={false} className="found-radio" disabled={busy || c.disabled} onClick={() => onPick(c)}>
             <RadioMark on={false} />
-            <span className="found-radio-label">{c.label}</span>
+            <span className="found-radio-label">{c.label}</span>{" "}
             {c.note && <span className="found-radio-note">{c.note}</span>}
           </button>
         ))}
@@ -467,7 +467,7 @@ export function PairRow({ pair, state, places, crumbPlaces, busy, onAnswer, onCh
           {choices.map((c) => (
             <button key={c.id} type="button" role="radio" aria-checked={false} className="found-radio" disabled={busy} onClick={() => onAnswer(pair, c.id, c.word)}>
               <RadioMark on={false} />
-              <span className="found-radio-label">{c.label}</span>
+              <span className="found-radio-label">{c.label}</span>{" "}
               {c.note && <span className="found-radio-note">{c.note}</span>}
             </button>
           ))}
