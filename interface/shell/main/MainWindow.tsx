@@ -33,6 +33,7 @@ import { useListWiring } from "./listWiring";
 import { useExportDialog } from "./exportWiring";
 import { useStageWiring } from "./stageWiring";
 import { useAddTrackDialog } from "./addTrackWiring";
+import { useFoundDialog } from "./foundWiring";
 import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps } from "./boardWiring";
 import "../clear";
@@ -104,6 +105,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const exportDialog = useExportDialog(store, state, frame);
   const stageWiring = useStageWiring(store, state);
   const addTrackDialog = useAddTrackDialog(store, state);
+  const foundDialog = useFoundDialog(store, state);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -363,6 +365,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {exportDialog}
       {stageWiring.dialog}
       {addTrackDialog}
+      {foundDialog}
       <UpdateOffer />
       <UndoCard scheduler={store.undo} />
       <div className="sr-only" aria-live="polite">
