@@ -7,8 +7,8 @@ import type { UndoAction } from "../../catalogue/changes";
 import { setTransport, type Database, type Transport } from "../../shell/host";
 import { addList, addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { isReadCut, placeIndexCache, resetDiskCacheForTests } from "../disk";
-import { applyAnswers, type Answers } from "../scanmodel";
-import { addPlace, loadFileAnswers, resetPlaceMovesForTests, setPlaceBackupOf } from "../storage";
+import { answersForPlace, applyAnswers, type Answers } from "../scanmodel";
+import { addPlace, loadFileAnswers, loadPlaces, resetPlaceMovesForTests, setPlaceBackupOf } from "../storage";
 import { AUDIO_SLICE, applyFound, type ApplyInput, type ListChoice } from "./applying";
 import { readFound, type FoundRead } from "./reading";
 
@@ -266,6 +266,30 @@ describe("applying", () => {
     expect(await linked()).toEqual([order[0]]);
     await got.undo!();
     expect(await linked()).toEqual([]);
+  });
+
+  it("a pair answered They are not copies is remembered and not asked again, also after undo; a pair answered with a folder marks the other a copy", async () => {
+    for (const p of ["A", "B"]) for (const t of ["Night Drive", "Sunrise Glow"]) wav(`${p}/${t}/${t}.wav`);
+    await addTrack(cat.db, { title: "Night Drive" });
+    await addTrack(cat.db, { title: "Sunrise Glow" });
+    const a = await addPlace(cat.db, place(at("A")));
+    const b = await addPlace(cat.db, place(at("B")));
+    const r = await read(cat.db, "all");
+    expect(r.pairs.map((p) => [p.key, p.questions.length])).toEqual([[`places:${a}|${b}`, 2]]);
+    const pair = r.pairs[0];
+
+    // Chosen folder: every copy question answered inside it, the other folder becomes its copy.
+    const given = answersForPlace(r.model, pair, at("A"));
+    const chosen = await apply(cat.db, r, { ...r.answers, questions: given }, { scope: "all", pairAnswers: { [pair.key]: a } });
+    expect(chosen.message).toBe("Linked files for 2 tracks");
+    expect((await loadPlaces(cat.db)).map((p) => [p.id, p.backupOf])).toEqual([[a, null], [b, a]]);
+    await chosen.undo!();
+    expect((await loadPlaces(cat.db)).map((p) => p.backupOf)).toEqual([null, null]);
+
+    const notCopies = await apply(cat.db, r, r.answers, { scope: "all", pairAnswers: { [pair.key]: null } });
+    expect((await loadFileAnswers(cat.db)).get(pair.key)).toBe("not-copies");
+    expect(notCopies.message).toBeNull();
+    expect((await read(cat.db, "all")).pairs).toEqual([]);
   });
 
   it("applying links that change nothing writes no undo entry and says so", async () => {
