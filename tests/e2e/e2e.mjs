@@ -26,6 +26,7 @@ import { exportChecks } from "./export.mjs";
 import { addTrackChecks } from "./add_track.mjs";
 import { cardChecks } from "./card.mjs";
 import { updateChecks } from "./updates.mjs";
+import { foundChecks } from "./found.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -318,5 +319,6 @@ exportChecks({ check, program, outDir });
 addTrackChecks({ check, program, outDir });
 cardChecks({ check, program, outDir });
 updateChecks({ check, program, outDir });
+foundChecks({ check, program, outDir });
 
 await runChecks(checks);
