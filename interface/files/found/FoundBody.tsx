@@ -32,7 +32,8 @@ export interface FoundBodyProps {
   fresh: FoundRead["answers"]["fresh"];
   chosen: Record<string, Finding>;
   noFiles: Record<string, NoFilesState>;
-  choosing: string | null;
+  // The track whose folder is being chosen, and whether it is being read yet.
+  choosing: { id: string; reading: boolean } | null;
   lists: readonly List[];
   list: ListChoice;
   stage: "catalog" | "in_progress";
@@ -237,7 +238,7 @@ export function FoundBody(props: FoundBodyProps) {
                 year={t?.year}
                 chosen={props.chosen[id]}
                 state={props.noFiles[id]}
-                reading={props.choosing === id}
+                reading={props.choosing?.id === id && props.choosing.reading}
                 waiting={props.choosing !== null}
                 busy={busy}
                 onChoose={() => props.onChoose(id)}
@@ -351,13 +352,11 @@ function ListMenu(
           <button type="button" role="menuitem" onClick={() => (props.onList({ listId: null }), props.setOpen(false))}>
             {translate("Unfiled")}
           </button>
-          {lists
-            .filter((l) => !l.archived)
-            .map((l) => (
-              <button key={l.id} type="button" role="menuitem" onClick={() => (props.onList({ listId: l.id }), props.setOpen(false))}>
-                {l.name}
-              </button>
-            ))}
+          {lists.map((l) => (
+            <button key={l.id} type="button" role="menuitem" onClick={() => (props.onList({ listId: l.id }), props.setOpen(false))}>
+              {l.name}
+            </button>
+          ))}
           <button
             type="button"
             role="menuitem"

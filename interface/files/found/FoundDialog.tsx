@@ -59,7 +59,7 @@ export function FoundDialog(props: FoundDialogProps) {
   const [fresh, setFresh] = useState<FoundRead["answers"]["fresh"]>({});
   const [chosen, setChosen] = useState<Record<string, Finding>>({});
   const [noFiles, setNoFiles] = useState<Record<string, NoFilesState>>({});
-  const [choosing, setChoosing] = useState<string | null>(null);
+  const [choosing, setChoosing] = useState<{ id: string; reading: boolean } | null>(null);
   const [lists, setLists] = useState<readonly List[] | null>(props.lists ?? null);
   const [list, setList] = useState<ListChoice>({ listId: props.defaultListId ?? null });
   const [stage, setStage] = useState<"catalog" | "in_progress">("catalog");
@@ -237,14 +237,17 @@ export function FoundDialog(props: FoundDialogProps) {
       if (!track) return;
       const title = track.title.trim();
       let folder: string | null;
+      setChoosing({ id: trackId, reading: false });
       try {
         folder = await pickFolder(title ? translate("Choose the folder for {title}", { title }) : translate("Choose the folder for this track"));
       } catch {
+        if (open.current) setChoosing(null);
         props.onFlash(translate("Couldn’t open the folder window. Try again."));
         return;
       }
-      if (!folder || !open.current) return;
-      setChoosing(trackId);
+      if (!open.current) return;
+      if (!folder) return setChoosing(null);
+      setChoosing({ id: trackId, reading: true });
       try {
         const index = await readPlaceIndex(folder);
         if (!open.current) return;
