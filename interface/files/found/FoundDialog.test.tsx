@@ -4,7 +4,9 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
+import { setTransport, type Transport } from "../../shell/host";
 import { ConfirmProvider, confirmOpen } from "../../shell/main/confirm";
+import { addPlace } from "../storage";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { resetDiskCacheForTests } from "../disk";
 import { FoundDialog, type FoundDialogProps } from "./FoundDialog";
@@ -137,5 +139,58 @@ describe("the found dialog", () => {
     expect(confirmOpen()).toBe(false);
     await waitFor(() => expect(calls.close).toBe(1));
     expect(calls.undo).toEqual(["Added 1 track. Linked files for 1 track"]);
+  });
+
+  it("a dialog showing only project-only entries, untouched, closes without asking", async () => {
+    file("Ocean/Ocean Tide.als");
+    const calls = open();
+    await screen.findByRole("checkbox", { name: "Add Ocean" });
+    fireEvent.keyDown(document.querySelector(".found-dialog")!, { key: "Escape" });
+    expect(calls.close).toBe(1);
+  });
+
+  it("No files: a chosen folder with the track's files links them; a folder of another track offers it with a note", async () => {
+    file("Music/Night Drive/Night Drive.wav");
+    file("Elsewhere/Lost Tapes/Lost Tapes.wav");
+    file("Elsewhere/Ocean/Ocean.wav");
+    await addPlace(cat.db, { path: path.join(dir, "Music"), volumeUuid: null, volumeName: null, volumeRoot: null });
+    await addTrack(cat.db, { title: "Night Drive" });
+    await addTrack(cat.db, { title: "Lost Tapes", catalog_no: "7", year: 2020 });
+    const answers = [path.join(dir, "Elsewhere", "Ocean"), path.join(dir, "Elsewhere", "Lost Tapes")];
+    const titles: string[] = [];
+    let inner: Transport | null = null;
+    inner = setTransport({
+      request(cmd, args) {
+        if (cmd === "plugin:dialog|open") {
+          titles.push(String(args.title));
+          return Promise.resolve(JSON.stringify(answers.shift() ?? null));
+        }
+        return inner!.request(cmd, args);
+      },
+    });
+    try {
+      const calls = open({ scope: "all", path: undefined, startGroup: "none" });
+      const choose = await screen.findByRole("button", { name: "Choose a folder for Lost Tapes" });
+      expect(screen.getByText("Lost Tapes #7 2020")).toBeTruthy();
+      expect(mainButton().textContent).toBe("Link 1 track");
+      fireEvent.click(choose);
+      await screen.findByText("This folder is “Ocean”, not “Lost Tapes”. Link its files to this track?");
+      expect(titles).toEqual(["Choose the folder for Lost Tapes"]);
+      expect(mainButton().textContent).toBe("Link 1 track");
+      fireEvent.click(screen.getByRole("button", { name: "Link to this track" }));
+      expect(mainButton().textContent).toBe("Link 2 tracks");
+      expect(screen.queryByText(/Link its files to this track\?/)).toBeNull();
+      // Its own folder replaces the offered one.
+      fireEvent.click(screen.getByRole("button", { name: "Choose another folder for Lost Tapes" }));
+      await waitFor(() => expect(titles.length).toBe(2));
+      await waitFor(() => expect(screen.getByRole("button", { name: "Choose another folder for Lost Tapes" }).textContent).toBe("Choose another…"));
+      expect(mainButton().textContent).toBe("Link 2 tracks");
+      fireEvent.click(mainButton());
+      await waitFor(() => expect(calls.close).toBe(1));
+      const linked = await cat.db.select<{ path: string }>("SELECT v.path FROM track_versions v JOIN tracks t ON t.id = v.track_id WHERE t.title = 'Lost Tapes'");
+      expect(linked).toEqual([{ path: path.join(dir, "Elsewhere", "Lost Tapes", "Lost Tapes.wav") }]);
+    } finally {
+      setTransport(inner!);
+    }
   });
 });
