@@ -30,6 +30,7 @@ import { boardChecks } from "./board.mjs";
 import { usageChecks } from "./usage.mjs";
 import { playerChecks, playerLoopChecks } from "./player.mjs";
 import { fillChecks } from "./fill.mjs";
+import { foundChecks } from "./found.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -327,5 +328,6 @@ usageChecks({ check, program, outDir });
 playerChecks({ check, program, outDir });
 playerLoopChecks({ check, program });
 fillChecks({ check, program, outDir, build });
+foundChecks({ check, program, outDir });
 
 await runChecks(checks);

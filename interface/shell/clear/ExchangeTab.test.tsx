@@ -29,7 +29,8 @@ describe("the Import & export tab", () => {
   it("offers the setup again and the danger row; the import, folder and export rows come with their entries", () => {
     const c = context();
     const { unmount } = render(<ExchangeTab c={c} />);
-    expect(labels()).toEqual(["Run setup again…"]);
+    // The folder entry registers itself as the main window's code loads.
+    expect(labels()).toEqual(["Add tracks from a folder…", "Run setup again…"]);
     fireEvent.click(screen.getByText("Run setup again…"));
     fireEvent.click(screen.getByRole("button", { name: "Clear catalog…" }));
     expect([c.onRunSetup, c.onClear].map((f) => vi.mocked(f!).mock.calls.length)).toEqual([1, 1]);

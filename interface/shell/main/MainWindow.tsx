@@ -33,6 +33,7 @@ import { useListWiring } from "./listWiring";
 import { useExportDialog } from "./exportWiring";
 import { useStageWiring } from "./stageWiring";
 import { useAddTrackDialog } from "./addTrackWiring";
+import { useFoundDialog } from "./foundWiring";
 import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps, useWorkSections } from "./boardWiring";
 import "../clear";
@@ -110,6 +111,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const addTrackDialog = useAddTrackDialog(store, state);
   const updateHeld = useSyncExternalStore(subscribeUpdateOffer, heldUpdate) !== null;
   const usagePrompt = useUsageWiring({ db, opened: state.opened, version, setupShowing: state.setupStep !== 0, updateHeld });
+  const foundDialog = useFoundDialog(store, state);
   const [perf] = useState(() => perfOn());
   const load = useReloadMeasure(store, perf);
   const commitMs = useRef<number | null>(null);
@@ -374,6 +376,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {stageWiring.dialog}
       {addTrackDialog}
       {playerWiring.bar}
+      {foundDialog}
       <UpdateOffer />
       {usagePrompt}
       <UndoCard scheduler={store.undo} />

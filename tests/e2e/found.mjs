@@ -1,0 +1,121 @@
+// End to end, the found dialog: the sidebar's "Tracks from a folder…" opens the real GTK
+// folder chooser, answered as a user would (Ctrl+L, the path, Enter, typed with xdotool);
+// the dialog shows the folder's new track, adds it, and Ctrl+Z takes it away again. Saves a
+// screenshot of the dialog in the build folder.
+//
+// e2e.mjs registers these with `foundChecks`.
+
+import { execFileSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { withProgram } from "./driver.mjs";
+
+const CONTROL = "\uE009";
+const CHOOSER_TITLE = "Choose the folder your tracks live in";
+
+async function keys(d, held, key) {
+  const down = held.map((value) => ({ type: "keyDown", value }));
+  const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
+  await d.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
+  await d.releaseActions().catch(() => {});
+}
+
+async function clickText(d, css, text) {
+  const found = await d.script(
+    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] || e.getAttribute('aria-label') === arguments[1]);
+     if (!el) return null; el.scrollIntoView({block: 'center'}); el.dataset.e2e = 'target'; return true;`,
+    [css, text],
+  );
+  if (!found) throw new Error(`no ${css} reading ${text}`);
+  await d.centre("[data-e2e='target']");
+  await d.click(await d.find("[data-e2e='target']"));
+  await d.script("document.querySelector(\"[data-e2e='target']\")?.removeAttribute('data-e2e'); return null");
+}
+
+function xdotool(args, timeoutMs = 60000) {
+  return execFileSync("xdotool", args, { encoding: "utf8", timeout: timeoutMs }).trim();
+}
+
+// A mono 8 kHz 16-bit WAV file of one second.
+function wav(path) {
+  mkdirSync(dirname(path), { recursive: true });
+  const data = 16000;
+  const b = Buffer.alloc(44 + data);
+  b.write("RIFF", 0);
+  b.writeUInt32LE(36 + data, 4);
+  b.write("WAVEfmt ", 8);
+  b.writeUInt32LE(16, 16);
+  b.writeUInt16LE(1, 20);
+  b.writeUInt16LE(1, 22);
+  b.writeUInt32LE(8000, 24);
+  b.writeUInt32LE(16000, 28);
+  b.writeUInt16LE(2, 32);
+  b.writeUInt16LE(16, 34);
+  b.write("data", 36);
+  b.writeUInt32LE(data, 40);
+  writeFileSync(path, b);
+}
+
+const rows = "return document.querySelectorAll('.track-row[data-track-id]').length";
+
+export function foundChecks({ check, program, outDir }) {
+  check("found dialog: a folder chosen in the real chooser shows its new track, adds it, and Ctrl+Z removes it; screenshot", async () => {
+    await withProgram(program, "found", async (d, { root }) => {
+      await d.waitForCatalog();
+      await d.sql(
+        "INSERT INTO tracks (id, title, stage, catalog_no, added_at, touched_at) VALUES ('e2e-old', 'Older Song', 'catalog', '1', '2024-01-01 00:00:00', '2024-01-01 00:00:00')",
+      );
+      await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
+      await d.waitForCatalog();
+      await d.waitFor(rows, 1);
+      const folder = join(root, "music", "Night Drive");
+      wav(join(folder, "Night Drive.wav"));
+
+      await clickText(d, ".sb-add", "Add track");
+      await d.waitFor("return [...document.querySelectorAll('[role=menuitem]')].map((e) => e.textContent.trim()).includes('Tracks from a folder…')", true);
+      await clickText(d, "[role='menuitem']", "Tracks from a folder…");
+      const chooser = xdotool(["search", "--sync", "--onlyvisible", "--name", `^${CHOOSER_TITLE}$`]).split("\n")[0];
+      xdotool(["windowfocus", "--sync", chooser]);
+      // The chooser starts on Recent, where nothing can be opened: Alt+Home leaves it.
+      xdotool(["key", "--clearmodifiers", "alt+Home"]);
+      xdotool(["key", "--clearmodifiers", "ctrl+l"]);
+      xdotool(["type", "--clearmodifiers", "--delay", "30", `${join(root, "music")}/`]);
+      // The chooser completes the only folder inside as selected text: Delete takes it away.
+      xdotool(["key", "--clearmodifiers", "Delete"]);
+      xdotool(["key", "--clearmodifiers", "Return"]);
+
+      // Enter on a typed folder first opens it in the chooser; a second Enter picks it.
+      const opened = "return Boolean(document.querySelector('.found-dialog'))";
+      if (!(await d.waitFor(opened, true, 3000).then(() => true, () => false))) {
+        xdotool(["windowfocus", "--sync", chooser]);
+        xdotool(["key", "--clearmodifiers", "ctrl+l"]);
+        xdotool(["type", "--clearmodifiers", "--delay", "30", join(root, "music")]);
+        xdotool(["key", "--clearmodifiers", "Delete"]);
+        xdotool(["key", "--clearmodifiers", "Return"]);
+      }
+      await d.waitFor("return Boolean(document.querySelector('[aria-label=\"Add Night Drive\"]'))", true, 60000);
+      const button = "return document.querySelector('.found-main-btn')?.textContent ?? ''";
+      await d.waitFor(button, "Add 1 track");
+      await d.steady("const c = document.querySelector('.found-dialog').getBoundingClientRect(); return [c.width, c.height]");
+      const shot = join(outDir, "found-dialog.png");
+      writeFileSync(shot, await d.screenshot());
+      const colours = Number(execFileSync("identify", ["-format", "%k", shot], { encoding: "utf8" }));
+      if (!(colours > 1)) throw new Error(`the screenshot is blank (${colours} colour)`);
+
+      await clickText(d, ".found-main-btn", "Add 1 track");
+      await d.waitFor("return Boolean(document.querySelector('.found-dialog'))", false);
+      // The folder lies in no music folder: the window offers to keep watching it.
+      await d.waitFor("return document.querySelector('.confirm-card h2')?.textContent ?? ''", "Keep watching this folder?");
+      await clickText(d, ".confirm-card button", "Not now");
+      await d.waitFor(rows, 2);
+      const titles = await d.select("SELECT title FROM tracks ORDER BY title");
+      if (JSON.stringify(titles.map((t) => t.title)) !== JSON.stringify(["Night Drive", "Older Song"])) throw new Error(`tracks: ${JSON.stringify(titles)}`);
+
+      await d.script("document.activeElement?.blur(); return null");
+      await keys(d, [CONTROL], "z");
+      await d.waitFor(rows, 1);
+      const left = await d.select("SELECT title FROM tracks");
+      if (left.length !== 1) throw new Error(`after undo: ${JSON.stringify(left)}`);
+    });
+  });
+}
