@@ -1,0 +1,394 @@
+// The import dialog: reads the chosen sheet, proposes a target for every column, lets the
+// user choose the list and what happens to tracks and numbers already there, names what
+// still stands in the way, and runs the import after a safety copy. Nothing is written while
+// the user sets up.
+
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { Database } from "../../shell/host";
+import { currentLocale, translate } from "../../shell/texts";
+import { confirmOpen, useGuardedClose } from "../../shell/main/index";
+import { analyseSheet, discoListColumn, findHeaderRow } from "../columns";
+import { dataRowsOf, type DuplicatePolicy, type ImportPlan, type ImportResult, type NumberPolicy } from "../importengine";
+import { formatFileSize, type SpreadsheetFile, type SpreadsheetProgress } from "../reading";
+import { runImport, type RunProgress } from "./runImport";
+import { useSheet } from "./useSheet";
+import type { WelcomeStart } from "./importFlow";
+import {
+  defaultListWords, firstListChoice, importBlocker, importButtonLabel, importCounts, prepareRows, readCatalogFacts,
+  resolveListName, titleChain, type CatalogFacts,
+} from "./wizardModel";
+import { WizardSummary, type ListOption, type Panel } from "./WizardSummary";
+import "./importWizard.css";
+
+export interface ImportWizardProps {
+  db: Database;
+  source: SpreadsheetFile;
+  lists: readonly ListOption[];
+  activeListId: string;
+  // Read by the guide once it exists.
+  welcomeStart?: WelcomeStart;
+  onCancel(): void;
+  onDone(result: ImportResult): void;
+}
+
+const sameName = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
+
+export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone }: ImportWizardProps) {
+  const [sheetIndex, setSheetIndex] = useState(0);
+  const reading = useSheet(source, sheetIndex);
+  const [facts, setFacts] = useState<CatalogFacts | null>(null);
+  const [factsError, setFactsError] = useState("");
+  const [headerChoice, setHeaderChoice] = useState<{ sheet: number; row: number } | null>(null);
+  const [listId, setListId] = useState<string | null>(() => firstListChoice(lists, activeListId));
+  const [newListName, setNewListName] = useState<string | null>(null);
+  const [typing, setTyping] = useState<string | null>(null);
+  const [policy, setPolicy] = useState<DuplicatePolicy>("skip");
+  const [numbers, setNumbers] = useState<NumberPolicy>("keep");
+  const [panel, setPanel] = useState<Panel | null>(null);
+  const [dirty, setDirty] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [run, setRun] = useState<RunProgress | null>(null);
+  const [footerError, setFooterError] = useState("");
+  const stopAsked = useRef(false);
+  const discoNames = useRef(new Set<string>());
+  const dialog = useRef<HTMLDivElement>(null);
+  const busy = saving || run !== null;
+  const multi = source.sheetNames.length > 1;
+
+  useEffect(() => {
+    let live = true;
+    readCatalogFacts(db).then(
+      (f) => live && setFacts(f),
+      (e: unknown) => live && setFactsError(e instanceof Error ? e.message : String(e)),
+    );
+    return () => {
+      live = false;
+    };
+  }, [db]);
+
+  const prepared = useMemo(() => (reading.sheet ? prepareRows(reading.sheet.rows) : null), [reading.sheet]);
+  const foundHeaderRow = useMemo(() => (prepared ? findHeaderRow(prepared.rows) : -1), [prepared]);
+  const headerRow = headerChoice?.sheet === sheetIndex ? headerChoice.row : foundHeaderRow;
+  const analysis = useMemo(
+    () => (prepared && facts ? analyseSheet(prepared.rows, facts.context, headerRow) : null),
+    [prepared, facts, headerRow],
+  );
+  const loading = !analysis || !facts || !prepared;
+  const targets = useMemo(() => analysis?.columns.map((c) => c.suggestion) ?? [], [analysis]);
+  const chain = useMemo(() => (analysis ? titleChain(targets, analysis.titleLike) : []), [analysis, targets]);
+  const counts = useMemo(
+    () => (analysis && facts ? importCounts(analysis, targets, chain, facts, policy) : null),
+    [analysis, facts, targets, chain, policy],
+  );
+
+  // A DISCO export whose list column marks every row names the list, once per name found.
+  useEffect(() => {
+    if (!prepared?.disco || !analysis || headerRow < 0) return;
+    const column = discoListColumn(prepared.rows[headerRow], dataRowsOf(prepared.rows, headerRow));
+    if (!column?.all || discoNames.current.has(column.name.trim().toLowerCase())) return;
+    discoNames.current.add(column.name.trim().toLowerCase());
+    const same = lists.find((l) => sameName(l.name, column.name));
+    if (same) {
+      setListId(same.id);
+      setNewListName(null);
+    } else setNewListName(column.name.trim());
+  }, [prepared, analysis, headerRow, lists]);
+
+  // A typed name becomes the choice: an existing list of that name, else the new list's name.
+  const resolveTyping = useCallback((): { listId: string | null; newListName: string | null } => {
+    let next = { listId, newListName };
+    if (typing !== null) {
+      const resolved = resolveListName(typing, lists);
+      if (resolved && "listId" in resolved) next = { listId: resolved.listId, newListName: null };
+      else if (resolved) next = { listId: null, newListName: resolved.newName };
+      if (resolved) {
+        setListId(next.listId);
+        setNewListName(next.newListName);
+        setDirty(true);
+      }
+      setTyping(null);
+    }
+    return next;
+  }, [typing, listId, newListName, lists]);
+
+  const openPanel = (next: Panel | null) => {
+    if (panel === "list" && next !== null) resolveTyping();
+    if (next === null && panel === "list") setTyping(null);
+    setPanel(next);
+  };
+
+  const hasTitle = chain.length > 0;
+  const blocker =
+    loading || !counts
+      ? null
+      : importBlocker({
+          hasTitle,
+          headerRow,
+          foundHeaderRow,
+          hasList: listId !== null || newListName !== null,
+          typingBlank: typing !== null && typing.trim() === "" && listId === null && newListName === null,
+          rows: counts.rows,
+          insert: counts.insert,
+          update: counts.update,
+        });
+
+  const guard = useGuardedClose({
+    onClose: onCancel,
+    dirty,
+    busy,
+    title: translate("Leave the import?"),
+    message: translate("If you stop now, everything you set up here is lost."),
+    note: translate("Your catalog and your file are not changed."),
+    confirmLabel: translate("Discard setup"),
+    cancelLabel: translate("Keep setting up"),
+  });
+
+  useEffect(() => {
+    dialog.current?.focus();
+  }, []);
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== "Escape" || confirmOpen()) return;
+      e.preventDefault();
+      if (panel !== null) {
+        if (panel === "list") setTyping(null);
+        setPanel(null);
+      } else void guard.requestClose();
+    };
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, [panel, guard]);
+
+  const startRun = async () => {
+    if (!hasTitle || busy || !prepared || !analysis || !facts) return;
+    const choice = resolveTyping();
+    if (choice.listId === null && choice.newListName === null) return;
+    stopAsked.current = false;
+    setFooterError("");
+    setSaving(true);
+    const plan: ImportPlan = {
+      targets,
+      listId: choice.newListName === null ? (choice.listId ?? undefined) : undefined,
+      newListName: choice.newListName ?? undefined,
+      onDuplicate: policy,
+      titleFrom: chain,
+      onNumberCollision: numbers,
+      headerRow,
+      listWords: defaultListWords(analysis.dataRows, targets, chain, facts.context),
+      mapContext: facts.context,
+    };
+    const outcome = await runImport(db, source.fileName, prepared.rows, plan, {
+      onStart: (total) => {
+        setSaving(false);
+        setRun({ done: 0, total });
+      },
+      onProgress: setRun,
+      shouldAbort: () => stopAsked.current,
+    });
+    setSaving(false);
+    if ("result" in outcome) {
+      onDone(outcome.result);
+      return;
+    }
+    setRun(null);
+    setFooterError(outcome.error);
+  };
+
+  const sheetName = source.sheetNames[sheetIndex] ?? "";
+  const disabledButton = loading || blocker !== null;
+
+  return (
+    <div className="import-scrim" {...(run || saving ? {} : guard.scrimProps)}>
+      <div
+        ref={dialog}
+        className={"import-dialog" + (guard.nudging ? " import-nudge" : "")}
+        role="dialog"
+        aria-modal="true"
+        aria-label={translate("Import tracks")}
+        tabIndex={-1}
+      >
+        <header className="import-head">
+          <h2>{translate("Import tracks")}</h2>
+          <span className="import-file" title={source.fileName}>
+            {source.fileName}
+            {multi && translate(", sheet “{name}”", { name: sheetName })}
+          </span>
+          {prepared?.disco && !loading && <span className="import-note">{translate("This is a DISCO export. Columns are set up for it.")}</span>}
+          {multi && !loading && (
+            <button type="button" className="import-link" disabled={busy} onClick={() => openPanel(panel === "sheet" ? null : "sheet")}>
+              {translate("Change sheet")}
+            </button>
+          )}
+          <button type="button" className="import-close" aria-label={translate("Close")} title={translate("Close")} disabled={busy} onClick={() => void guard.requestClose()}>
+            ×
+          </button>
+        </header>
+        <div className="import-body">
+          {loading ? (
+            <LoadingView
+              source={source}
+              sheetName={sheetName}
+              error={reading.error || factsError}
+              progress={reading.progress}
+              sheetIndex={sheetIndex}
+              onSheet={(i) => {
+                setDirty(true);
+                setSheetIndex(i);
+              }}
+            />
+          ) : (
+            counts && (
+              <WizardSummary
+                counts={counts}
+                hasTitle={hasTitle}
+                lists={lists}
+                listId={listId}
+                newListName={newListName}
+                typing={typing}
+                policy={policy}
+                numbers={numbers}
+                rows={prepared.rows}
+                headerRow={headerRow}
+                sheetNames={source.sheetNames}
+                sheetIndex={sheetIndex}
+                blocker={blocker}
+                panel={panel}
+                onPanel={openPanel}
+                onChooseList={(id) => {
+                  setDirty(true);
+                  setListId(id);
+                  setNewListName(null);
+                  setTyping(null);
+                  setPanel(null);
+                }}
+                onTyping={setTyping}
+                onResolveTyping={resolveTyping}
+                onPolicy={(v) => {
+                  setDirty(true);
+                  setPolicy(v);
+                  setPanel(null);
+                }}
+                onNumbers={(v) => {
+                  setDirty(true);
+                  setNumbers(v);
+                  setPanel(null);
+                }}
+                onHeaderRow={(row) => {
+                  setDirty(true);
+                  setHeaderChoice({ sheet: sheetIndex, row });
+                  setPanel(null);
+                }}
+                onSheet={(i) => {
+                  setDirty(true);
+                  setSheetIndex(i);
+                  setPanel(null);
+                }}
+              />
+            )
+          )}
+        </div>
+        <footer className="import-foot">
+          {saving ? (
+            <span className="import-foot-line">{translate("Saving a copy of your catalog first…")}</span>
+          ) : run ? (
+            <>
+              <div className="import-bar" role="progressbar" aria-valuemin={0} aria-valuemax={run.total} aria-valuenow={run.done}>
+                <div style={{ width: `${run.total > 0 ? (100 * run.done) / run.total : 0}%` }} />
+              </div>
+              <span className="import-foot-line">
+                {run.stage === "releases"
+                  ? translate("Saving releases… {done} of {total}", { done: run.done, total: run.total })
+                  : translate("Importing… {done} of {total} rows", { done: run.done, total: run.total })}
+              </span>
+              <button type="button" onClick={() => (stopAsked.current = true)}>
+                {translate("Stop")}
+              </button>
+            </>
+          ) : (
+            <>
+              <span className={"import-foot-line" + (footerError ? " import-error" : "")} aria-live="polite">
+                {footerError || blocker?.text || ""}
+              </span>
+              <button type="button" onClick={() => void guard.requestClose()}>
+                {translate("Cancel")}
+              </button>
+              <button
+                type="button"
+                data-guide="import"
+                className="import-go"
+                disabled={disabledButton}
+                onClick={() => void startRun()}
+              >
+                {importButtonLabel(counts?.insert ?? 0, counts?.update ?? 0)}
+              </button>
+            </>
+          )}
+        </footer>
+      </div>
+    </div>
+  );
+}
+
+function LoadingView(p: {
+  source: SpreadsheetFile;
+  sheetName: string;
+  error: string;
+  progress: SpreadsheetProgress | null;
+  sheetIndex: number;
+  onSheet(index: number): void;
+}) {
+  const multi = p.source.sheetNames.length > 1;
+  const heading = p.error
+    ? translate("Couldn't read this sheet")
+    : multi
+      ? translate("Reading “{name}”", { name: p.sheetName })
+      : translate("Reading the file");
+  const pr = p.progress;
+  const converting = pr?.stage === "converting" && pr.total > 0;
+  const group = (n: number) => n.toLocaleString(currentLocale());
+  const stage = converting
+    ? translate("Reading rows — {done} of {total}", { done: group(pr.done), total: group(pr.total) })
+    : pr?.stage === "parsing"
+      ? translate("Unpacking the sheet — this is the slow part on a big workbook")
+      : pr?.stage === "opening"
+        ? translate("Opening the workbook")
+        : translate("Reading your catalog to match against");
+  return (
+    <div className="import-loading">
+      <h3>{heading}</h3>
+      {p.error ? (
+        <p className="import-error">{p.error}</p>
+      ) : (
+        <>
+          <div className={"import-bar" + (converting ? "" : " import-bar-busy")} role="progressbar">
+            <div style={converting ? { width: `${(100 * pr.done) / pr.total}%` } : undefined} />
+          </div>
+          <p>{stage}</p>
+        </>
+      )}
+      <dl className="import-facts">
+        <dt>{translate("File")}</dt>
+        <dd>{p.source.fileName}</dd>
+        {p.source.bytes > 0 && (
+          <>
+            <dt>{translate("Size")}</dt>
+            <dd>{formatFileSize(p.source.bytes)}</dd>
+          </>
+        )}
+        <dt>{translate("Sheets")}</dt>
+        <dd>{p.source.sheetNames.length}</dd>
+      </dl>
+      {multi && (
+        <div className="import-chips">
+          {p.source.sheetNames.map((name, i) => (
+            <button key={i} type="button" className="import-chip" aria-pressed={i === p.sheetIndex} onClick={() => p.onSheet(i)}>
+              {name}
+            </button>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
+

@@ -1,0 +1,236 @@
+// The summary above the sheet (how many tracks come in and where, what happens to tracks and
+// numbers already there), its panels, and the footer line.
+
+import { useRef, type ReactNode } from "react";
+import { translate, translatePlural } from "../../shell/texts";
+import { nextListColor } from "../../catalogue/lists";
+import type { DuplicatePolicy, NumberPolicy } from "../importengine";
+import type { Blocker, ImportCounts } from "./wizardModel";
+
+export type Panel = "list" | "policy" | "numbers" | "row" | "sheet";
+
+export interface ListOption {
+  id: string;
+  name: string;
+  color: string | null;
+}
+
+export interface SummaryProps {
+  counts: ImportCounts;
+  hasTitle: boolean;
+  lists: readonly ListOption[];
+  listId: string | null;
+  newListName: string | null;
+  typing: string | null;
+  policy: DuplicatePolicy;
+  numbers: NumberPolicy;
+  rows: readonly (readonly string[])[];
+  headerRow: number;
+  sheetNames: readonly string[];
+  sheetIndex: number;
+  blocker: Blocker | null;
+  panel: Panel | null;
+  onPanel(panel: Panel | null): void;
+  onChooseList(listId: string): void;
+  onTyping(text: string | null): void;
+  onResolveTyping(): void;
+  onPolicy(policy: DuplicatePolicy): void;
+  onNumbers(policy: NumberPolicy): void;
+  onHeaderRow(row: number): void;
+  onSheet(index: number): void;
+}
+
+const panelNames: Record<Panel, string> = {
+  list: "List these tracks go into",
+  policy: "Tracks already in your catalog",
+  numbers: "Numbers already in your catalog",
+  row: "Row with the column names",
+  sheet: "Sheet of the workbook",
+};
+
+function Swatch({ color }: { color: string | null }) {
+  return <span className="import-swatch" style={{ background: color ?? "var(--accent)" }} aria-hidden="true" />;
+}
+
+function Chip({ pressed, onClick, children, title }: { pressed: boolean; onClick(): void; children: ReactNode; title?: string }) {
+  return (
+    <button type="button" className="import-chip" aria-pressed={pressed} title={title} onClick={onClick}>
+      {children}
+    </button>
+  );
+}
+
+const nonEmpty = (row: readonly string[] | undefined) => (row ?? []).map((c) => c.trim()).filter((c) => c !== "");
+
+export function WizardSummary(p: SummaryProps) {
+  const { counts } = p;
+  const chosen = p.newListName === null ? p.lists.find((l) => l.id === p.listId) : undefined;
+  const newColor = nextListColor(p.lists.length);
+  const link = (panel: Panel, label: string, name?: string) => (
+    <button type="button" className="import-link" aria-label={name} aria-expanded={p.panel === panel} onClick={() => p.onPanel(p.panel === panel ? null : panel)}>
+      {label}
+    </button>
+  );
+  let where: ReactNode;
+  if (chosen) {
+    where = <>{translate("to the list")} <Swatch color={chosen.color} /> <b>{chosen.name}</b></>;
+  } else if (p.newListName) {
+    where = <>{translate("to a new list")} <Swatch color={newColor} /> <b>{p.newListName}</b></>;
+  } else {
+    where = <>{translate("to")} <Swatch color={newColor} /> {translate("a new list")}</>;
+  }
+  const policyText: Record<DuplicatePolicy, [string, string]> = {
+    skip: ["already in your catalog is skipped.", "already in your catalog are skipped."],
+    fill: ["already in your catalog gets its empty fields filled in.", "already in your catalog get their empty fields filled in."],
+    add: ["already in your catalog comes in again, as a duplicate.", "already in your catalog come in again, as duplicates."],
+  };
+  return (
+    <div className="import-summary">
+      <div className="import-summary-lines">
+        <p data-guide="result">
+          {counts.insert > 0 ? (
+            <>
+              <b>{counts.insert}</b> {translatePlural(counts.insert, "new track goes", "new tracks go")}
+            </>
+          ) : (
+            translate("No new tracks go")
+          )}{" "}
+          {where}. {link("list", translate("Change list"))}
+        </p>
+        {counts.inCatalog > 0 && p.hasTitle && (
+          <p data-guide="already">
+            <b>
+              {counts.inCatalog} {translatePlural(counts.inCatalog, "track", "tracks")}
+            </b>{" "}
+            {translatePlural(counts.inCatalog, ...policyText[p.policy])}{" "}
+            {link("policy", translate("Change"), translate("Change what happens to tracks already in your catalog"))}
+          </p>
+        )}
+        {counts.collisions > 0 && (
+          <p>
+            <b>{translatePlural(counts.collisions, "{n} number is", "{n} numbers are")}</b> {translate("already used by your tracks.")}{" "}
+            {p.numbers === "keep" ? translate("They are kept.") : translate("They are numbered after yours.")}{" "}
+            {link("numbers", translate("Change"), translate("Change what happens to numbers already used in your catalog"))}
+          </p>
+        )}
+      </div>
+      <div className="import-status" aria-live="polite">
+        {p.blocker && (
+          <>
+            <span className="import-dot" aria-hidden="true" /> {p.blocker.text}{" "}
+            {p.blocker.changeRow && link("row", translate("Change the row"))}
+          </>
+        )}
+      </div>
+      {p.panel && (
+        <section className="import-panel" aria-label={translate(panelNames[p.panel])}>
+          <PanelBody {...p} />
+        </section>
+      )}
+    </div>
+  );
+}
+
+function PanelBody(p: SummaryProps) {
+  const field = useRef<HTMLInputElement>(null);
+  switch (p.panel) {
+    case "list":
+      return (
+        <>
+          {p.lists.map((l) => (
+            <Chip key={l.id} pressed={p.listId === l.id && p.newListName === null && p.typing === null} onClick={() => p.onChooseList(l.id)}>
+              <Swatch color={l.color} /> {l.name}
+            </Chip>
+          ))}
+          {p.typing !== null ? (
+            <>
+              <input
+                ref={field}
+                autoFocus
+                value={p.typing}
+                placeholder={translate("Name the new list")}
+                aria-label={translate("Name for the new list")}
+                onChange={(e) => p.onTyping(e.target.value)}
+                onKeyDown={(e) => {
+                  if (e.key === "Enter") {
+                    e.preventDefault();
+                    p.onResolveTyping();
+                    p.onPanel(null);
+                  }
+                }}
+              />
+              <span className="import-note">{translate("Made when you import. Undo removes it.")}</span>
+            </>
+          ) : p.newListName ? (
+            <Chip pressed title={translate("Rename this list")} onClick={() => p.onTyping(p.newListName ?? "")}>
+              <Swatch color={nextListColor(p.lists.length)} /> {p.newListName} <span className="import-tag">{translate("new")}</span>
+            </Chip>
+          ) : (
+            <Chip pressed={false} onClick={() => p.onTyping("")}>
+              + {translate("New list")}
+            </Chip>
+          )}
+          <button
+            type="button"
+            className="import-link"
+            onClick={() => {
+              p.onResolveTyping();
+              p.onPanel(null);
+            }}
+          >
+            {translate("Done")}
+          </button>
+        </>
+      );
+    case "policy": {
+      const shown = p.counts.examples.slice(0, 3).map((n) => `“${n}”`).join(", ");
+      const more = p.counts.inCatalog > 3 ? " " + translate("and {n} more", { n: p.counts.inCatalog - 3 }) : "";
+      return (
+        <>
+          <Chip pressed={p.policy === "skip"} onClick={() => p.onPolicy("skip")}>{translate("Skip them")}</Chip>
+          <Chip pressed={p.policy === "fill"} onClick={() => p.onPolicy("fill")}>{translate("Fill in the blanks")}</Chip>
+          <Chip pressed={p.policy === "add"} onClick={() => p.onPolicy("add")}>{translate("Add again")}</Chip>
+          {shown !== "" && <span className="import-note">{shown + more}.</span>}
+        </>
+      );
+    }
+    case "numbers":
+      return (
+        <>
+          <Chip pressed={p.numbers === "keep"} onClick={() => p.onNumbers("keep")}>{translate("Keep them")}</Chip>
+          <Chip pressed={p.numbers === "renumber"} onClick={() => p.onNumbers("renumber")}>{translate("Number them after mine")}</Chip>
+        </>
+      );
+    case "row": {
+      const header = p.headerRow >= 0 ? nonEmpty(p.rows[p.headerRow]) : [];
+      const note =
+        p.headerRow < 0
+          ? translate("No names. Every row is a track, and columns get numbers.")
+          : header.length === 0
+            ? translate("Row {n} is empty. Columns get numbers.", { n: p.headerRow + 1 })
+            : translate("Row {n} starts with {names}.", { n: p.headerRow + 1, names: header.slice(0, 3).join(", ") });
+      return (
+        <>
+          <span className="import-lead">{translate("Which row has the column names?")}</span>
+          {p.rows.slice(0, 6).map((row, i) => (
+            <Chip key={i} pressed={p.headerRow === i} title={nonEmpty(row).slice(0, 4).join(", ")} onClick={() => p.onHeaderRow(i)}>
+              {translate("Row {n}", { n: i + 1 })}
+            </Chip>
+          ))}
+          <Chip pressed={p.headerRow < 0} onClick={() => p.onHeaderRow(-1)}>{translate("None")}</Chip>
+          <span className="import-note">{note}</span>
+        </>
+      );
+    }
+    case "sheet":
+      return (
+        <>
+          {p.sheetNames.map((name, i) => (
+            <Chip key={i} pressed={p.sheetIndex === i} onClick={() => p.onSheet(i)}>{name}</Chip>
+          ))}
+        </>
+      );
+    default:
+      return null;
+  }
+}
