@@ -17,6 +17,7 @@ import {
   defaultListWords, firstListChoice, importBlocker, importButtonLabel, importCounts, prepareRows, readCatalogFacts,
   resolveListName, titleChain, type CatalogFacts,
 } from "./wizardModel";
+import { SheetPreview } from "./SheetPreview";
 import { WizardSummary, type ListOption, type Panel } from "./WizardSummary";
 import "./importWizard.css";
 
@@ -239,6 +240,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
             />
           ) : (
             counts && (
+              <>
               <WizardSummary
                 counts={counts}
                 hasTitle={hasTitle}
@@ -285,6 +287,19 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                   setPanel(null);
                 }}
               />
+              <SheetPreview
+                headers={headerRow >= 0 ? prepared.rows[headerRow] : []}
+                targets={targets}
+                context={facts.context}
+                dataRows={analysis.dataRows}
+                headerRow={headerRow}
+                chain={chain}
+                existingTitles={facts.titles}
+                dimExisting={policy === "skip"}
+                rowPanelOpen={panel === "row"}
+                onRowPanel={() => openPanel(panel === "row" ? null : "row")}
+              />
+              </>
             )
           )}
         </div>
