@@ -7,14 +7,17 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Database } from "../../shell/host";
 import { currentLocale, translate } from "../../shell/texts";
 import { confirmOpen, useGuardedClose } from "../../shell/main/index";
-import { analyseSheet, discoListColumn, findHeaderRow } from "../columns";
+import { normaliseHeader, rowTitle } from "../cells";
+import { analyseSheet, discoListColumn, findHeaderRow, type ImportTarget, type SheetAnalysis } from "../columns";
+import { ColumnPicker, type PickerMode } from "./ColumnPicker";
+import { giveBack, initialMapping, markDone, nextUndone, notLookedAt, pickTarget, type Mapping } from "./mapping";
 import { dataRowsOf, type DuplicatePolicy, type ImportPlan, type ImportResult, type NumberPolicy } from "../importengine";
 import { formatFileSize, type SpreadsheetFile, type SpreadsheetProgress } from "../reading";
 import { runImport, type RunProgress } from "./runImport";
 import { useSheet } from "./useSheet";
 import type { WelcomeStart } from "./importFlow";
 import {
-  defaultListWords, firstListChoice, importBlocker, importButtonLabel, importCounts, prepareRows, readCatalogFacts,
+  defaultListWords, firstListChoice, footerLine, shortColumnName, unknownMarks, importBlocker, importButtonLabel, importCounts, prepareRows, readCatalogFacts,
   resolveListName, titleChain, type CatalogFacts,
 } from "./wizardModel";
 import { SheetPreview } from "./SheetPreview";
@@ -75,8 +78,86 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     [prepared, facts, headerRow],
   );
   const loading = !analysis || !facts || !prepared;
-  const targets = useMemo(() => analysis?.columns.map((c) => c.suggestion) ?? [], [analysis]);
-  const chain = useMemo(() => (analysis ? titleChain(targets, analysis.titleLike) : []), [analysis, targets]);
+  // The mapping and the open picker belong to one analysis; a new one starts from its suggestions.
+  const [mapState, setMapState] = useState<{ of: SheetAnalysis; m: Mapping } | null>(null);
+  const [picker, setPicker] = useState<{ of: SheetAnalysis; column: number; mode: PickerMode } | null>(null);
+  const mapping = useMemo(
+    () => (analysis && facts ? (mapState?.of === analysis ? mapState.m : initialMapping(analysis, facts.context)) : null),
+    [analysis, facts, mapState],
+  );
+  const openPicker = picker && picker.of === analysis ? picker : null;
+  const targets = useMemo(() => mapping?.targets ?? [], [mapping]);
+  const chain = useMemo(() => (analysis && mapping ? titleChain(targets, analysis.titleLike, mapping.switchedOff) : []), [analysis, mapping, targets]);
+  const named = useMemo(
+    () => (analysis ? (chain.length > 0 ? analysis.dataRows.filter((row) => rowTitle(row, chain) !== "") : analysis.dataRows) : []),
+    [analysis, chain],
+  );
+  const undone = mapping ? notLookedAt(mapping) : [];
+  const change = (next: Mapping) => {
+    if (!analysis) return;
+    setMapState({ of: analysis, m: next });
+    setDirty(true);
+  };
+  const focusAfterLook = () =>
+    setTimeout(() => {
+      const root = dialog.current;
+      const target =
+        root?.querySelector<HTMLElement>("[data-guide='yellow']") ??
+        root?.querySelector<HTMLElement>("[data-guide='import']:not(:disabled)") ??
+        root?.querySelector<HTMLElement>("[data-change-row] button");
+      target?.focus();
+    });
+  const showColumn = (column: number | null, mode?: PickerMode) => {
+    if (!analysis || !mapping) return;
+    if (column === null) {
+      setPicker(null);
+      return;
+    }
+    setPanel(null);
+    setPicker({ of: analysis, column, mode: mode ?? (mapping.look.includes(column) ? "choices" : "all") });
+  };
+  // After a pick: a look-list column stays open unless every look-list column is done.
+  const afterPick = (next: Mapping, column: number) => {
+    if (!next.look.includes(column)) {
+      setPicker(null);
+      focusHeader(column);
+    } else if (notLookedAt(next).length === 0) {
+      setPicker(null);
+      focusAfterLook();
+    } else if (analysis) setPicker({ of: analysis, column, mode: "choices" });
+  };
+  const focusHeader = (column: number) =>
+    setTimeout(() => dialog.current?.querySelector<HTMLElement>(`button[data-header='${column}']`)?.focus());
+  const pick = (column: number, target: ImportTarget) => {
+    if (!mapping) return;
+    const next = pickTarget(mapping, column, target);
+    change(next);
+    afterPick(next, column);
+  };
+  const next = () => {
+    if (!mapping || !openPicker) return;
+    const column = openPicker.column;
+    let m = mapping;
+    if (m.look.includes(column) && !m.done.has(column)) {
+      m = markDone(m, column);
+      change(m);
+      if (notLookedAt(m).length === 0) {
+        setPicker(null);
+        focusAfterLook();
+        return;
+      }
+    }
+    const after = nextUndone(m, column);
+    if (after === null || after === column) {
+      setPicker(null);
+      focusAfterLook();
+    } else showColumn(after, "choices");
+  };
+  const back = () => {
+    if (!mapping || !openPicker) return;
+    const at = mapping.look.indexOf(openPicker.column);
+    if (at > 0) showColumn(mapping.look[at - 1], "choices");
+  };
   const counts = useMemo(
     () => (analysis && facts ? importCounts(analysis, targets, chain, facts, policy) : null),
     [analysis, facts, targets, chain, policy],
@@ -115,6 +196,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
   const openPanel = (next: Panel | null) => {
     if (panel === "list" && next !== null) resolveTyping();
     if (next === null && panel === "list") setTyping(null);
+    if (next !== null) setPicker(null);
     setPanel(next);
   };
 
@@ -150,16 +232,29 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape" || confirmOpen()) return;
+      if (confirmOpen()) return;
+      if (e.code === "KeyN" || e.key === "n" || e.key === "N") {
+        const el = e.target as HTMLElement | null;
+        const typing = el?.tagName === "INPUT" || el?.tagName === "TEXTAREA" || el?.isContentEditable;
+        if (typing || e.ctrlKey || e.altKey || e.metaKey || loading || busy || !mapping) return;
+        if (openPicker) {
+          if (mapping.look.includes(openPicker.column)) next();
+        } else if (undone.length > 0) showColumn(undone[0], "choices");
+        return;
+      }
+      if (e.key !== "Escape") return;
       e.preventDefault();
-      if (panel !== null) {
+      if (openPicker) {
+        setPicker(null);
+        focusHeader(openPicker.column);
+      } else if (panel !== null) {
         if (panel === "list") setTyping(null);
         setPanel(null);
       } else void guard.requestClose();
     };
     document.addEventListener("keydown", onKey);
     return () => document.removeEventListener("keydown", onKey);
-  }, [panel, guard]);
+  });
 
   const startRun = async () => {
     if (!hasTitle || busy || !prepared || !analysis || !facts) return;
@@ -197,6 +292,21 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
   };
 
   const sheetName = source.sheetNames[sheetIndex] ?? "";
+  const headers = prepared && headerRow >= 0 ? prepared.rows[headerRow] : [];
+  const footer =
+    loading || !analysis
+      ? ""
+      : footerLine({
+          blocker,
+          notLookedAt: undone.length,
+          unknownMarks: unknownMarks(named, targets, headers),
+          links: reading.sheet?.links ?? 0,
+          colored: reading.sheet?.colored ?? 0,
+          titleFrom:
+            chain.length > 0 && normaliseHeader(headers[chain[0]] ?? "") !== "title"
+              ? chain.map((c) => shortColumnName(headers[c] ?? "", c))
+              : null,
+        });
   const disabledButton = loading || blocker !== null;
 
   return (
@@ -243,6 +353,10 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
               <>
               <WizardSummary
                 counts={counts}
+                lookTotal={mapping?.look.length ?? 0}
+                undone={undone.length}
+                lookOpen={openPicker !== null && (mapping?.look.includes(openPicker.column) ?? false)}
+                onLook={() => undone.length > 0 && showColumn(undone[0], "choices")}
                 hasTitle={hasTitle}
                 lists={lists}
                 listId={listId}
@@ -298,7 +412,30 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                 dimExisting={policy === "skip"}
                 rowPanelOpen={panel === "row"}
                 onRowPanel={() => openPanel(panel === "row" ? null : "row")}
+                needsLook={new Set(undone)}
+                done={mapping?.done ?? new Set()}
+                openColumn={openPicker?.column ?? null}
+                onHeader={(column) => showColumn(openPicker?.column === column ? null : column)}
               />
+              {openPicker && mapping && (
+                <ColumnPicker
+                  column={openPicker.column}
+                  mode={openPicker.mode}
+                  mapping={mapping}
+                  analysis={analysis}
+                  context={facts.context}
+                  named={named}
+                  onMode={(mode) => showColumn(openPicker.column, mode)}
+                  onPick={(target) => pick(openPicker.column, target)}
+                  onGiveBack={() => {
+                    const after = giveBack(mapping, openPicker.column);
+                    change(after);
+                    afterPick(after, openPicker.column);
+                  }}
+                  onNext={next}
+                  onBack={back}
+                />
+              )}
               </>
             )
           )}
@@ -323,7 +460,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
           ) : (
             <>
               <span className={"import-foot-line" + (footerError ? " import-error" : "")} aria-live="polite">
-                {footerError || blocker?.text || ""}
+                {footerError || footer}
               </span>
               <button type="button" onClick={() => void guard.requestClose()}>
                 {translate("Cancel")}
@@ -331,7 +468,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
               <button
                 type="button"
                 data-guide="import"
-                className="import-go"
+                className={"import-go" + (undone.length > 0 ? " import-outlined" : "")}
                 disabled={disabledButton}
                 onClick={() => void startRun()}
               >

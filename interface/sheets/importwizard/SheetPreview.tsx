@@ -18,6 +18,11 @@ export interface SheetPreviewProps {
   dimExisting: boolean;
   rowPanelOpen: boolean;
   onRowPanel(): void;
+  // Columns that need a look and the settled ones; the open column's picker.
+  needsLook: ReadonlySet<number>;
+  done: ReadonlySet<number>;
+  openColumn: number | null;
+  onHeader(column: number): void;
 }
 
 export function SheetPreview(p: SheetPreviewProps) {
@@ -48,9 +53,31 @@ export function SheetPreview(p: SheetPreviewProps) {
               </button>
             </th>
             {p.targets.map((target, i) => (
-              <th key={i} data-column={i} className={target.kind === "skip" ? "import-skipped" : undefined}>
-                <div className="import-col-name">{p.headers[i]?.trim() || translate("(no name)")}</div>
-                <div className="import-col-target">{targetLabel(target, p.context)}</div>
+              <th
+                key={i}
+                data-column={i}
+                className={[target.kind === "skip" ? "import-skipped" : "", p.needsLook.has(i) ? "import-look" : ""].join(" ").trim() || undefined}
+              >
+                <button
+                  type="button"
+                  data-header={i}
+                  aria-haspopup="dialog"
+                  aria-expanded={p.openColumn === i}
+                  title={(p.headers[i] ?? "").length > 24 ? p.headers[i] : undefined}
+                  aria-label={[
+                    `${p.headers[i]?.trim() || translate("Column {n}", { n: i + 1 })}. ${targetLabel(target, p.context)}.`,
+                    p.needsLook.has(i) ? translate("Needs a look.") : p.done.has(i) ? translate("Done.") : "",
+                    translate("Change"),
+                  ]
+                    .filter((x) => x !== "")
+                    .join(" ")}
+                  onClick={() => p.onHeader(i)}
+                >
+                  <div className="import-col-name">
+                    {p.needsLook.has(i) && <span className="import-dot" aria-hidden="true" />} {p.headers[i]?.trim() || translate("(no name)")}
+                  </div>
+                  <div className="import-col-target">{targetLabel(target, p.context)} ▾</div>
+                </button>
               </th>
             ))}
           </tr>

@@ -17,6 +17,11 @@ export interface ListOption {
 
 export interface SummaryProps {
   counts: ImportCounts;
+  // The look list: its length, the columns not looked at yet, and whether one's picker is open.
+  lookTotal: number;
+  undone: number;
+  lookOpen: boolean;
+  onLook(): void;
   hasTitle: boolean;
   lists: readonly ListOption[];
   listId: string | null;
@@ -118,8 +123,22 @@ export function WizardSummary(p: SummaryProps) {
         {p.blocker && (
           <>
             <span className="import-dot" aria-hidden="true" /> {p.blocker.text}{" "}
-            {p.blocker.changeRow && link("row", translate("Change the row"))}
+            {p.blocker.changeRow && <span data-change-row>{link("row", translate("Change the row"))}</span>}
           </>
+        )}
+        {!p.blocker && p.lookTotal > 0 && p.undone === 0 && (
+          <span className="import-ready">
+            ✓ {p.lookTotal === 1 ? translate("The column is done.") : translatePlural(p.lookTotal, "All {n} columns done.", "All {n} columns done.")}{" "}
+            {counts.insert > 0
+              ? translatePlural(counts.insert, "{n} track is ready.", "{n} tracks are ready.")
+              : translatePlural(counts.update, "{n} track gets its empty fields filled in.", "{n} tracks get their empty fields filled in.")}
+          </span>
+        )}
+        {!p.blocker && p.undone > 0 && p.undone < p.lookTotal && translate("{done} of {total} done", { done: p.lookTotal - p.undone, total: p.lookTotal })}
+        {p.undone > 0 && !p.lookOpen && (
+          <button type="button" className="import-look-button" data-guide="yellow" onClick={p.onLook}>
+            {translatePlural(p.undone, "Look at {n} column", "Look at {n} columns")}
+          </button>
         )}
       </div>
       {p.panel && (

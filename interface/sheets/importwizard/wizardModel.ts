@@ -7,7 +7,7 @@ import { translate, translatePlural } from "../../shell/texts";
 import { listAllPlatforms } from "../../catalogue/platforms";
 import { loadChecks, loadTrackFields, loadVocabLists } from "../../catalogue/fields";
 import { loadStages } from "../../catalogue/board";
-import { collapse, rowTitle } from "../cells";
+import { collapse, isStatusCell, rowTitle } from "../cells";
 import { foldDiscoVersions, previewMerges, type ImportTarget, type MapContext, type SheetAnalysis } from "../columns";
 import { unguardFormula } from "../export";
 import type { DuplicatePolicy, ImportResult, ListWordChoice } from "../importengine";
@@ -209,4 +209,95 @@ export function defaultListWords(
     words[w.key] = w.match.kind === "unknown" ? { name: w.word } : { name: w.match.name, platformId: w.match.platformId };
   }
   return words;
+}
+
+export interface FooterInput {
+  blocker: Blocker | null;
+  notLookedAt: number;
+  // Per platform column with marks that aren't status words: its shortened name, the count
+  // and the distinct words.
+  unknownMarks: { col: string; count: number; words: string[] }[];
+  links: number;
+  colored: number;
+  // The title chain's shortened names, when the title column's header is not "title".
+  titleFrom: string[] | null;
+}
+
+// The footer's one line: messages in order while their weight fits a budget of 2.
+export function footerLine(f: FooterInput): string {
+  const messages: [string, number][] = [];
+  if (f.blocker) messages.push([f.blocker.text, 2]);
+  if (f.notLookedAt > 0) {
+    messages.push([
+      translatePlural(f.notLookedAt, "{n} column not looked at yet.", "{n} columns not looked at yet.") +
+        " " +
+        translatePlural(f.notLookedAt, "It imports as tunewell guessed.", "They import as tunewell guessed."),
+      2,
+    ]);
+  }
+  if (f.unknownMarks.length > 0) {
+    const total = f.unknownMarks.reduce((n, m) => n + m.count, 0);
+    const [one] = f.unknownMarks;
+    const first =
+      f.unknownMarks.length > 1
+        ? translatePlural(
+            f.unknownMarks.length,
+            "{total} marks in {n} platform columns come in as Not marked.",
+            "{total} marks in {n} platform columns come in as Not marked.",
+            { total },
+          )
+        : one.words.length === 1
+          ? translatePlural(one.count, "{n} “{word}” mark in {col} comes in as Not marked.", "{n} “{word}” marks in {col} come in as Not marked.", { word: one.words[0], col: one.col })
+          : translatePlural(one.count, "{n} mark in {col} comes in as Not marked.", "{n} marks in {col} come in as Not marked.", { col: one.col });
+    messages.push([first + " " + translatePlural(total, "Change it after the import with the brush.", "Change them after the import with the brush."), 2]);
+  }
+  if (f.links > 0 || f.colored > 0) {
+    messages.push([
+      f.links > 0 && f.colored > 0
+        ? translate("Links and cell colours stay in the file.")
+        : f.links > 0
+          ? translate("Links stay in the file.")
+          : translate("Cell colours stay in the file."),
+      1,
+    ]);
+  }
+  if (f.titleFrom && f.titleFrom.length > 0) {
+    const names = f.titleFrom.join(translate(", then "));
+    messages.push([
+      f.titleFrom.length === 1
+        ? translate("Titles come from {names}. Rows where it is empty are left out.", { names })
+        : translate("Titles come from {names}. Rows where all are empty are left out.", { names }),
+      2,
+    ]);
+  }
+  let budget = 2;
+  const taken: string[] = [];
+  for (const [text, weight] of messages) {
+    if (weight > budget) continue;
+    taken.push(text);
+    budget -= weight;
+  }
+  return taken.join(" ");
+}
+
+// Cells of platform columns that are not status words, counted over the named rows.
+export function unknownMarks(
+  rows: readonly (readonly string[])[],
+  targets: readonly ImportTarget[],
+  headers: readonly string[],
+): FooterInput["unknownMarks"] {
+  const out: FooterInput["unknownMarks"] = [];
+  targets.forEach((t, c) => {
+    if (t.kind !== "platform") return;
+    const words: string[] = [];
+    let count = 0;
+    for (const row of rows) {
+      const cell = (row[c] ?? "").trim();
+      if (cell === "" || isStatusCell(cell)) continue;
+      count++;
+      if (!words.includes(cell)) words.push(cell);
+    }
+    if (count > 0) out.push({ col: shortColumnName(headers[c] ?? "", c), count, words });
+  });
+  return out;
 }
