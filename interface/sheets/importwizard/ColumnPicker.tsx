@@ -212,7 +212,8 @@ interface Option {
 function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
   const { column: c, mapping: m, analysis, context } = p;
   const [query, setQuery] = useState("");
-  const [asking, setAsking] = useState<Option | null>(null);
+  // The option under question, by its group heading and label (options are rebuilt each draw).
+  const [asking, setAsking] = useState<string | null>(null);
   const q = query.trim().toLowerCase();
   const groups: [string, Option[]][] = [
     [translate("Track fields"), importTargets().map((t) => ({ label: t.label, hint: t.hint, target: { kind: "track", key: t.key } as ImportTarget }))],
@@ -251,11 +252,13 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
     const key = targetKey(t);
     return key === undefined ? -1 : m.targets.findIndex((x, i) => i !== c && targetKey(x) === key);
   };
-  const choose = (o: Option) => {
-    if (holderOf(o.target) >= 0) setAsking(o);
+  const choose = (o: Option, key: string) => {
+    if (holderOf(o.target) >= 0) setAsking(key);
     else p.onPick(o.target);
   };
-  const filtered = shown.flatMap(([heading, options]) => (heading === translate("Create") ? [] : options));
+  const filtered = shown.flatMap(([heading, options]) =>
+    heading === translate("Create") ? [] : options.map((option) => ({ option, key: `${heading}\n${option.label}` })),
+  );
   return (
     <div className="import-full">
       <input
@@ -270,7 +273,7 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
         onKeyDown={(e) => {
           if (e.key === "Enter" && filtered.length === 1) {
             e.preventDefault();
-            choose(filtered[0]);
+            choose(filtered[0].option, filtered[0].key);
           }
         }}
       />
@@ -285,9 +288,10 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
           {options.map((o, i) => {
             const holder = holderOf(o.target);
             const holderName = holder >= 0 ? shortColumnName(analysis.columns[holder]?.header ?? "", holder) : "";
+            const key = `${heading}\n${o.label}`;
             return (
               <div key={i}>
-                <button type="button" className="import-choice" aria-pressed={sameChoice(o.target, p.current)} onClick={() => choose(o)}>
+                <button type="button" className="import-choice" aria-pressed={sameChoice(o.target, p.current)} onClick={() => choose(o, key)}>
                   <span>{o.label}</span>{" "}
                   {holder >= 0 ? (
                     <span className="import-note" aria-label={translate("Taken by {name}", { name: holderName })}>
@@ -297,7 +301,7 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
                     <span className="import-note">{o.hint}</span>
                   )}
                 </button>
-                {asking === o && (
+                {asking === key && (
                   <div className="import-take">
                     <span>
                       {translate("{holder} goes to {text} now. Take it? {holder} is then skipped, and you look at it again.", { holder: holderName, text: o.label })}

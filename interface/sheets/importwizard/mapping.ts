@@ -139,7 +139,7 @@ export function switchTitleColumn(m0: Mapping, c: number): Mapping {
   return m;
 }
 
-// The look-list column after `from` not yet done, going round; none when all are done.
+// The look-list column after `from` not yet done, going round; none when no other is left.
 export function nextUndone(m: Mapping, from: number | null): number | null {
   const undone = notLookedAt(m);
   if (undone.length === 0) return null;
@@ -148,7 +148,7 @@ export function nextUndone(m: Mapping, from: number | null): number | null {
     const c = m.look[(at + k + m.look.length) % m.look.length];
     if (!m.done.has(c) && c !== from) return c;
   }
-  return undone.includes(from ?? -1) ? from : null;
+  return null;
 }
 
 // The picker's reason line.

@@ -1,0 +1,137 @@
+// The column picker inside the wizard: the look walk with its choices, displacement and
+// "Give … back", the take question, the N key, a header-row change dropping picks, and the
+// policy panel's names.
+
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fireEvent, render, screen, within } from "@testing-library/react";
+import { setTransport } from "../../shell/host";
+import { ConfirmProvider } from "../../shell/main/index";
+import { loadTexts } from "../../shell/texts";
+import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
+import { addTrack } from "../../testing/testCatalog";
+import { readSpreadsheetFile } from "../reading";
+import { ImportWizard } from "./ImportWizard";
+
+let fx: CatalogueFixture;
+let dir: string;
+
+beforeAll(() => loadTexts());
+beforeEach(async () => {
+  localStorage.clear();
+  fx = await freshCatalogue();
+  dir = mkdtempSync(path.join(tmpdir(), "tw-picker-"));
+  const inner = setTransport({
+    request(cmd, args) {
+      return cmd === "usage_record" ? Promise.resolve("null") : inner.request(cmd, args);
+    },
+  });
+});
+afterEach(async () => {
+  await fx.stop();
+});
+
+// "Added" has more dates than "Date", so "Date" starts skipped and needs a look.
+const DATES = "Title,Date,Added\nRain,07.05.2023,2023-05-09\nSun,,2023-05-10\nMoon,,2023-05-11\n";
+
+async function open(text: string) {
+  const file = path.join(dir, "sheet.csv");
+  writeFileSync(file, text);
+  const source = await readSpreadsheetFile(file);
+  render(
+    <ConfirmProvider>
+      <ImportWizard db={fx.db} source={source} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={() => {}} />
+    </ConfirmProvider>,
+  );
+  await screen.findByRole("table");
+}
+
+const header = (name: RegExp) => screen.getByRole("button", { name });
+const picker = () => screen.queryByRole("dialog", { name: /column \d of \d|^Where / });
+
+describe("the look walk", () => {
+  it("Use this one instead displaces the other column, and Give … back restores both", async () => {
+    await open(DATES);
+    fireEvent.click(screen.getByRole("button", { name: "Look at 1 column" }));
+    const first = picker()!;
+    expect(first.getAttribute("aria-label")).toBe("Date, column 1 of 1");
+    fireEvent.click(within(first).getByRole("button", { name: /^Use this one instead/ }));
+    // Added lost its target: it joins the look list and the picker stays on Date.
+    expect(picker()!.getAttribute("aria-label")).toBe("Date, column 1 of 2");
+    expect(header(/^Added\. .*Needs a look\./)).toBeTruthy();
+    fireEvent.keyDown(document.body, { key: "n", code: "KeyN" });
+    const second = picker()!;
+    expect(second.getAttribute("aria-label")).toBe("Added, column 2 of 2");
+    expect(within(second).getByText(/^Was .+\. Date took it\.$/)).toBeTruthy();
+    fireEvent.click(within(second).getByRole("button", { name: /^Give .+ back/ }));
+    // Date is skipped again and waits for a look; the picker stays on Added, now done.
+    expect(picker()!.getAttribute("aria-label")).toBe("Added, column 2 of 2");
+    expect(header(/^Date\. /).getAttribute("aria-label")).toMatch(/Needs a look\./);
+    expect(header(/^Added\. /).getAttribute("aria-label")).toMatch(/Done\./);
+    fireEvent.keyDown(document.body, { key: "n", code: "KeyN" });
+    expect(picker()!.getAttribute("aria-label")).toBe("Date, column 1 of 2");
+    fireEvent.click(within(picker()!).getByRole("button", { name: /^Leave it skipped/ }));
+    expect(picker()).toBeNull();
+    expect(screen.getByText(/^✓ All 2 columns done\./)).toBeTruthy();
+  });
+
+  it("N on a column outside the look list does nothing; with no picker open it opens the first column not looked at", async () => {
+    await open(DATES);
+    fireEvent.click(header(/^Title\. /));
+    expect(picker()!.getAttribute("aria-label")).toBe("Where Title goes");
+    fireEvent.keyDown(document.body, { key: "n", code: "KeyN" });
+    expect(picker()!.getAttribute("aria-label")).toBe("Where Title goes");
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(picker()).toBeNull();
+    fireEvent.keyDown(document.body, { key: "n", code: "KeyN" });
+    expect(picker()!.getAttribute("aria-label")).toBe("Date, column 1 of 1");
+  });
+});
+
+describe("the full list", () => {
+  it("asks before taking a target another column holds; Cancel leaves both, Take moves it", async () => {
+    await open(DATES);
+    fireEvent.click(header(/^Title\. /));
+    const list = picker()!;
+    const option = within(list).getAllByRole("button").find((b) => /taken by Added/.test(b.textContent ?? ""))!;
+    fireEvent.click(option);
+    expect(within(list).getByText(/^Added goes to .+ now\. Take it\? Added is then skipped, and you look at it again\.$/)).toBeTruthy();
+    fireEvent.click(within(list).getByRole("button", { name: "Cancel" }));
+    expect(within(list).queryByText(/Take it\?/)).toBeNull();
+    fireEvent.click(option);
+    fireEvent.click(within(list).getByRole("button", { name: /^Take / }));
+    expect(picker()).toBeNull();
+    // Title went to the date, so no column gives names any more; Added waits for a look.
+    expect(screen.getAllByText("No column goes to Title. Every track needs a title.").length).toBeGreaterThan(0);
+    expect(screen.getByRole("button", { name: "Look at 2 columns" })).toBeTruthy();
+  });
+
+  it("a header-row change drops the picks and brings the suggestions back", async () => {
+    await open(DATES);
+    const suggested = header(/^Added\. /).getAttribute("aria-label");
+    fireEvent.click(header(/^Added\. /));
+    fireEvent.click(within(picker()!).getByRole("button", { name: /^Skip this column/ }));
+    expect(header(/^Added\. /).getAttribute("aria-label")).not.toBe(suggested);
+    fireEvent.click(screen.getByRole("button", { name: "Row 1 has the column names. Change" }));
+    fireEvent.click(screen.getByRole("button", { name: "Row 2" }));
+    fireEvent.click(screen.getAllByRole("button", { name: "Change the row" })[0]);
+    fireEvent.click(screen.getByRole("button", { name: "Row 1" }));
+    expect(header(/^Added\. /).getAttribute("aria-label")).toBe(suggested);
+    expect(screen.getByRole("button", { name: "Look at 1 column" })).toBeTruthy();
+  });
+});
+
+describe("the policy panel", () => {
+  it.each([
+    [3, "“T1”, “T2”, “T3”."],
+    [5, "“T1”, “T2”, “T3” and 2 more."],
+  ])("%i tracks already there", async (n, line) => {
+    for (let i = 1; i <= n; i++) await addTrack(fx.db, { title: `T${i}` });
+    await open("Title,BPM\n" + Array.from({ length: n }, (_, i) => `T${i + 1},100`).join("\n") + "\nNew,90\n");
+    const already = screen.getByText(n === 3 ? "3 tracks" : "5 tracks");
+    expect(already.parentElement?.textContent).toContain("already in your catalog are skipped.");
+    fireEvent.click(screen.getByRole("button", { name: "Change what happens to tracks already in your catalog" }));
+    expect(within(screen.getByRole("region", { name: "Tracks already in your catalog" })).getByText(line)).toBeTruthy();
+  });
+});
