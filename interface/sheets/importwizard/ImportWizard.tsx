@@ -8,10 +8,10 @@ import type { Database } from "../../shell/host";
 import { currentLocale, translate } from "../../shell/texts";
 import { confirmOpen, useGuardedClose } from "../../shell/main/index";
 import { normaliseHeader, rowTitle } from "../cells";
-import { analyseSheet, discoListColumn, findHeaderRow, type ImportTarget, type SheetAnalysis } from "../columns";
+import { analyseSheet, discoListColumn, findHeaderRow, workColumnName as workName, type ImportTarget, type SheetAnalysis } from "../columns";
 import { ColumnPicker, type PickerMode } from "./ColumnPicker";
 import { giveBack, initialMapping, markDone, nextUndone, notLookedAt, pickTarget, type Mapping } from "./mapping";
-import { dataRowsOf, type DuplicatePolicy, type ImportPlan, type ImportResult, type NumberPolicy } from "../importengine";
+import { dataRowsOf, previewNewStages, previewReleases, type DuplicatePolicy, type ImportPlan, type ImportResult, type NumberPolicy } from "../importengine";
 import { formatFileSize, type SpreadsheetFile, type SpreadsheetProgress } from "../reading";
 import { runImport, type RunProgress } from "./runImport";
 import { useSheet } from "./useSheet";
@@ -291,6 +291,23 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     setFooterError(outcome.error);
   };
 
+  const extras = useMemo(() => {
+    if (!analysis || !facts || !prepared) return null;
+    const find = (key: string) => targets.findIndex((t) => t.kind === "track" && t.key === key);
+    const releaseCols = [find("upc"), find("release")].filter((c) => c >= 0);
+    const heads = headerRow >= 0 ? prepared.rows[headerRow] : [];
+    const skippedWork = (name: string) =>
+      analysis.columns.some((c) => analysis.workColumns.includes(c.header) && targets[c.index]?.kind === "skip" && workName(c.header) === name);
+    return {
+      releases:
+        releaseCols.length > 0 ? previewReleases(analysis.dataRows, { targets, onDuplicate: policy, titleFrom: chain }, facts.titles, facts.releases).releases : 0,
+      releaseColumns: releaseCols.every((c) => (heads[c] ?? "").trim() !== "") ? releaseCols.map((c) => shortColumnName(heads[c] ?? "", c)) : null,
+      newStages: previewNewStages(analysis.dataRows, targets, policy, chain, facts.context.stageNames, facts.titles),
+      workLeftOut: ["To-do", "Fix notes"].filter(skippedWork),
+      folded: prepared.folded,
+      orphans: prepared.orphans,
+    };
+  }, [analysis, facts, prepared, targets, policy, chain, headerRow]);
   const sheetName = source.sheetNames[sheetIndex] ?? "";
   const headers = prepared && headerRow >= 0 ? prepared.rows[headerRow] : [];
   const footer =
@@ -349,10 +366,12 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
               }}
             />
           ) : (
-            counts && (
+            counts &&
+            extras && (
               <>
               <WizardSummary
                 counts={counts}
+                extras={extras}
                 lookTotal={mapping?.look.length ?? 0}
                 undone={undone.length}
                 lookOpen={openPicker !== null && (mapping?.look.includes(openPicker.column) ?? false)}

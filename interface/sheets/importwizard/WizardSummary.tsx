@@ -1,8 +1,9 @@
 // The summary above the sheet (how many tracks come in and where, what happens to tracks and
 // numbers already there), its panels, and the footer line.
 
-import { useRef, type ReactNode } from "react";
-import { translate, translatePlural } from "../../shell/texts";
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import { reducedMotion } from "../../shell/frame";
+import { joinList, translate, translatePlural } from "../../shell/texts";
 import { nextListColor } from "../../catalogue/lists";
 import type { DuplicatePolicy, NumberPolicy } from "../importengine";
 import type { Blocker, ImportCounts } from "./wizardModel";
@@ -15,8 +16,19 @@ export interface ListOption {
   color: string | null;
 }
 
+export interface SummaryExtras {
+  releases: number;
+  // Shortened names of the release and UPC columns; none when one lacks a header.
+  releaseColumns: string[] | null;
+  newStages: string[];
+  workLeftOut: string[];
+  folded: number;
+  orphans: number;
+}
+
 export interface SummaryProps {
   counts: ImportCounts;
+  extras: SummaryExtras;
   // The look list: its length, the columns not looked at yet, and whether one's picker is open.
   lookTotal: number;
   undone: number;
@@ -95,7 +107,10 @@ export function WizardSummary(p: SummaryProps) {
         <p data-guide="result">
           {counts.insert > 0 ? (
             <>
-              <b>{counts.insert}</b> {translatePlural(counts.insert, "new track goes", "new tracks go")}
+              <b>
+                <CountingNumber value={counts.insert} />
+              </b>{" "}
+              {translatePlural(counts.insert, "new track goes", "new tracks go")}
             </>
           ) : (
             translate("No new tracks go")
@@ -118,6 +133,7 @@ export function WizardSummary(p: SummaryProps) {
             {link("numbers", translate("Change"), translate("Change what happens to numbers already used in your catalog"))}
           </p>
         )}
+        <ExtraLines extras={p.extras} />
       </div>
       <div className="import-status" aria-live="polite">
         {p.blocker && (
@@ -252,4 +268,68 @@ function PanelBody(p: SummaryProps) {
     default:
       return null;
   }
+}
+
+const COUNT_MS = 450;
+
+// Counts from the last shown value to the new one along 1 − (1 − t)⁴; at once on first show
+// and with reduced motion.
+function CountingNumber({ value }: { value: number }) {
+  const [shown, setShown] = useState(value);
+  const from = useRef(value);
+  useEffect(() => {
+    const start = from.current;
+    from.current = value;
+    if (start === value || reducedMotion()) {
+      setShown(value);
+      return;
+    }
+    const began = performance.now();
+    let frame = 0;
+    const step = (now: number) => {
+      const t = Math.min(1, (now - began) / COUNT_MS);
+      setShown(Math.round(start + (value - start) * (1 - (1 - t) ** 4)));
+      if (t < 1) frame = requestAnimationFrame(step);
+    };
+    frame = requestAnimationFrame(step);
+    return () => cancelAnimationFrame(frame);
+  }, [value]);
+  return <>{shown}</>;
+}
+
+function ExtraLines({ extras: x }: { extras: SummaryExtras }) {
+  const cols = x.releaseColumns ?? [translate("UPC"), translate("Release")];
+  const from =
+    cols.length === 1
+      ? translate("the {name} column", { name: cols[0] })
+      : translate("the {names} and {last} columns", { names: cols.slice(0, -1).join(", "), last: cols[cols.length - 1] });
+  return (
+    <>
+      {x.releases > 0 && (
+        <p>
+          <b>{translatePlural(x.releases, "{n} release is", "{n} releases are")}</b>{" "}
+          {translatePlural(x.releases, "made from {from}.", "made from {from}.", { from })}
+        </p>
+      )}
+      {x.newStages.length > 0 && <p>{translate("New stages on the board: {names}.", { names: x.newStages.join(", ") })}</p>}
+      {x.workLeftOut.length > 0 && (
+        <p>
+          {translatePlural(x.workLeftOut.length, "{names} doesn’t come into tunewell.", "{names} don’t come into tunewell.", {
+            names: joinList(x.workLeftOut.map((n) => translate(n))),
+          })}
+        </p>
+      )}
+      {x.folded > 0 && (
+        <p>
+          <b>{translatePlural(x.folded, "{n} version", "{n} versions")}</b> {translatePlural(x.folded, "joins its main track.", "join their main tracks.")}
+        </p>
+      )}
+      {x.orphans > 0 && (
+        <p>
+          <b>{translatePlural(x.orphans, "{n} version", "{n} versions")}</b>{" "}
+          {translatePlural(x.orphans, "has no main track in this file. It comes in as a track.", "have no main track in this file. They come in as tracks.")}
+        </p>
+      )}
+    </>
+  );
 }
