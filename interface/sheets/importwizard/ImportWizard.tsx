@@ -242,6 +242,10 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
         } else if (undone.length > 0) showColumn(undone[0], "choices");
         return;
       }
+      if (e.key === "Tab") {
+        keepFocusInside(e);
+        return;
+      }
       if (e.key !== "Escape") return;
       e.preventDefault();
       if (openPicker) {
@@ -255,6 +259,22 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     document.addEventListener("keydown", onKey);
     return () => document.removeEventListener("keydown", onKey);
   });
+
+  // Tab and Shift+Tab go round the dialog's enabled controls, or the open picker's own.
+  const keepFocusInside = (e: KeyboardEvent) => {
+    const root = dialog.current;
+    if (!root) return;
+    const active = document.activeElement as HTMLElement | null;
+    const scope = active?.closest<HTMLElement>(".import-picker") ?? root;
+    const items = [...scope.querySelectorAll<HTMLElement>("button, input, [tabindex]:not([tabindex='-1'])")].filter(
+      (el) => !(el as HTMLButtonElement).disabled && el.getClientRects().length > 0 && (scope !== root || !el.closest(".import-picker")),
+    );
+    if (items.length === 0) return;
+    const at = active ? items.indexOf(active) : -1;
+    const next = e.shiftKey ? (at <= 0 ? items.length - 1 : at - 1) : at < 0 || at === items.length - 1 ? 0 : at + 1;
+    e.preventDefault();
+    items[next].focus();
+  };
 
   const startRun = async () => {
     if (!hasTitle || busy || !prepared || !analysis || !facts) return;

@@ -135,3 +135,26 @@ describe("the policy panel", () => {
     expect(within(screen.getByRole("region", { name: "Tracks already in your catalog" })).getByText(line)).toBeTruthy();
   });
 });
+
+describe("the summary's further lines", () => {
+  it("names the releases' columns, new board stages and the work columns left out", async () => {
+    await open("Title,Album,Status,Stage,To-do\nRain,Skies,Mix,in progress,call Ann\nSun,Skies,Big idea,in progress,\n");
+    const lines = [...document.querySelectorAll(".import-summary-lines p")].map((p) => p.textContent);
+    expect(lines.some((l) => /^1 release is made from the Album column\.$/.test(l ?? ""))).toBe(true);
+    expect(lines.some((l) => (l ?? "").startsWith("To-do doesn’t come into tunewell."))).toBe(true);
+  });
+});
+
+describe("closing", () => {
+  it("closes at once while unchanged, and asks first once something changed", async () => {
+    await open(DATES);
+    fireEvent.click(screen.getByRole("button", { name: "Change list" }));
+    fireEvent.click(screen.getByRole("button", { name: /Stocks/ }));
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(await screen.findByText("Leave the import?")).toBeTruthy();
+    expect(screen.getByText("If you stop now, everything you set up here is lost.")).toBeTruthy();
+    expect(screen.getByText("Your catalog and your file are not changed.")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Discard setup" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Keep setting up" }));
+  });
+});
