@@ -24,6 +24,9 @@ export interface PickerProps {
   onGiveBack(): void;
   onNext(): void;
   onBack(): void;
+  // The title chain, and switching one of the title-like columns in or out of it.
+  chain: readonly number[];
+  onSwitchTitle(column: number): void;
 }
 
 interface Choice {
@@ -164,6 +167,7 @@ export function ColumnPicker(p: PickerProps) {
         {inLook && <span className="import-note">{translate("{at} of {of}", { at, of: m.look.length })}</span>}
       </header>
       {reason && <p className="import-picker-reason">{reason}</p>}
+      <TitleChain {...p} />
       {p.mode === "choices" && inLook ? (
         <div className="import-choices">
           {choicesFor(p).map((choice, i) => (
@@ -319,6 +323,38 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
           })}
         </div>
       ))}
+    </div>
+  );
+}
+
+// In the title column's picker: where a row's name comes from when this column is empty.
+function TitleChain(p: PickerProps) {
+  const [open, setOpen] = useState(false);
+  const { column: c, analysis } = p;
+  if (p.chain[0] !== c) return null;
+  const others = analysis.titleLike.filter((i) => i !== c);
+  if (others.length === 0) return null;
+  const name = (i: number) => shortColumnName(analysis.columns[i]?.header ?? "", i);
+  const rest = p.chain.slice(1);
+  return (
+    <div className="import-chain">
+      <span className="import-note">
+        {rest.length > 0
+          ? translate("When a row has no name here, it comes from {names}.", { names: rest.map(name).join(translate(", then ")) })
+          : translate("Only this column gives the name.")}
+      </span>{" "}
+      <button type="button" className="import-link" aria-expanded={open} onClick={() => setOpen(!open)}>
+        {translate("Change")}
+      </button>
+      {open && (
+        <div className="import-chips" role="group" aria-label={translate("Columns a name can come from")}>
+          {others.map((i) => (
+            <button key={i} type="button" className="import-chip" aria-pressed={p.chain.includes(i)} onClick={() => p.onSwitchTitle(i)}>
+              {analysis.columns[i]?.header.trim() || translate("Column {n}", { n: i + 1 })}
+            </button>
+          ))}
+        </div>
+      )}
     </div>
   );
 }

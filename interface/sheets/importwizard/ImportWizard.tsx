@@ -10,7 +10,7 @@ import { confirmOpen, useGuardedClose } from "../../shell/main/index";
 import { normaliseHeader, rowTitle } from "../cells";
 import { analyseSheet, discoListColumn, findHeaderRow, workColumnName as workName, type ImportTarget, type SheetAnalysis } from "../columns";
 import { ColumnPicker, type PickerMode } from "./ColumnPicker";
-import { giveBack, initialMapping, markDone, nextUndone, notLookedAt, pickTarget, type Mapping } from "./mapping";
+import { giveBack, initialMapping, markDone, switchTitleColumn, nextUndone, notLookedAt, pickTarget, type Mapping } from "./mapping";
 import { dataRowsOf, previewNewStages, previewReleases, type DuplicatePolicy, type ImportPlan, type ImportResult, type NumberPolicy } from "../importengine";
 import { formatFileSize, type SpreadsheetFile, type SpreadsheetProgress } from "../reading";
 import { runImport, type RunProgress } from "./runImport";
@@ -473,6 +473,8 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                   }}
                   onNext={next}
                   onBack={back}
+                  chain={chain}
+                  onSwitchTitle={(column) => change(switchTitleColumn(mapping, column))}
                 />
               )}
               </>

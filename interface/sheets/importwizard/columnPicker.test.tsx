@@ -158,3 +158,16 @@ describe("closing", () => {
     fireEvent.click(screen.getByRole("button", { name: "Keep setting up" }));
   });
 });
+
+describe("the title chain", () => {
+  it("switching a fallback title column off changes the named rows and the counts at once", async () => {
+    await open("Title,Name,BPM\nRain,,120\n,Sun,90\n");
+    expect(screen.getByRole("button", { name: /^Import \d/ }).textContent).toBe("Import 2 tracks");
+    fireEvent.click(header(/^Title\. /));
+    expect(within(picker()!).getByText("When a row has no name here, it comes from Name.")).toBeTruthy();
+    fireEvent.click(within(picker()!).getByRole("button", { name: "Change" }));
+    fireEvent.click(within(picker()!).getByRole("button", { name: "Name" }));
+    expect(within(picker()!).getByText("Only this column gives the name.")).toBeTruthy();
+    expect(screen.getByRole("button", { name: /^Import \d/ }).textContent).toBe("Import 1 track");
+  });
+});
