@@ -8,6 +8,7 @@ import { normaliseHeader } from "../cells";
 import { importTargets, suggestTarget, targetKey, targetLabel, type ImportTarget, type MapContext, type SheetAnalysis } from "../columns";
 import { matchPlatform } from "../platformwords";
 import { lookOf, notLookedAt, reasonText, sameTargetName, type Mapping } from "./mapping";
+import { phraseWhat } from "./phrases";
 import { shortColumnName } from "./wizardModel";
 
 export type PickerMode = "choices" | "all";
@@ -56,7 +57,7 @@ function choicesFor(p: PickerProps): Choice[] {
   const col = analysis.columns[c];
   const suggestion = col.suggestion;
   const short = (i: number) => shortColumnName(analysis.columns[i]?.header ?? "", i);
-  const what = (t: ImportTarget) => (t.kind === "skip" ? translate("being skipped") : targetLabel(t, context));
+  const what = (t: ImportTarget, of: number) => phraseWhat(t, analysis.columns[of]?.header ?? "", context);
   const skipped = { label: translate("Leave it skipped"), explain: translate("Nothing from it is imported."), target: SKIP };
   const asCheck = { label: translate("Make it a check"), explain: translate("A tick box on the track card."), target: checkFromHeader(col.header, c, context) };
   const asPlatform = { label: translate("Make it a platform"), explain: translate("Marks become dots."), target: platformFromHeader(col.header, c, context) };
@@ -81,7 +82,7 @@ function choicesFor(p: PickerProps): Choice[] {
       if (claim.kind !== "skip") {
         out.push({
           label: translate("Use this one instead"),
-          explain: holder >= 0 ? translate("{col} is then skipped.", { col: short(holder) }) : translate("It becomes {what}.", { what: what(claim) }),
+          explain: holder >= 0 ? translate("{col} is then skipped.", { col: short(holder) }) : translate("It becomes {what}.", { what: what(claim, c) }),
           target: claim,
         });
       }
@@ -127,7 +128,7 @@ function choicesFor(p: PickerProps): Choice[] {
       return [
         {
           label: translate("Give {name} back", { name: targetLabel(record.fromTarget, context) }),
-          explain: translate("{col} goes back to {what}.", { col: short(record.byIndex), what: what(record.takerWas) }),
+          explain: translate("{col} goes back to {what}.", { col: short(record.byIndex), what: what(record.takerWas, record.byIndex) }),
           giveBack: true,
         },
         skipped,
@@ -154,7 +155,7 @@ export function ColumnPicker(p: PickerProps) {
     ? reasonText(m, c, analysis, context, p.named)
     : current.kind === "skip"
       ? translate("Now it is skipped.")
-      : translate("Now it becomes {what}.", { what: targetLabel(current, context) });
+      : translate("Now it becomes {what}.", { what: phraseWhat(current, header, context) });
   const othersUndone = notLookedAt(m).filter((x) => x !== c).length;
   return (
     <section

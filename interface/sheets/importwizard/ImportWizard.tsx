@@ -20,6 +20,7 @@ import {
   defaultListWords, firstListChoice, footerLine, shortColumnName, unknownMarks, importBlocker, importButtonLabel, importCounts, prepareRows, readCatalogFacts,
   resolveListName, titleChain, type CatalogFacts,
 } from "./wizardModel";
+import { columnPhrase } from "./phrases";
 import { SheetPreview } from "./SheetPreview";
 import { WizardSummary, type ListOption, type Panel } from "./WizardSummary";
 import "./importWizard.css";
@@ -452,6 +453,9 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                 rowPanelOpen={panel === "row"}
                 onRowPanel={() => openPanel(panel === "row" ? null : "row")}
                 needsLook={new Set(undone)}
+                phrases={targets.map((t, i) =>
+                  columnPhrase(t, analysis.columns[i]?.header ?? "", facts.context, analysis.columns[i]?.filled ?? 0, analysis.columns[i]?.skipNote),
+                )}
                 done={mapping?.done ?? new Set()}
                 openColumn={openPicker?.column ?? null}
                 onHeader={(column) => showColumn(openPicker?.column === column ? null : column)}

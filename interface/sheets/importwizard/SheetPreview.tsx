@@ -3,7 +3,8 @@
 
 import { translate, translatePlural } from "../../shell/texts";
 import { rowTitle } from "../cells";
-import { targetLabel, type ImportTarget, type MapContext } from "../columns";
+import type { ImportTarget, MapContext } from "../columns";
+import { phraseText, type Phrase } from "./phrases";
 
 const SHOWN = 8;
 
@@ -23,6 +24,7 @@ export interface SheetPreviewProps {
   done: ReadonlySet<number>;
   openColumn: number | null;
   onHeader(column: number): void;
+  phrases: readonly Phrase[];
 }
 
 export function SheetPreview(p: SheetPreviewProps) {
@@ -65,7 +67,7 @@ export function SheetPreview(p: SheetPreviewProps) {
                   aria-expanded={p.openColumn === i}
                   title={(p.headers[i] ?? "").length > 24 ? p.headers[i] : undefined}
                   aria-label={[
-                    `${p.headers[i]?.trim() || translate("Column {n}", { n: i + 1 })}. ${targetLabel(target, p.context)}.`,
+                    `${p.headers[i]?.trim() || translate("Column {n}", { n: i + 1 })}. ${phraseText(p.phrases[i])}.`,
                     p.needsLook.has(i) ? translate("Needs a look.") : p.done.has(i) ? translate("Done.") : "",
                     translate("Change"),
                   ]
@@ -76,7 +78,11 @@ export function SheetPreview(p: SheetPreviewProps) {
                   <div className="import-col-name">
                     {p.needsLook.has(i) && <span className="import-dot" aria-hidden="true" />} {p.headers[i]?.trim() || translate("(no name)")}
                   </div>
-                  <div className="import-col-target">{targetLabel(target, p.context)} ▾</div>
+                  <div className="import-col-target">
+                    {p.phrases[i].lead}
+                    <b>{p.phrases[i].bold}</b>
+                    {p.phrases[i].tail} ▾
+                  </div>
                 </button>
               </th>
             ))}

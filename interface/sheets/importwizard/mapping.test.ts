@@ -1,7 +1,8 @@
 // The column mapping's operations and the footer line, on analysed sheets.
 
 import { loadTexts } from "../../shell/texts";
-import { analyseSheet, targetLabel } from "../columns";
+import { analyseSheet, targetLabel, type ImportTarget, type SkipNote } from "../columns";
+import { columnPhrase, phraseWhat } from "./phrases";
 import { mapContext } from "../columns/fixtures";
 import { giveBack, initialMapping, lookOf, nextUndone, notLookedAt, pickTarget, reasonText } from "./mapping";
 import { footerLine, type FooterInput } from "./wizardModel";
@@ -69,4 +70,26 @@ describe("the footer line holds messages while their weights fit a budget of 2",
     ["the title chain", { titleFrom: ["Name", "Track"] }, "Titles come from Name, then Track. Rows where all are empty are left out."],
     ["a title column of one", { titleFrom: ["Name"] }, "Titles come from Name. Rows where it is empty are left out."],
   ])("%s", (_, over, line) => expect(footerLine({ ...none, ...over })).toBe(line));
+});
+
+describe("phrases", () => {
+  const ctx = mapContext({ platforms: [{ id: "p1", name: "Pond5", code: null }], checks: [{ id: "k1", name: "Cleared" }] });
+  it.each([
+    [{ kind: "skip" }, "Notes", 0, undefined, ["Skipped. It’s empty", "", ""]],
+    [{ kind: "skip" }, "Notes", 3, "one-name", ["Skipped. One name on every track", "", ""]],
+    [{ kind: "track", key: "bpm" }, "Tempo", 3, undefined, ["becomes ", "BPM", ""]],
+    [{ kind: "newField", name: "Mood notes" }, "mood notes?", 3, undefined, ["becomes a ", "new text field", ""]],
+    [{ kind: "newField", name: "Mood" }, "Feel", 3, undefined, ["becomes a new text field, ", "Mood", ""]],
+    [{ kind: "check", checkId: "k1" }, "Cleared?", 3, undefined, ["becomes a ", "tick box", ""]],
+    [{ kind: "platform", name: "Pond5", platformId: "p1" }, "P5", 3, undefined, ["becomes the ", "Pond5", " platform"]],
+    [{ kind: "platform", name: "Vimeo" }, "Vimeo", 3, undefined, ["becomes a ", "new platform", ""]],
+    [{ kind: "platformList", assumed: "uploaded" }, "Where", 3, undefined, ["becomes a ", "platform per word", ""]],
+  ] as const)("%j under %j", (target, header, filled, note, parts) => {
+    const p = columnPhrase(target as ImportTarget, header, ctx, filled, note as SkipNote | undefined);
+    expect([p.lead, p.bold, p.tail]).toEqual(parts);
+  });
+
+  it("drops the leading verb for {what}", () => {
+    expect([phraseWhat({ kind: "skip" }, "", ctx), phraseWhat({ kind: "vocab", listId: "genre" }, "Genre", ctx)]).toEqual(["being skipped", "the Genre list"]);
+  });
 });
