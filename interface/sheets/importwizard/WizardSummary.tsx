@@ -128,8 +128,8 @@ export function WizardSummary(p: SummaryProps) {
         )}
         {counts.collisions > 0 && (
           <p>
-            <b>{translatePlural(counts.collisions, "{n} number is", "{n} numbers are")}</b> {translate("already used by your tracks.")}{" "}
-            {p.numbers === "keep" ? translate("They are kept.") : translate("They are numbered after yours.")}{" "}
+            <b>{translatePlural(counts.collisions, "{n} number is", "{n} numbers are")}</b> {translatePlural(counts.collisions, "already used by your tracks.", "already used by your tracks.")}{" "}
+            {p.numbers === "keep" ? translatePlural(counts.collisions, "They are kept.", "They are kept.") : translatePlural(counts.collisions, "They are numbered after yours.", "They are numbered after yours.")}{" "}
             {link("numbers", translate("Change"), translate("Change what happens to numbers already used in your catalog"))}
           </p>
         )}

@@ -171,3 +171,15 @@ describe("the title chain", () => {
     expect(screen.getByRole("button", { name: /^Import \d/ }).textContent).toBe("Import 1 track");
   });
 });
+
+describe("numbers already in the catalogue", () => {
+  it("says they are kept, and numbered after yours once changed", async () => {
+    await addTrack(fx.db, { title: "Old", catalog_no: "7" });
+    await open("Title,Number,BPM\nRain,7,120\nSun,8,90\n");
+    const line = () => screen.getByText("1 number is").parentElement?.textContent ?? "";
+    expect(line()).toContain("1 number is already used by your tracks. They are kept.");
+    fireEvent.click(screen.getByRole("button", { name: "Change what happens to numbers already used in your catalog" }));
+    fireEvent.click(screen.getByRole("button", { name: "Number them after mine" }));
+    expect(line()).toContain("They are numbered after yours.");
+  });
+});
