@@ -3,15 +3,17 @@
 // question before taking a target another column holds.
 
 import { useState } from "react";
-import { translate } from "../../shell/texts";
+import { translate, translatePlural } from "../../shell/texts";
 import { normaliseHeader } from "../cells";
 import { importTargets, suggestTarget, targetKey, targetLabel, type ImportTarget, type MapContext, type SheetAnalysis } from "../columns";
-import { matchPlatform } from "../platformwords";
+import { collectPlatformWords, matchPlatform, type PlatformWord } from "../platformwords";
+import type { ListWordChoice } from "../importengine";
+import { wordDecision } from "./mapping";
 import { lookOf, notLookedAt, reasonText, sameTargetName, type Mapping } from "./mapping";
 import { phraseWhat } from "./phrases";
 import { shortColumnName } from "./wizardModel";
 
-export type PickerMode = "choices" | "all";
+export type PickerMode = "choices" | "all" | "words";
 
 export interface PickerProps {
   column: number;
@@ -28,6 +30,8 @@ export interface PickerProps {
   // The title chain, and switching one of the title-like columns in or out of it.
   chain: readonly number[];
   onSwitchTitle(column: number): void;
+  onWords(decisions: [string, ListWordChoice | null][], columnWords: readonly PlatformWord[]): void;
+  onAssumed(assumed: "uploaded" | "not_uploaded" | "pending"): void;
 }
 
 interface Choice {
@@ -169,7 +173,9 @@ export function ColumnPicker(p: PickerProps) {
       </header>
       {reason && <p className="import-picker-reason">{reason}</p>}
       <TitleChain {...p} />
-      {p.mode === "choices" && inLook ? (
+      {p.mode === "words" && current.kind === "platformList" ? (
+        <WordsBody {...p} />
+      ) : p.mode === "choices" && inLook ? (
         <div className="import-choices">
           {choicesFor(p).map((choice, i) => (
             <button
@@ -356,6 +362,101 @@ function TitleChain(p: PickerProps) {
           ))}
         </div>
       )}
+    </div>
+  );
+}
+
+// A platform-list column: a decision per word, and the status a listed platform gets.
+function WordsBody(p: PickerProps) {
+  const [picking, setPicking] = useState<string | null>(null);
+  const { column: c, mapping: m, context } = p;
+  const words = collectPlatformWords(p.named, [c], [...p.chain], context.platforms);
+  const fresh = words.filter((w) => w.match.kind === "unknown" || w.match.kind === "preset");
+  const asNew = (w: PlatformWord): ListWordChoice => ({ name: w.match.kind === "preset" ? w.match.name : w.word });
+  const isNew = (w: PlatformWord) => {
+    const d = wordDecision(m, w);
+    return d !== null && d !== undefined && d.platformId === undefined;
+  };
+  const target = m.targets[c];
+  const assumed = target?.kind === "platformList" ? target.assumed : "uploaded";
+  return (
+    <div className="import-words">
+      {fresh.length > 0 && (
+        <button
+          type="button"
+          className="import-choice"
+          aria-pressed={fresh.every(isNew)}
+          onClick={() => p.onWords(fresh.map((w) => [w.key, asNew(w)]), words)}
+        >
+          <span>{fresh.length === 1 ? translate("Make it a new platform") : translatePlural(fresh.length, "Make all {n} new platforms", "Make all {n} new platforms")}</span>
+          <span className="import-tag">{translate("Suggested")}</span>
+          <span className="import-note">{translate("Each word gets a dot.")}</span>
+        </button>
+      )}
+      {words.map((w) => {
+        if (w.match.kind === "exact") {
+          return (
+            <div key={w.key} className="import-word">
+              {translatePlural(w.tracks, "{n} track. Your platform {word}.", "{n} tracks. Your platform {word}.", { word: w.word })}
+            </div>
+          );
+        }
+        const d = wordDecision(m, w);
+        return (
+          <div key={w.key} className="import-word" role="group" aria-label={translatePlural(w.tracks, "{word}, {n} track", "{word}, {n} tracks", { word: w.word })}>
+            {d === undefined && <span className="import-dot" aria-hidden="true" />} <b>{w.word}</b>{" "}
+            <span className="import-note">
+              {w.tracks} {translatePlural(w.tracks, "track", "tracks")}
+            </span>
+            <button type="button" className="import-chip" aria-pressed={isNew(w)} onClick={() => p.onWords([[w.key, asNew(w)]], words)}>
+              {translate("New platform")}
+            </button>
+            <button type="button" className="import-chip" aria-pressed={d === null} onClick={() => p.onWords([[w.key, null]], words)}>
+              {translate("Skip this word")}
+            </button>
+            {context.platforms.length > 0 && (
+              <button type="button" className="import-chip" aria-pressed={!!d?.platformId} onClick={() => setPicking(picking === w.key ? null : w.key)}>
+                {d?.platformId ? translate("Same as {name}", { name: d.name }) : translate("Same as one you have")}
+              </button>
+            )}
+            {picking === w.key && (
+              <div className="import-chips" role="group" aria-label={translate("Platforms you have")}>
+                {context.platforms.map((pl) => (
+                  <button
+                    key={pl.id}
+                    type="button"
+                    className="import-chip"
+                    aria-pressed={d?.platformId === pl.id}
+                    onClick={() => {
+                      setPicking(null);
+                      p.onWords([[w.key, { name: pl.name, platformId: pl.id }]], words);
+                    }}
+                  >
+                    {pl.name}
+                  </button>
+                ))}
+              </div>
+            )}
+          </div>
+        );
+      })}
+      <div className="import-chips" role="group" aria-label={translate("Listed here means")}>
+        <span className="import-note">{translate("Listed here means")}</span>
+        {(
+          [
+            ["uploaded", "Live"],
+            ["not_uploaded", "To upload"],
+            ["pending", "Review"],
+          ] as const
+        ).map(([status, label]) => (
+          <button key={status} type="button" className="import-chip" aria-pressed={assumed === status} onClick={() => p.onAssumed(status)}>
+            {translate(label)}
+          </button>
+        ))}
+      </div>
+      <button type="button" className="import-link" onClick={() => p.onMode("all")}>
+        {translate("Use it as one column")}
+      </button>
     </div>
   );
 }

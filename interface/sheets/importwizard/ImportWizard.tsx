@@ -10,7 +10,7 @@ import { confirmOpen, useGuardedClose } from "../../shell/main/index";
 import { normaliseHeader, rowTitle } from "../cells";
 import { analyseSheet, discoListColumn, findHeaderRow, workColumnName as workName, type ImportTarget, type SheetAnalysis } from "../columns";
 import { ColumnPicker, type PickerMode } from "./ColumnPicker";
-import { giveBack, initialMapping, markDone, switchTitleColumn, nextUndone, notLookedAt, pickTarget, type Mapping } from "./mapping";
+import { decideWords, giveBack, initialMapping, markDone, switchTitleColumn, nextUndone, notLookedAt, pickTarget, type Mapping } from "./mapping";
 import { dataRowsOf, previewNewStages, previewReleases, type DuplicatePolicy, type ImportPlan, type ImportResult, type NumberPolicy } from "../importengine";
 import { formatFileSize, type SpreadsheetFile, type SpreadsheetProgress } from "../reading";
 import { runImport, type RunProgress } from "./runImport";
@@ -115,7 +115,8 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
       return;
     }
     setPanel(null);
-    setPicker({ of: analysis, column, mode: mode ?? (mapping.look.includes(column) ? "choices" : "all") });
+    const target = mapping.targets[column];
+    setPicker({ of: analysis, column, mode: mode ?? (target?.kind === "platformList" ? "words" : mapping.look.includes(column) ? "choices" : "all") });
   };
   // After a pick: a look-list column stays open unless every look-list column is done.
   const afterPick = (next: Mapping, column: number) => {
@@ -125,7 +126,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     } else if (notLookedAt(next).length === 0) {
       setPicker(null);
       focusAfterLook();
-    } else if (analysis) setPicker({ of: analysis, column, mode: "choices" });
+    } else if (analysis) setPicker({ of: analysis, column, mode: next.targets[column]?.kind === "platformList" ? "words" : "choices" });
   };
   const focusHeader = (column: number) =>
     setTimeout(() => dialog.current?.querySelector<HTMLElement>(`button[data-header='${column}']`)?.focus());
@@ -152,12 +153,12 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     if (after === null || after === column) {
       setPicker(null);
       focusAfterLook();
-    } else showColumn(after, "choices");
+    } else showColumn(after);
   };
   const back = () => {
     if (!mapping || !openPicker) return;
     const at = mapping.look.indexOf(openPicker.column);
-    if (at > 0) showColumn(mapping.look[at - 1], "choices");
+    if (at > 0) showColumn(mapping.look[at - 1]);
   };
   const counts = useMemo(
     () => (analysis && facts ? importCounts(analysis, targets, chain, facts, policy) : null),
@@ -240,7 +241,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
         if (typing || e.ctrlKey || e.altKey || e.metaKey || loading || busy || !mapping) return;
         if (openPicker) {
           if (mapping.look.includes(openPicker.column)) next();
-        } else if (undone.length > 0) showColumn(undone[0], "choices");
+        } else if (undone.length > 0) showColumn(undone[0]);
         return;
       }
       if (e.key === "Tab") {
@@ -292,7 +293,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
       titleFrom: chain,
       onNumberCollision: numbers,
       headerRow,
-      listWords: defaultListWords(analysis.dataRows, targets, chain, facts.context),
+      listWords: defaultListWords(analysis.dataRows, targets, chain, facts.context, mapping?.words),
       mapContext: facts.context,
     };
     const outcome = await runImport(db, source.fileName, prepared.rows, plan, {
@@ -396,7 +397,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                 lookTotal={mapping?.look.length ?? 0}
                 undone={undone.length}
                 lookOpen={openPicker !== null && (mapping?.look.includes(openPicker.column) ?? false)}
-                onLook={() => undone.length > 0 && showColumn(undone[0], "choices")}
+                onLook={() => undone.length > 0 && showColumn(undone[0])}
                 hasTitle={hasTitle}
                 lists={lists}
                 listId={listId}
@@ -477,6 +478,12 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                   }}
                   onNext={next}
                   onBack={back}
+                  onWords={(decisions, words) => {
+                    const after = decideWords(mapping, openPicker.column, decisions, words);
+                    change(after);
+                    if (after.done.has(openPicker.column) && !mapping.done.has(openPicker.column)) afterPick(after, openPicker.column);
+                  }}
+                  onAssumed={(assumed) => change(pickTarget(mapping, openPicker.column, { kind: "platformList", assumed }, false))}
                   chain={chain}
                   onSwitchTitle={(column) => change(switchTitleColumn(mapping, column))}
                 />

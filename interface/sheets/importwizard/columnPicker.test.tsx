@@ -5,7 +5,7 @@
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { setTransport } from "../../shell/host";
 import { ConfirmProvider } from "../../shell/main/index";
 import { loadTexts } from "../../shell/texts";
@@ -181,5 +181,31 @@ describe("numbers already in the catalogue", () => {
     fireEvent.click(screen.getByRole("button", { name: "Change what happens to numbers already used in your catalog" }));
     fireEvent.click(screen.getByRole("button", { name: "Number them after mine" }));
     expect(line()).toContain("They are numbered after yours.");
+  });
+});
+
+describe("a platform-list column", () => {
+  it("decides its words; a skipped word makes no platform and the import follows the decisions", async () => {
+    const done: unknown[] = [];
+    const file = path.join(dir, "words.csv");
+    writeFileSync(file, 'Title,Platforms,BPM\nRain,"Qwerty, Zorblax",120\nSun,Zorblax,90\n');
+    render(
+      <ConfirmProvider>
+        <ImportWizard db={fx.db} source={await readSpreadsheetFile(file)} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={(r) => done.push(r)} />
+      </ConfirmProvider>,
+    );
+    await screen.findByRole("table");
+    fireEvent.click(screen.getByRole("button", { name: "Look at 1 column" }));
+    const words = picker()!;
+    expect(within(words).getByRole("button", { name: /^Make all 2 new platforms/ })).toBeTruthy();
+    fireEvent.click(within(within(words).getByRole("group", { name: "Zorblax, 2 tracks" })).getByRole("button", { name: "Skip this word" }));
+    // Qwerty is still undecided, so the column is not done yet.
+    expect(picker()).not.toBeNull();
+    fireEvent.click(within(within(words).getByRole("group", { name: "Qwerty, 1 track" })).getByRole("button", { name: "New platform" }));
+    expect(picker()).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Import 2 tracks" }));
+    await waitFor(() => expect(done).toHaveLength(1));
+    const names = (await fx.db.select<{ name: string }>("SELECT name FROM platforms")).map((r) => r.name);
+    expect([names.includes("Qwerty"), names.includes("Zorblax")]).toEqual([true, false]);
   });
 });

@@ -5,7 +5,8 @@
 import { translate, translatePlural } from "../../shell/texts";
 import { isStatusCell, normaliseHeader, rowTitle } from "../cells";
 import { countUnreadable, suggestTarget, targetKey, targetLabel, type ImportTarget, type MapContext, type SheetAnalysis } from "../columns";
-import { collectPlatformWords, matchPlatform } from "../platformwords";
+import type { ListWordChoice } from "../importengine";
+import { collectPlatformWords, matchPlatform, type PlatformWord } from "../platformwords";
 import { shortColumnName } from "./wizardModel";
 
 export type Look =
@@ -25,6 +26,8 @@ export interface Mapping {
   done: Set<number>;
   displaced: Map<number, Displaced>;
   switchedOff: Set<number>;
+  // The user's decisions on platform words by key: a platform, or null to skip the word.
+  words: Map<string, ListWordChoice | null>;
 }
 
 const SKIP: ImportTarget = { kind: "skip" };
@@ -69,7 +72,7 @@ export function initialMapping(analysis: SheetAnalysis, context: MapContext): Ma
     const why = reasonOf(analysis, i, context, named);
     if (why) reasons.set(i, why);
   });
-  return { targets, reasons, look: [...reasons.keys()].sort((a, b) => a - b), done: new Set(), displaced: new Map(), switchedOff: new Set() };
+  return { targets, reasons, look: [...reasons.keys()].sort((a, b) => a - b), done: new Set(), displaced: new Map(), switchedOff: new Set(), words: new Map() };
 }
 
 export const lookOf = (m: Mapping, c: number): Look | undefined => (m.displaced.has(c) ? "displaced" : m.look.includes(c) ? m.reasons.get(c) : undefined);
@@ -96,6 +99,7 @@ const copy = (m: Mapping): Mapping => ({
   done: new Set(m.done),
   displaced: new Map(m.displaced),
   switchedOff: new Set(m.switchedOff),
+  words: new Map(m.words),
 });
 
 export function pickTarget(m0: Mapping, c: number, target: ImportTarget, markDone = true): Mapping {
@@ -207,3 +211,19 @@ export function reasonText(m: Mapping, c: number, analysis: SheetAnalysis, conte
 }
 
 export const sameTargetName = (a: string, b: string) => normaliseHeader(a.replace(/\?\s*$/u, "")) === normaliseHeader(b.replace(/\?\s*$/u, ""));
+
+// Sets word decisions; a look-list column whose unknown words are all decided is done.
+export function decideWords(m0: Mapping, c: number, decisions: readonly [string, ListWordChoice | null][], columnWords: readonly PlatformWord[]): Mapping {
+  const m = copy(m0);
+  for (const [key, choice] of decisions) m.words.set(key, choice);
+  const unknown = columnWords.filter((w) => w.match.kind === "unknown");
+  if (m.look.includes(c) && !m.done.has(c) && unknown.every((w) => m.words.has(w.key))) m.done.add(c);
+  return m;
+}
+
+// A word's decision: the user's, else a new platform for an unknown word, else its match.
+export function wordDecision(m: Mapping, w: PlatformWord): ListWordChoice | null | undefined {
+  if (m.words.has(w.key)) return m.words.get(w.key);
+  if (w.match.kind === "unknown") return undefined;
+  return { name: w.match.name, platformId: w.match.platformId };
+}

@@ -194,19 +194,22 @@ export function shortColumnName(header: string, index: number): string {
   return cut.replace(/[\s,.;:–-]+$/u, "") + "…";
 }
 
-// Every platform word of the platform-list columns with its default decision: an unknown
-// word becomes a new platform of that name, any other the platform it matched.
+// Every platform word of the platform-list columns with the user's decision, else the
+// default: an unknown word becomes a new platform of that name, any other the platform it
+// matched.
 export function defaultListWords(
   dataRows: readonly (readonly string[])[],
   targets: readonly ImportTarget[],
   chain: readonly number[],
   context: MapContext,
+  decided: ReadonlyMap<string, ListWordChoice | null> = new Map(),
 ): Record<string, ListWordChoice | null> | undefined {
   const listColumns = targets.flatMap((t, i) => (t.kind === "platformList" ? [i] : []));
   if (listColumns.length === 0) return undefined;
   const words: Record<string, ListWordChoice | null> = {};
   for (const w of collectPlatformWords(dataRows, listColumns, [...chain], context.platforms)) {
-    words[w.key] = w.match.kind === "unknown" ? { name: w.word } : { name: w.match.name, platformId: w.match.platformId };
+    const own = decided.get(w.key);
+    words[w.key] = own !== undefined ? own : w.match.kind === "unknown" ? { name: w.word } : { name: w.match.name, platformId: w.match.platformId };
   }
   return words;
 }
