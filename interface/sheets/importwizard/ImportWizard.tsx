@@ -195,11 +195,26 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     return next;
   }, [typing, listId, newListName, lists]);
 
+  // A closing panel hands the focus back to the control that opens it.
+  const focusOpener = (closing: Panel) =>
+    setTimeout(() => {
+      const root = dialog.current;
+      const el =
+        closing === "row"
+          ? (root?.querySelector<HTMLElement>("[data-change-row] button") ?? root?.querySelector<HTMLElement>("[data-opens='row-corner']"))
+          : root?.querySelector<HTMLElement>(`[data-opens='${closing}']`);
+      el?.focus();
+    });
   const openPanel = (next: Panel | null) => {
     if (panel === "list" && next !== null) resolveTyping();
     if (next === null && panel === "list") setTyping(null);
     if (next !== null) setPicker(null);
+    if (next === null && panel !== null) focusOpener(panel);
     setPanel(next);
+  };
+  const closePanel = () => {
+    if (panel !== null) focusOpener(panel);
+    setPanel(null);
   };
 
   const hasTitle = chain.length > 0;
@@ -255,7 +270,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
         focusHeader(openPicker.column);
       } else if (panel !== null) {
         if (panel === "list") setTyping(null);
-        setPanel(null);
+        closePanel();
       } else void guard.requestClose();
     };
     document.addEventListener("keydown", onKey);
@@ -366,7 +381,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
           </span>
           {prepared?.disco && !loading && <span className="import-note">{translate("This is a DISCO export. Columns are set up for it.")}</span>}
           {multi && !loading && (
-            <button type="button" className="import-link" disabled={busy} onClick={() => openPanel(panel === "sheet" ? null : "sheet")}>
+            <button type="button" className="import-link" data-opens="sheet" disabled={busy} onClick={() => openPanel(panel === "sheet" ? null : "sheet")}>
               {translate("Change sheet")}
             </button>
           )}
@@ -417,29 +432,29 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                   setListId(id);
                   setNewListName(null);
                   setTyping(null);
-                  setPanel(null);
+                  closePanel();
                 }}
                 onTyping={setTyping}
                 onResolveTyping={resolveTyping}
                 onPolicy={(v) => {
                   setDirty(true);
                   setPolicy(v);
-                  setPanel(null);
+                  closePanel();
                 }}
                 onNumbers={(v) => {
                   setDirty(true);
                   setNumbers(v);
-                  setPanel(null);
+                  closePanel();
                 }}
                 onHeaderRow={(row) => {
                   setDirty(true);
                   setHeaderChoice({ sheet: sheetIndex, row });
-                  setPanel(null);
+                  closePanel();
                 }}
                 onSheet={(i) => {
                   setDirty(true);
                   setSheetIndex(i);
-                  setPanel(null);
+                  closePanel();
                 }}
               />
               <SheetPreview

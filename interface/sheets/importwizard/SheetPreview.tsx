@@ -42,6 +42,7 @@ export function SheetPreview(p: SheetPreviewProps) {
               <button
                 type="button"
                 className="import-link"
+                data-opens="row-corner"
                 title={translate("Which row has the column names")}
                 aria-label={
                   p.headerRow < 0

@@ -84,7 +84,7 @@ export function WizardSummary(p: SummaryProps) {
   const chosen = p.newListName === null ? p.lists.find((l) => l.id === p.listId) : undefined;
   const newColor = nextListColor(p.lists.length);
   const link = (panel: Panel, label: string, name?: string) => (
-    <button type="button" className="import-link" aria-label={name} aria-expanded={p.panel === panel} onClick={() => p.onPanel(p.panel === panel ? null : panel)}>
+    <button type="button" className="import-link" data-opens={panel} aria-label={name} aria-expanded={p.panel === panel} onClick={() => p.onPanel(p.panel === panel ? null : panel)}>
       {label}
     </button>
   );

@@ -209,3 +209,23 @@ describe("a platform-list column", () => {
     expect([names.includes("Qwerty"), names.includes("Zorblax")]).toEqual([true, false]);
   });
 });
+
+describe("panels", () => {
+  it("a choice closes the panel and focuses its link; Escape drops a typed list name", async () => {
+    await addTrack(fx.db, { title: "Rain" });
+    await open(DATES);
+    const change = screen.getByRole("button", { name: "Change what happens to tracks already in your catalog" });
+    fireEvent.click(change);
+    fireEvent.click(screen.getByRole("button", { name: "Add again" }));
+    await waitFor(() => expect(document.activeElement).toBe(change));
+    expect(screen.queryByRole("region", { name: "Tracks already in your catalog" })).toBeNull();
+
+    fireEvent.click(screen.getByRole("button", { name: "Change list" }));
+    fireEvent.click(screen.getByRole("button", { name: /New list/ }));
+    fireEvent.change(screen.getByRole("textbox", { name: "Name for the new list" }), { target: { value: "Demos" } });
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(screen.queryByRole("region", { name: "List these tracks go into" })).toBeNull();
+    expect(screen.getByText("Stocks")).toBeTruthy();
+    expect(screen.queryByText("Demos")).toBeNull();
+  });
+});
