@@ -5,14 +5,14 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Database } from "../../shell/host";
-import { currentLocale, translate } from "../../shell/texts";
+import { translate } from "../../shell/texts";
 import { confirmOpen, useGuardedClose } from "../../shell/main/index";
 import { normaliseHeader, rowTitle } from "../cells";
 import { analyseSheet, discoListColumn, findHeaderRow, workColumnName as workName, type ImportTarget, type SheetAnalysis } from "../columns";
 import { ColumnPicker, type PickerMode } from "./ColumnPicker";
 import { decideWords, giveBack, initialMapping, markDone, switchTitleColumn, nextUndone, notLookedAt, pickTarget, type Mapping } from "./mapping";
 import { dataRowsOf, previewNewStages, previewReleases, type DuplicatePolicy, type ImportPlan, type ImportResult, type NumberPolicy } from "../importengine";
-import { formatFileSize, type SpreadsheetFile, type SpreadsheetProgress } from "../reading";
+import type { SpreadsheetFile } from "../reading";
 import { runImport, type RunProgress } from "./runImport";
 import { useSheet } from "./useSheet";
 import type { WelcomeStart } from "./importFlow";
@@ -21,6 +21,7 @@ import {
   resolveListName, titleChain, type CatalogFacts,
 } from "./wizardModel";
 import { columnPhrase } from "./phrases";
+import { LoadingView } from "./LoadingView";
 import { SheetPreview } from "./SheetPreview";
 import { WizardSummary, type ListOption, type Panel } from "./WizardSummary";
 import "./importWizard.css";
@@ -548,66 +549,3 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     </div>
   );
 }
-
-function LoadingView(p: {
-  source: SpreadsheetFile;
-  sheetName: string;
-  error: string;
-  progress: SpreadsheetProgress | null;
-  sheetIndex: number;
-  onSheet(index: number): void;
-}) {
-  const multi = p.source.sheetNames.length > 1;
-  const heading = p.error
-    ? translate("Couldn't read this sheet")
-    : multi
-      ? translate("Reading “{name}”", { name: p.sheetName })
-      : translate("Reading the file");
-  const pr = p.progress;
-  const converting = pr?.stage === "converting" && pr.total > 0;
-  const group = (n: number) => n.toLocaleString(currentLocale());
-  const stage = converting
-    ? translate("Reading rows — {done} of {total}", { done: group(pr.done), total: group(pr.total) })
-    : pr?.stage === "parsing"
-      ? translate("Unpacking the sheet — this is the slow part on a big workbook")
-      : pr?.stage === "opening"
-        ? translate("Opening the workbook")
-        : translate("Reading your catalog to match against");
-  return (
-    <div className="import-loading">
-      <h3>{heading}</h3>
-      {p.error ? (
-        <p className="import-error">{p.error}</p>
-      ) : (
-        <>
-          <div className={"import-bar" + (converting ? "" : " import-bar-busy")} role="progressbar">
-            <div style={converting ? { width: `${(100 * pr.done) / pr.total}%` } : undefined} />
-          </div>
-          <p>{stage}</p>
-        </>
-      )}
-      <dl className="import-facts">
-        <dt>{translate("File")}</dt>
-        <dd>{p.source.fileName}</dd>
-        {p.source.bytes > 0 && (
-          <>
-            <dt>{translate("Size")}</dt>
-            <dd>{formatFileSize(p.source.bytes)}</dd>
-          </>
-        )}
-        <dt>{translate("Sheets")}</dt>
-        <dd>{p.source.sheetNames.length}</dd>
-      </dl>
-      {multi && (
-        <div className="import-chips">
-          {p.source.sheetNames.map((name, i) => (
-            <button key={i} type="button" className="import-chip" aria-pressed={i === p.sheetIndex} onClick={() => p.onSheet(i)}>
-              {name}
-            </button>
-          ))}
-        </div>
-      )}
-    </div>
-  );
-}
-
