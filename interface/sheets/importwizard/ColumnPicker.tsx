@@ -3,8 +3,8 @@
 // question before taking a target another column holds.
 
 import { useState } from "react";
-import { translate, translatePlural } from "../../shell/texts";
-import { normaliseHeader } from "../cells";
+import { currentLocale, translate, translatePlural } from "../../shell/texts";
+import { isStatusCell, normaliseHeader } from "../cells";
 import { importTargets, suggestTarget, targetKey, targetLabel, type ImportTarget, type MapContext, type SheetAnalysis } from "../columns";
 import { collectPlatformWords, matchPlatform, type PlatformWord } from "../platformwords";
 import type { ListWordChoice } from "../importengine";
@@ -143,6 +143,15 @@ function choicesFor(p: PickerProps): Choice[] {
   }
 }
 
+// A settled column whose target is none of the choices shows that target first.
+function withCurrent(choices: Choice[], p: PickerProps): Choice[] {
+  const current = p.mapping.targets[p.column] ?? SKIP;
+  if (!p.mapping.done.has(p.column) || choices.some((ch) => ch.target && sameChoice(ch.target, current))) return choices;
+  const what = phraseWhat(current, p.analysis.columns[p.column]?.header ?? "", p.context);
+  const label = currentLocale() === "en-US" ? what.charAt(0).toUpperCase() + what.slice(1) : translate("Becomes {what}", { what });
+  return [{ label, explain: translate("Picked from the full list."), target: current }, ...choices];
+}
+
 const sameChoice = (a: ImportTarget, b: ImportTarget) => {
   const ka = targetKey(a);
   return ka !== undefined ? ka === targetKey(b) : a.kind === b.kind && (a.kind !== "track" || (b.kind === "track" && a.key === b.key));
@@ -161,6 +170,9 @@ export function ColumnPicker(p: PickerProps) {
       ? translate("Now it is skipped.")
       : translate("Now it becomes {what}.", { what: phraseWhat(current, header, context) });
   const othersUndone = notLookedAt(m).filter((x) => x !== c).length;
+  const looks = p.mode === "choices" && inLook ? choicesFor(p) : [];
+  const choiceList = withCurrent(looks, p);
+  const suggestedAt = choiceList.length - looks.length;
   return (
     <section
       className="import-picker"
@@ -177,7 +189,7 @@ export function ColumnPicker(p: PickerProps) {
         <WordsBody {...p} />
       ) : p.mode === "choices" && inLook ? (
         <div className="import-choices">
-          {choicesFor(p).map((choice, i) => (
+          {choiceList.map((choice, i) => (
             <button
               key={i}
               type="button"
@@ -186,7 +198,7 @@ export function ColumnPicker(p: PickerProps) {
               onClick={() => (choice.giveBack ? p.onGiveBack() : choice.target && p.onPick(choice.target))}
             >
               <span>{choice.label}</span>
-              {i === 0 && <span className="import-tag">{translate("Suggested")}</span>}
+              {i === suggestedAt && <span className="import-tag">{translate("Suggested")}</span>}
               <span className="import-note">{choice.explain}</span>
             </button>
           ))}
@@ -235,7 +247,7 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
         .filter((f) => !["tags", "notes", "description"].includes(f.id))
         .map((f) => ({ label: f.name, hint: translate("your field"), target: { kind: "field", fieldId: f.id } as ImportTarget })),
     ],
-    [translate("Checks"), context.checks.map((k) => ({ label: k.name, hint: translate("A tick box on the track card."), target: { kind: "check", checkId: k.id } as ImportTarget }))],
+    [translate("Checks"), context.checks.map((k) => ({ label: k.name, hint: translate("a tick box on the track card"), target: { kind: "check", checkId: k.id } as ImportTarget }))],
     [
       translate("Platforms"),
       [
@@ -244,6 +256,37 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
       ],
     ],
   ];
+  groups.push([
+    translate("Names on platforms"),
+    context.platforms.map((pl) => ({
+      label: translate("Name on {names}", { names: pl.name }),
+      hint: translate("title as that site knows it"),
+      target: { kind: "alias", name: pl.name, platformId: pl.id, also: [] } as ImportTarget,
+    })),
+  ]);
+  // Marks only: the column is offered as a platform or a check first.
+  const samples = analysis.columns[c]?.samples ?? [];
+  if (q === "" && samples.length > 0 && samples.every(isStatusCell)) {
+    const header = p.header.trim();
+    const platform = context.platforms.find((pl) => pl.name.toLowerCase() === header.toLowerCase());
+    const check = context.checks.find((k) => k.name.toLowerCase() === header.toLowerCase());
+    const shownName = header || translate("this column");
+    groups.unshift([
+      translate("Marks like these are a platform or a check"),
+      [
+        {
+          label: translate("Platform “{name}”", { name: platform?.name ?? shownName }),
+          hint: platform ? translate("a status per track") : translate("new, a status per track"),
+          target: platform ? { kind: "platform", name: platform.name, platformId: platform.id } : { kind: "platform", name: header || translate("this column") },
+        },
+        {
+          label: translate("Check “{name}”", { name: check?.name ?? shownName }),
+          hint: check ? translate("a tick box on the track card") : translate("new, a tick box on the track card"),
+          target: check ? { kind: "check", checkId: check.id } : { kind: "newCheck", name: header || translate("this column") },
+        },
+      ],
+    ]);
+  }
   const name = query.trim() || p.header.trim();
   if (name !== "") {
     groups.push([
@@ -251,7 +294,7 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
       [
         { label: translate("New text field “{name}”", { name }), hint: translate("free text on every track"), target: { kind: "newField", name } },
         { label: translate("New vocabulary “{name}”", { name }), hint: translate("chips you pick from a list"), target: { kind: "newVocab", name } },
-        { label: translate("New check “{name}”", { name }), hint: translate("A tick box on the track card."), target: { kind: "newCheck", name } },
+        { label: translate("New check “{name}”", { name }), hint: translate("a tick box on the track card"), target: { kind: "newCheck", name } },
         { label: translate("New platform “{name}”", { name }), hint: translate("a site you distribute to"), target: { kind: "platform", name } },
       ],
     ]);

@@ -229,3 +229,19 @@ describe("panels", () => {
     expect(screen.queryByText("Demos")).toBeNull();
   });
 });
+
+describe("a choice from the full list", () => {
+  it("settles the column and shows first, pressed, when its picker opens again", async () => {
+    await open(DATES);
+    fireEvent.click(screen.getByRole("button", { name: "Look at 1 column" }));
+    fireEvent.click(within(picker()!).getByRole("button", { name: "Something else…" }));
+    fireEvent.change(within(picker()!).getByRole("textbox", { name: "Search for a target" }), { target: { value: "BPM" } });
+    const bpm = within(picker()!).getAllByRole("button").find((b) => b.textContent?.startsWith("BPM"))!;
+    fireEvent.click(bpm);
+    expect(picker()).toBeNull();
+    fireEvent.click(header(/^Date\. /));
+    const first = within(picker()!).getAllByRole("button")[0];
+    expect(first.textContent).toMatch(/^BPMPicked from the full list\.$/);
+    expect(first.getAttribute("aria-pressed")).toBe("true");
+  });
+});
