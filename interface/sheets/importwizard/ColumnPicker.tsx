@@ -177,6 +177,16 @@ export function ColumnPicker(p: PickerProps) {
     <section
       className="import-picker"
       role="dialog"
+      onKeyDown={(e) => {
+        // The arrow keys go round the picker's buttons and fields.
+        if (e.key !== "ArrowDown" && e.key !== "ArrowUp") return;
+        const items = [...e.currentTarget.querySelectorAll<HTMLElement>("button:not(:disabled), input")];
+        const at = items.indexOf(document.activeElement as HTMLElement);
+        if (items.length === 0) return;
+        e.preventDefault();
+        const step = e.key === "ArrowDown" ? 1 : -1;
+        items[(at + step + items.length) % items.length].focus();
+      }}
       aria-label={inLook ? translate("{title}, column {at} of {of}", { title, at, of: m.look.length }) : translate("Where {title} goes", { title })}
     >
       <header className="import-picker-head">
@@ -356,7 +366,17 @@ function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
                   )}
                 </button>
                 {asking === key && (
-                  <div className="import-take">
+                  <div
+                    className="import-take"
+                    onKeyDown={(e) => {
+                      // Escape closes the question first, not the picker.
+                      if (e.key !== "Escape") return;
+                      e.nativeEvent.stopPropagation();
+                      const option = (e.currentTarget.previousElementSibling as HTMLElement | null) ?? null;
+                      setAsking(null);
+                      option?.focus();
+                    }}
+                  >
                     <span>
                       {translate("{holder} goes to {text} now. Take it? {holder} is then skipped, and you look at it again.", { holder: holderName, text: o.label })}
                     </span>

@@ -97,6 +97,11 @@ describe("the full list", () => {
     const option = within(list).getAllByRole("button").find((b) => /taken by Added/.test(b.textContent ?? ""))!;
     fireEvent.click(option);
     expect(within(list).getByText(/^Added goes to .+ now\. Take it\? Added is then skipped, and you look at it again\.$/)).toBeTruthy();
+    fireEvent.keyDown(within(list).getByRole("button", { name: /^Take / }), { key: "Escape" });
+    expect(within(list).queryByText(/Take it\?/)).toBeNull();
+    expect(picker()).not.toBeNull();
+    expect(document.activeElement).toBe(option);
+    fireEvent.click(option);
     fireEvent.click(within(list).getByRole("button", { name: "Cancel" }));
     expect(within(list).queryByText(/Take it\?/)).toBeNull();
     fireEvent.click(option);
