@@ -227,7 +227,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
           headerRow,
           foundHeaderRow,
           hasList: listId !== null || newListName !== null,
-          typingBlank: typing !== null && typing.trim() === "" && listId === null && newListName === null,
+          typingBlank: typing !== null && typing.trim() === "",
           rows: counts.rows,
           insert: counts.insert,
           update: counts.update,
@@ -365,7 +365,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
   const disabledButton = loading || blocker !== null;
 
   return (
-    <div className="import-scrim" {...(run || saving ? {} : guard.scrimProps)}>
+    <div className="import-scrim" {...(run || saving || openPicker ? {} : guard.scrimProps)}>
       <div
         ref={dialog}
         className={"import-dialog" + (guard.nudging ? " import-nudge" : "")}

@@ -180,6 +180,19 @@ describe("blockers", () => {
   });
 });
 
+describe("a new list's name being typed", () => {
+  it("blocks while blank even with a list chosen, and Escape drops it", async () => {
+    open(await csv("t.csv", "Title,BPM\nRain,120\n"));
+    expect(((await importButton()) as HTMLButtonElement).disabled).toBe(false);
+    fireEvent.click(screen.getByRole("button", { name: "Change list" }));
+    fireEvent.click(screen.getByRole("button", { name: /New list/ }));
+    expect(screen.getAllByText("Name the list these tracks go into.").length).toBeGreaterThan(0);
+    expect(((await importButton()) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(((await importButton()) as HTMLButtonElement).disabled).toBe(false);
+  });
+});
+
 describe("tracks already in the catalogue", () => {
   it.each([
     ["skip", null, "Import 0 tracks", true],
