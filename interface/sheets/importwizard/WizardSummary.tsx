@@ -69,6 +69,17 @@ function Swatch({ color }: { color: string | null }) {
   return <span className="import-swatch" style={{ background: color ?? "var(--accent)" }} aria-hidden="true" />;
 }
 
+// The first line's swatch plays a short arrival when its colour changes (not on first show).
+function ArrivingSwatch({ color }: { color: string | null }) {
+  const first = useRef(color);
+  const arrived = first.current !== color && !reducedMotion();
+  return (
+    <span key={color ?? ""} className={arrived ? "import-arrive" : undefined}>
+      <Swatch color={color} />
+    </span>
+  );
+}
+
 function Chip({ pressed, onClick, children, title }: { pressed: boolean; onClick(): void; children: ReactNode; title?: string }) {
   return (
     <button type="button" className="import-chip" aria-pressed={pressed} title={title} onClick={onClick}>
@@ -90,11 +101,11 @@ export function WizardSummary(p: SummaryProps) {
   );
   let where: ReactNode;
   if (chosen) {
-    where = <>{translate("to the list")} <Swatch color={chosen.color} /> <b>{chosen.name}</b></>;
+    where = <>{translate("to the list")} <ArrivingSwatch color={chosen.color} /> <b>{chosen.name}</b></>;
   } else if (p.newListName) {
-    where = <>{translate("to a new list")} <Swatch color={newColor} /> <b>{p.newListName}</b></>;
+    where = <>{translate("to a new list")} <ArrivingSwatch color={newColor} /> <b>{p.newListName}</b></>;
   } else {
-    where = <>{translate("to")} <Swatch color={newColor} /> {translate("a new list")}</>;
+    where = <>{translate("to")} <ArrivingSwatch color={newColor} /> {translate("a new list")}</>;
   }
   const policyText: Record<DuplicatePolicy, [string, string]> = {
     skip: ["already in your catalog is skipped.", "already in your catalog are skipped."],
