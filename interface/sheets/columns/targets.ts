@@ -34,7 +34,7 @@ export type ImportTarget =
   | { kind: "newCheck"; name: string }
   | { kind: "platform"; name: string; platformId?: string }
   | AliasTarget
-  | { kind: "platformList"; assumed: "uploaded" };
+  | { kind: "platformList"; assumed: "uploaded" | "not_uploaded" | "pending" };
 
 export const SKIP: ImportTarget = { kind: "skip" };
 export const track = (key: TrackKey): ImportTarget => ({ kind: "track", key });

@@ -31,6 +31,7 @@ import { settleVersion } from "./versionNotice";
 import { useSetupAndClear } from "./setupWiring";
 import { useListWiring } from "./listWiring";
 import { useExportDialog } from "./exportWiring";
+import { useImportWizard } from "./importWiring";
 import { useStageWiring } from "./stageWiring";
 import { useAddTrackDialog } from "./addTrackWiring";
 import { useFoundDialog } from "./foundWiring";
@@ -107,6 +108,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
   const exportDialog = useExportDialog(store, state, frame);
+  const importWizard = useImportWizard(store, state, frame);
   const stageWiring = useStageWiring(store, state);
   const addTrackDialog = useAddTrackDialog(store, state);
   const updateHeld = useSyncExternalStore(subscribeUpdateOffer, heldUpdate) !== null;
@@ -373,6 +375,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {clearDialog}
       {listDialogs}
       {exportDialog}
+      {importWizard}
       {stageWiring.dialog}
       {addTrackDialog}
       {playerWiring.bar}

@@ -4,6 +4,7 @@
 import type { TextGroup } from "../dictionary";
 
 export const textAdditions: TextGroup = {
+  "Finish": "Завершить",
   "Couldn’t reach {host}. Check your connection and try again.": "Не удалось связаться с {host}. Проверьте подключение и попробуйте ещё раз.",
   "…": "…",
   "The catalog could not be opened.": "Не удалось открыть каталог.",

@@ -1,0 +1,55 @@
+// The main window's side of the import: the import command, the sidebar's and the setup's
+// import entries lead to the open dialog and then the import wizard; the wizard's finish
+// reloads the catalogue and pushes the import's undo entry.
+
+import { useEffect, useState } from "react";
+import { finishImport, ImportWizard, startImport, type WelcomeStart } from "../../sheets/importwizard";
+import type { SpreadsheetFile } from "../../sheets/reading";
+import { setCommandEntries, type FrameStore } from "../commands";
+import type { MainState, MainStore } from "./mainStore";
+
+interface Opened {
+  source: SpreadsheetFile;
+  start: WelcomeStart;
+}
+
+export function useImportWizard(store: MainStore, state: MainState, frame: FrameStore) {
+  const [opened, setOpened] = useState<Opened | null>(null);
+
+  useEffect(() => {
+    setCommandEntries({
+      startImport: () =>
+        startImport({
+          db: store.getState().db,
+          closeSettings: () => frame.closeSettings(),
+          openWizard: (source, start) => setOpened({ source, start }),
+          toast: store.toast,
+        }),
+    });
+  }, [store, frame]);
+
+  if (!opened || !state.db) return null;
+  const db = state.db;
+  return (
+    <ImportWizard
+      db={db}
+      source={opened.source}
+      lists={state.lists}
+      activeListId={state.activeList}
+      welcomeStart={opened.start}
+      onCancel={() => setOpened(null)}
+      onDone={(result) =>
+        void finishImport(
+          {
+            db,
+            closeWizard: () => setOpened(null),
+            reloadCatalog: () => store.reloadCatalog(),
+            toast: store.toast,
+            scheduleUndo: store.onScheduleUndo,
+          },
+          result,
+        ).catch((e: unknown) => console.warn("import finish:", e))
+      }
+    />
+  );
+}
