@@ -7,7 +7,7 @@ import { applyTrackSnapshot, diffTrackSnapshots, snapshotTrack, type SnapshotDif
 import { countText, translate, translatePlural } from "../../shell/texts";
 import { applyPlaceMoves, movePlacesTogether, type AudioFacts } from "../disk";
 import { isUnder, parentPath, pathKey, samePath } from "../paths";
-import { movePlace, rewritePathPrefixes, setFilesState, writeTrackFiles, type LinkedTrack, type TrackFile } from "../storage";
+import { movePlace, placeMoveCount, rewritePathPrefixes, setFilesState, writeTrackFiles, type LinkedTrack, type TrackFile } from "../storage";
 import type { FileChange, PlaceMovedChange } from "./compute";
 
 export type AudioReader = (paths: readonly string[]) => Promise<AudioFacts[]>;
@@ -244,16 +244,21 @@ export async function applyFileChanges(
     const change = diffTrackSnapshots(b, after);
     if (change) pairs.push({ before: b, after, change });
   }
+  // The snapshots hold the paths as they were on either side of this check's own place moves;
+  // undo and redo make those moves themselves, so the snapshots are taken as current and not
+  // mapped through the move log (a place moved meanwhile elsewhere makes the guarded writes
+  // find other values and leave them).
+  const current = (snap: TrackSnapshot): TrackSnapshot => ({ ...snap, movesAt: placeMoveCount() });
   return {
     summary,
     touched: [...touched],
     undo: async () => {
-      for (const p of pairs) await applyTrackSnapshot(db, p.before, p.after, p.change, { onlyUnchanged: true });
+      for (const p of pairs) await applyTrackSnapshot(db, current(p.before), current(p.after), p.change, { onlyUnchanged: true });
       if (moves.length > 0) await movePlaces(db, moves, false);
     },
     redo: async () => {
       if (moves.length > 0) await movePlaces(db, moves, true);
-      for (const p of pairs) await applyTrackSnapshot(db, p.after, p.before, p.change, { onlyUnchanged: true });
+      for (const p of pairs) await applyTrackSnapshot(db, current(p.after), current(p.before), p.change, { onlyUnchanged: true });
     },
   };
 }
