@@ -2,11 +2,11 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { setTransport, type Transport } from "../../shell/host";
+import { deliverHostMessage, setTransport, type Transport } from "../../shell/host";
 import { addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import { gatherDiskState, resetDiskCacheForTests, type VolumeInfo } from "../disk";
 import { addPlace, loadPlaces, resetPlaceMovesForTests } from "../storage";
-import { resetFilesCheckForTests, runFilesCheck, startFilesCheck, FOCUS_CHECK_MS, type ChangeCallback } from ".";
+import { classifyVolumeChange, resetFilesCheckForTests, runFilesCheck, startFilesCheck, FOCUS_CHECK_MS, type ChangeCallback } from ".";
 
 const cat = useTestCatalog();
 let dir = "";
@@ -239,4 +239,51 @@ describe("scheduling", () => {
     await settle();
     expect(fulls).toEqual([true, false]);
   });
+
+  it("two drive changes during one running check cause one further run, full when either asked for full", async () => {
+    const E = folder("E");
+    await addPlace(cat.db, { path: path.join(E, "Music"), volumeUuid: "disk-1", volumeName: "E", volumeRoot: E });
+    await linked("Rain", "/media/u/STICK/Rain", []);
+    const fulls: boolean[] = [];
+    let release!: () => void;
+    const held = new Promise<void>((r) => (release = r));
+    const gather = async (db: typeof cat.db, full: boolean) => {
+      fulls.push(full);
+      if (fulls.length === 1) await held;
+      return gatherDiskState(db, false);
+    };
+    const settle = () => new Promise((r) => setTimeout(r, 80));
+    const stop = startFilesCheck({ db: cat.db, onChanged: () => {}, onReread: () => {}, ops: { gather } });
+    await settle();
+    // During the held first run: a stick with a track comes (light), then the place's drive (full).
+    const volumesChanged = () => deliverHostMessage({ kind: "event", event: "volumes-changed", payload: null });
+    mounts = [...mounts, { uuid: "stick", root: "/media/u/STICK" }];
+    volumesChanged();
+    await settle();
+    mounts = [...mounts, { uuid: "disk-1", root: E }];
+    volumesChanged();
+    await settle();
+    mounts = [...mounts, { uuid: "other", root: "/media/u/OTHER" }];
+    volumesChanged();
+    await settle();
+    release();
+    await settle();
+    stop();
+    expect(fulls).toEqual([true, true]);
+  });
 });
+
+describe("classifying a change of drives", () => {
+  const places = [{ id: "p", path: "/media/u/E/Music", volumeUuid: "ue", volumeName: null, volumeRoot: "/media/u/E", addedAt: "", backupOf: null }];
+  const cases: [string, VolumeInfo[], VolumeInfo[], "full" | "light" | null][] = [
+    ["a place's drive comes", [], [{ uuid: "ue", root: "/media/u/E" }], "full"],
+    ["a place's volume at another root", [{ uuid: "ux", root: "/media/u/E" }], [], "full"],
+    ["a drive with a linked track", [], [{ uuid: "us", root: "/media/u/S" }], "light"],
+    ["an unrelated drive", [], [{ uuid: "uo", root: "/media/u/O" }], null],
+    ["the system root only", [{ uuid: "a", root: "/" }], [{ uuid: "b", root: "/" }], null],
+  ];
+  it.each(cases)("%s", (_name, previous, current, kind) => {
+    expect(classifyVolumeChange(previous, current, places, ["/media/u/S/Songs/Rain"])).toBe(kind);
+  });
+});
+
