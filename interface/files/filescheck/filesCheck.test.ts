@@ -5,8 +5,8 @@ import path from "node:path";
 import { deliverHostMessage, setTransport, type Transport } from "../../shell/host";
 import { addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import { gatherDiskState, resetDiskCacheForTests, type VolumeInfo } from "../disk";
-import { addPlace, loadPlaces, resetPlaceMovesForTests } from "../storage";
-import { classifyVolumeChange, resetFilesCheckForTests, runFilesCheck, startFilesCheck, FOCUS_CHECK_MS, type ChangeCallback } from ".";
+import { addPlace, loadLinkedTracks, loadPlaces, resetPlaceMovesForTests } from "../storage";
+import { applyFileChanges, classifyVolumeChange, resetFilesCheckForTests, runFilesCheck, startFilesCheck, FOCUS_CHECK_MS, type ChangeCallback } from ".";
 
 const cat = useTestCatalog();
 let dir = "";
@@ -191,6 +191,24 @@ describe("files of a track", () => {
     expect(await pathsOf(id)).toEqual([path.join(song, "Rain.wav")]);
     // Nothing of its own to undo: the run announces nothing with a summary.
     expect(calls.every((c) => c.summary === null)).toBe(true);
+  });
+});
+
+describe("a drive found under another root", () => {
+  it("relinks the tracks with a line, sets them ok, and undo puts the old paths back", async () => {
+    const from = folder("OLD");
+    const to = folder("NEW");
+    const id = await linked("Rain", path.join(from, "Rain"), [{ path: path.join(from, "Rain", "Rain.wav"), size: 4 }], "moved");
+    const got = await applyFileChanges(cat.db, [{ kind: "relink", trackIds: [id], from, to }], await loadLinkedTracks(cat.db), async () => []);
+    expect(got.summary).toBe("Moved: 1 track found again.");
+    expect(got.touched).toEqual([id]);
+    expect(await folderOf(id)).toEqual({ f: path.join(to, "Rain"), s: "ok" });
+    expect(await pathsOf(id)).toEqual([path.join(to, "Rain", "Rain.wav")]);
+    await got.undo();
+    expect(await folderOf(id)).toEqual({ f: path.join(from, "Rain"), s: "moved" });
+    expect(await pathsOf(id)).toEqual([path.join(from, "Rain", "Rain.wav")]);
+    await got.redo();
+    expect((await folderOf(id)).f).toBe(path.join(to, "Rain"));
   });
 });
 
