@@ -41,10 +41,15 @@ async function applyJournal(db: Database, journal: PlaceMoveJournal): Promise<vo
     );
   }
   for (const v of journal.versions) await db.execute("UPDATE track_versions SET path = ? WHERE id = ?", [v.path, v.id]);
-  // Through a temporary path first, so two places can exchange paths without ever breaking
-  // the uniqueness of the path column.
-  for (const p of journal.places) await movePlace(db, p.id, `<moving ${p.id}>`, p.root);
-  for (const p of journal.places) await movePlace(db, p.id, p.path, p.root);
+  await movePlacesTogether(db, journal.places);
+}
+
+// Moves places only (their tracks are written elsewhere). Two or more go through a
+// temporary path first, so places can exchange paths without ever breaking the uniqueness
+// of the path column.
+export async function movePlacesTogether(db: Database, places: readonly { id: string; path: string; root: string | null }[]): Promise<void> {
+  if (places.length > 1) for (const p of places) await movePlace(db, p.id, `<moving ${p.id}>`, p.root);
+  for (const p of places) await movePlace(db, p.id, p.path, p.root);
 }
 
 export async function applyPlaceMoves(db: Database, moves: readonly PlaceMove[]): Promise<void> {

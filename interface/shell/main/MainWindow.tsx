@@ -45,6 +45,7 @@ import { InsightsView } from "../../catalogue/insights";
 import { heldUpdate, subscribeUpdateOffer, UpdateOffer, useUpdateOffer } from "../../services/updates";
 import { useUsageWiring } from "./usageWiring";
 import { usePlayerWiring } from "./playerWiring";
+import { useFilesCheck } from "./filesCheckWiring";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib" || view === "wip" || view === "rel" || view === "dash";
@@ -136,7 +137,9 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     );
   }, [db, state.view, store]);
 
-  const shown = useMemo(() => shownTracks(state.tracks, state.activeList), [state.tracks, state.activeList]);
+  const filesCheck = useFilesCheck(store, state);
+  const rereadIds = filesCheck.rereadIds;
+  const shown = useMemo(() => shownTracks(state.tracks, state.activeList, rereadIds), [state.tracks, state.activeList, rereadIds]);
   const actions = useTrackActions(store);
   const listDialogs = useListWiring(store, state, actions, openSettings);
   const [activeChecks, setActiveChecks] = useState<string[]>([]);
@@ -279,6 +282,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
             </button>
           </div>
         )}
+        {filesCheck.bar}
         <Profiler id="view" onRender={(_id, _phase, ms) => void (commitMs.current = ms)}>
           <div className="view">
             {state.view === "lib" &&

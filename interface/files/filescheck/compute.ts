@@ -1,0 +1,341 @@
+// Deciding what the files check changes, from one disk state and without writing anything.
+
+import type { DiskState, FileEntry } from "../disk";
+import { buildFindings } from "../findings";
+import { matchFilesToTracks } from "../matching";
+import { isStemFile, normaliseName } from "../names";
+import {
+  baseName,
+  driveLetterMoves,
+  isDriveAbsent,
+  isSeparator,
+  isUnder,
+  joinPath,
+  parentPath,
+  pathKey,
+  placeOf,
+  relativeRest,
+  samePath,
+  stemName,
+  volumeRootOf,
+  type DriveLetterMove,
+} from "../paths";
+import type { LinkedFile, LinkedTrack, Place } from "../storage";
+
+export type FilesState = "ok" | "moved" | "offline";
+
+export type FileChange =
+  | { kind: "placeMoved"; placeId: string; fromRoot: string | null; toRoot: string | null; fromPath: string; toPath: string }
+  | { kind: "backfill"; trackId: string; rows: { id: string; path: string; size: number }[] }
+  | { kind: "files"; trackId: string; add: FileEntry[]; remove: string[]; changed?: string[]; stems?: string[] }
+  | { kind: "state"; trackIds: string[]; state: FilesState }
+  | { kind: "relink"; trackIds: string[]; from: string; to: string };
+
+export type PlaceMovedChange = Extract<FileChange, { kind: "placeMoved" }>;
+
+function trimmed(path: string): string {
+  let end = path.length;
+  while (end > 0 && isSeparator(path[end - 1])) end--;
+  return path.slice(0, end);
+}
+
+function sameRootPath(a: string, b: string): boolean {
+  return samePath(a, b) || samePath(trimmed(a), trimmed(b));
+}
+
+// A network path (two separators first) has no volume serial.
+function serialOf(place: Place): string | null {
+  if (isSeparator(place.path[0]) && isSeparator(place.path[1])) return null;
+  return place.volumeUuid || null;
+}
+
+interface PlaceVerdict {
+  moves: PlaceMovedChange[];
+  offline: Set<string>;
+}
+
+function decidePlaces(places: readonly Place[], disk: DiskState): PlaceVerdict {
+  const offline = new Set<string>();
+  const connected = new Set<string>();
+  let moves: PlaceMovedChange[] = [];
+  const missing = (p: Place) => disk.exists.get(p.path) === false;
+  for (const place of places) {
+    const serial = serialOf(place);
+    if (serial === null) {
+      if (missing(place)) offline.add(place.id);
+      else connected.add(place.id);
+      continue;
+    }
+    const holders = disk.volumes.filter((v) => v.uuid === serial);
+    if (holders.length === 0) {
+      offline.add(place.id);
+      continue;
+    }
+    const stored = place.volumeRoot;
+    if (stored && holders.some((v) => sameRootPath(v.root, stored))) {
+      connected.add(place.id);
+      continue;
+    }
+    if (holders.length === 1) {
+      if (!stored) continue;
+      const toRoot = holders[0].root;
+      moves.push({
+        kind: "placeMoved",
+        placeId: place.id,
+        fromRoot: stored,
+        toRoot,
+        fromPath: place.path,
+        toPath: joinPath(toRoot, relativeRest(place.path, stored)),
+      });
+      continue;
+    }
+    if (missing(place)) offline.add(place.id);
+  }
+
+  // A move may not take a path another place still owns: one that is neither moved nor
+  // connected, or any unmoved place at exactly that path (the path column is unique).
+  for (;;) {
+    const moved = new Set(moves.map((m) => m.placeId));
+    const blocked = moves.find((m) =>
+      places.some((q) => {
+        if (q.id === m.placeId || moved.has(q.id)) return false;
+        if (pathKey(q.path) === pathKey(m.toPath)) return true;
+        if (connected.has(q.id)) return false;
+        return isUnder(m.toPath, q.path) || isUnder(q.path, m.toPath);
+      }),
+    );
+    if (!blocked) break;
+    moves = moves.filter((m) => m !== blocked);
+    offline.add(blocked.placeId);
+  }
+  return { moves, offline };
+}
+
+// Paths on a drive other than the system one that no place holds are not the check's business.
+function outsideCheck(path: string, places: readonly Place[]): boolean {
+  const root = volumeRootOf(path);
+  if (root === null || trimmed(root) === "" || /^[Cc]:[\\/]?$/.test(root)) return false;
+  return placeOf(path, places) === null;
+}
+
+class Listings {
+  private readonly byKey = new Map<string, FileEntry[]>();
+  readonly entries = new Map<string, FileEntry>();
+  constructor(...maps: ReadonlyMap<string, FileEntry[]>[]) {
+    for (const map of maps) {
+      for (const [folder, list] of map) {
+        this.byKey.set(pathKey(folder), list);
+        for (const e of list) this.entries.set(pathKey(e.path), e);
+      }
+    }
+  }
+  of(folder: string): FileEntry[] | undefined {
+    return this.byKey.get(pathKey(folder));
+  }
+  entry(path: string): FileEntry | undefined {
+    return this.entries.get(pathKey(path));
+  }
+}
+
+const directlyIn = (path: string, folder: string) => samePath(parentPath(path), folder);
+
+function trackNames(track: LinkedTrack): string[] {
+  const out = new Set<string>();
+  for (const n of [track.title, ...track.names]) {
+    const norm = normaliseName(n ?? "");
+    if (norm) out.add(norm);
+  }
+  return [...out];
+}
+
+interface Lists {
+  offline: string[];
+  inside: string[];
+  present: string[];
+  elsewhere: string[];
+  relinks: Map<string, { from: string; to: string; ids: string[] }>;
+}
+
+function driveLetterTest(track: LinkedTrack, candidates: readonly DriveLetterMove[], remaps: Listings): { pass: DriveLetterMove[] } {
+  const folder = track.folderPath!;
+  const files = track.files.filter((f) => f.path && f.size !== null && isUnder(f.path, folder));
+  if (files.length === 0) return { pass: [] };
+  const pass = candidates.filter((c) =>
+    files.every((f) => {
+      const there = remaps.entry(joinPath(c.to, relativeRest(f.path!, c.from)));
+      return there !== undefined && there.size === f.size;
+    }),
+  );
+  return { pass };
+}
+
+// The additions of step 6: files named for this track lying where its versions lie.
+function additions(
+  track: LinkedTrack,
+  mine: readonly FileEntry[],
+  listings: Listings,
+  places: readonly Place[],
+): { add: FileEntry[]; stems: string[] } {
+  const folder = track.folderPath!;
+  const linked = new Set(track.files.filter((f) => f.path).map((f) => pathKey(f.path!)));
+  const versionFolders = [folder, ...track.files.filter((f) => f.path && f.kind === "version").map((f) => parentPath(f.path!))];
+  const inVersionFolder = (p: string) => versionFolders.some((v) => directlyIn(p, v));
+  const candidates = mine.filter((e) => !e.cloud && inVersionFolder(e.path) && !linked.has(pathKey(e.path)));
+  const add = new Map<string, FileEntry>();
+  const stems: string[] = [];
+  const take = (e: FileEntry, asStem: boolean) => {
+    const key = pathKey(e.path);
+    if (linked.has(key) || add.has(key) || outsideCheck(e.path, places)) return;
+    add.set(key, e);
+    if (asStem) stems.push(e.path);
+  };
+  if (candidates.length > 0) {
+    const current: FileEntry[] = [];
+    for (const f of track.files) {
+      if (!f.path || !inVersionFolder(f.path)) continue;
+      current.push(listings.entry(f.path) ?? { path: f.path, size: f.size ?? 0, mtime: 0, cloud: false });
+    }
+    const names = trackNames(track);
+    const titles = [track.title, ...track.names];
+    const result = buildFindings([{ root: parentPath(folder), audio: [...candidates, ...current], projects: [], archives: [] }]);
+    const byKey = new Map(candidates.map((c) => [pathKey(c.path), c]));
+    for (const finding of result.findings) {
+      const title = normaliseName(finding.title);
+      if (!names.some((n) => title === n || title.startsWith(`${n} `))) continue;
+      for (const v of finding.files.versions) {
+        const e = byKey.get(pathKey(v.path));
+        if (e && !isStemFile(stemName(e.path), titles)) take(e, false);
+      }
+      if (!track.stemsFolder) {
+        for (const s of finding.files.stems) {
+          const e = byKey.get(pathKey(s.path));
+          if (e) take(e, true);
+        }
+      }
+    }
+  }
+  if (track.stemsFolder) {
+    const stemsFolder = track.stemsFolder;
+    for (const list of [listings.of(folder), listings.of(stemsFolder)]) {
+      for (const e of list ?? []) if (!e.cloud && directlyIn(e.path, stemsFolder)) take(e, false);
+    }
+  }
+  return { add: [...add.values()], stems };
+}
+
+function isMissing(row: LinkedFile, track: LinkedTrack, disk: DiskState, listings: Listings): boolean {
+  const path = row.path!;
+  const folder = parentPath(path);
+  if (disk.exists.get(folder) === false) return true;
+  if (track.stemsFolder && directlyIn(path, track.stemsFolder) && disk.exists.get(track.stemsFolder) === false) return true;
+  const here = [listings.of(folder), listings.of(parentPath(folder))].filter((l): l is FileEntry[] => l !== undefined);
+  if (here.length === 0) return false;
+  const key = pathKey(path);
+  return !here.some((l) => l.some((e) => pathKey(e.path) === key));
+}
+
+export function computeFileChanges(tracks: readonly LinkedTrack[], places: readonly Place[], disk: DiskState): FileChange[] {
+  const { moves, offline: offlinePlaces } = decidePlaces(places, disk);
+  const movedIds = new Set(moves.map((m) => m.placeId));
+  const offlineList = places.filter((p) => offlinePlaces.has(p.id));
+  const listings = new Listings(disk.listings);
+  const remaps = new Listings(disk.remaps);
+
+  // A listed file counts for a track only when no other track claims it.
+  const { byTrack } = matchFilesToTracks([...listings.entries.values()], tracks);
+  const claims = new Map<string, number>();
+  for (const files of byTrack.values()) for (const f of files) claims.set(pathKey(f.path), (claims.get(pathKey(f.path)) ?? 0) + 1);
+  const letterMoves = driveLetterMoves(tracks, places, disk.volumes, disk.exists);
+
+  const out: FileChange[] = [...moves];
+  const lists: Lists = { offline: [], inside: [], present: [], elsewhere: [], relinks: new Map() };
+  const mark = (track: LinkedTrack, list: string[], state: FilesState) => {
+    if (track.filesState !== state) list.push(track.id);
+  };
+
+  for (const track of tracks) {
+    const folder = track.folderPath;
+    if (!folder) continue;
+    const place = placeOf(folder, places);
+    if (place && movedIds.has(place.id)) continue;
+    const underOffline = [folder, track.stemsFolder, track.projectFolder].some((p) => p && offlineList.some((o) => isUnder(p, o.path)));
+    if ((place && offlinePlaces.has(place.id)) || underOffline) {
+      mark(track, lists.offline, "offline");
+      continue;
+    }
+    if (disk.exists.get(folder) === false) {
+      if (place) mark(track, lists.inside, "moved");
+      else if (isDriveAbsent(folder, disk.volumes)) {
+        const candidates = letterMoves.filter((m) => m.trackId === track.id);
+        const { pass } = driveLetterTest(track, candidates, remaps);
+        if (pass.length === 1 && pass[0].sure) {
+          const key = `${pass[0].from}\u0000${pass[0].to}`;
+          const group = lists.relinks.get(key) ?? { from: pass[0].from, to: pass[0].to, ids: [] };
+          group.ids.push(track.id);
+          lists.relinks.set(key, group);
+        } else if (pass.length > 0) mark(track, lists.elsewhere, "moved");
+        else mark(track, lists.offline, "offline");
+      } else mark(track, lists.present, "moved");
+      continue;
+    }
+    const listing = disk.listings.get(folder) ?? listings.of(folder);
+    if (!listing) continue;
+
+    // Rows known only by a file name take the file of that name lying in the folder.
+    if (track.files.some((f) => !f.path)) {
+      const held = new Set(track.files.filter((f) => f.path).map((f) => pathKey(f.path!)));
+      const rows: { id: string; path: string; size: number }[] = [];
+      for (const row of track.files) {
+        if (row.path || !row.file) continue;
+        const name = pathKey(row.file);
+        const e = listing.find((x) => !x.cloud && directlyIn(x.path, folder) && pathKey(baseName(x.path)) === name);
+        if (e && !held.has(pathKey(e.path))) {
+          rows.push({ id: row.id, path: e.path, size: e.size });
+          held.add(pathKey(e.path));
+        }
+      }
+      if (rows.length > 0) {
+        out.push({ kind: "backfill", trackId: track.id, rows });
+        if (track.filesState !== "ok") out.push({ kind: "state", trackIds: [track.id], state: "ok" });
+        continue;
+      }
+    }
+
+    const mine = (byTrack.get(track.id) ?? []).filter((e) => claims.get(pathKey(e.path)) === 1);
+    const { add, stems } = additions(track, mine, listings, places);
+
+    const remove: string[] = [];
+    let missing = false;
+    const gone = new Set<string>();
+    for (const row of track.files) {
+      if (!row.path || row.kind === "master" || outsideCheck(row.path, places)) continue;
+      if (!isMissing(row, track, disk, listings)) continue;
+      gone.add(row.id);
+      if (row.kind === "duplicate") remove.push(row.path);
+      else missing = true;
+    }
+    if (track.projectFile && disk.exists.get(track.projectFile) === false && !outsideCheck(track.projectFile, places)) missing = true;
+
+    const changed: string[] = [];
+    for (const row of track.files) {
+      if (!row.path || gone.has(row.id) || outsideCheck(row.path, places)) continue;
+      const e = listings.entry(row.path);
+      if (e && !e.cloud && row.size !== null && row.size !== e.size) changed.push(row.path);
+    }
+
+    if (add.length > 0 || remove.length > 0 || changed.length > 0) {
+      const change: FileChange = { kind: "files", trackId: track.id, add, remove };
+      if (changed.length > 0) change.changed = changed;
+      if (stems.length > 0) change.stems = stems;
+      out.push(change);
+    }
+    const state: FilesState = missing ? "moved" : "ok";
+    if (track.filesState !== state) out.push({ kind: "state", trackIds: [track.id], state });
+  }
+
+  if (lists.offline.length > 0) out.push({ kind: "state", trackIds: lists.offline, state: "offline" });
+  for (const r of lists.relinks.values()) out.push({ kind: "relink", trackIds: r.ids, from: r.from, to: r.to });
+  const moved = [...lists.inside, ...lists.present, ...lists.elsewhere];
+  if (moved.length > 0) out.push({ kind: "state", trackIds: moved, state: "moved" });
+  return out;
+}
