@@ -22,6 +22,7 @@ import type { ScheduleUndo } from "../../../catalogue/changes";
 import { movedOrder, useRowDrag } from "../../../catalogue/worksections";
 import type { Database } from "../../host";
 import { isTypingTarget } from "../../shortcuts";
+import { dragRowClass, RowGrip } from "./RowGrip";
 import { translate, translatePlural } from "../../texts";
 import { ColourPanel } from "./ColourPanel";
 import { makeGuard, newestOnly } from "./guard";
@@ -203,19 +204,10 @@ export function StageSettings(props: EditorProps) {
             <li
               key={stage.id}
               data-row-id={stage.id}
-              className={"ip-row" + (drag?.id === stage.id ? " is-dragging" : "") + (drag && drag.over === stage.id && drag.id !== stage.id ? " is-over" : "")}
+              className={dragRowClass("ip-row", drag, stage.id)}
             >
               <div className="ip-row-main">
-                <span
-                  className="ip-grip"
-                  role="button"
-                  tabIndex={-1}
-                  aria-label={translate("Drag to reorder")}
-                  title={translate("Drag to reorder")}
-                  onPointerDown={(e) => onPointerDown(e, stage.id)}
-                >
-                  ⋮⋮
-                </span>
+                <RowGrip onPointerDown={(e) => onPointerDown(e, stage.id)} />
                 <button
                   type="button"
                   className={"ip-colour" + (stage.color > 0 ? "" : " is-none")}

@@ -19,6 +19,7 @@ import {
   type TodoTemplate,
 } from "../../../catalogue/todos";
 import { AddRow, movedOrder, useRowDrag } from "../../../catalogue/worksections";
+import { dragRowClass, RowGrip } from "./RowGrip";
 import { translate, translatePlural } from "../../texts";
 import { makeGuard, newestOnly, type Guard } from "./guard";
 import { NameBox, type EditorProps } from "./StageSettings";
@@ -206,19 +207,10 @@ function TemplateItems(props: { db: EditorProps["db"]; template: TodoTemplate; w
           <li
             key={item.id}
             data-row-id={item.id}
-            className={"ip-row ip-item" + (drag?.id === item.id ? " is-dragging" : "") + (drag && drag.over === item.id && drag.id !== item.id ? " is-over" : "")}
+            className={dragRowClass("ip-row ip-item", drag, item.id)}
           >
             <div className="ip-row-main">
-              <span
-                className="ip-grip"
-                role="button"
-                tabIndex={-1}
-                aria-label={translate("Drag to reorder")}
-                title={translate("Drag to reorder")}
-                onPointerDown={(e) => onPointerDown(e, item.id)}
-              >
-                ⋮⋮
-              </span>
+              <RowGrip onPointerDown={(e) => onPointerDown(e, item.id)} />
               <NameBox
                 stored={item.text}
                 label={translate("To-do item")}
