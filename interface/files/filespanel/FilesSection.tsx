@@ -1,0 +1,195 @@
+// The Files zone as the track card draws it: reads the track and its rows (again after every
+// change the card reloads for), keeps the card's file state for the shown track, and hands
+// the zone the card's file actions.
+
+import { useEffect, useMemo, useRef, useState } from "react";
+import { copyText, type CardFilesContext } from "../../catalogue/card";
+import { loadTrackVersions, readTrack } from "../../catalogue/store";
+import { translate } from "../../shell/texts";
+import { placeOf, trackTopFolder } from "../paths";
+import { loadPlaces, loadProjectLinks, type Place } from "../storage";
+import { cardFileActions } from "./actions";
+import "./filespanel.css";
+import { FileActionsButton, FilesZone, StemsCheck } from "./FilesZone";
+import { filesAway, hasLinkedFiles, lengthsCopyLine, type FileRow, type FilesTrack } from "./model";
+import type { CardAsk } from "../scanmodel";
+
+interface Loaded {
+  track: FilesTrack;
+  rows: FileRow[];
+}
+
+// The track's linked folder as `offLoose` reads it.
+const linkedFolder = (t: FilesTrack) => t.folderPath || t.projectFile || t.stemsFolder || t.projectFolder || null;
+
+let findFilesHandler: ((trackId: string) => boolean) | null = null;
+// The main window's "Find file…" reaches the shown card through this.
+export function cardFindFiles(trackId: string): boolean {
+  return findFilesHandler?.(trackId) ?? false;
+}
+
+export function FilesSection({ context }: { context: CardFilesContext }) {
+  const { db, trackId } = context;
+  const [loaded, setLoaded] = useState<Loaded | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [, setAsks] = useState<CardAsk[]>([]);
+  const [stemsChecked, setStemsChecked] = useState<boolean | null>(null);
+  const [lengthsText, setLengthsText] = useState<string | null>(null);
+  const [places, setPlaces] = useState<Place[]>([]);
+  const [placesFailed, setPlacesFailed] = useState(false);
+  const [projects, setProjects] = useState<{ projectFolder: string | null; projectFile: string | null }[]>([]);
+  const live = useRef(context);
+  live.current = context;
+  const zoneRef = useRef<HTMLDivElement>(null);
+  const dropRef = useRef<HTMLButtonElement>(null);
+  const actionsRef = useRef<HTMLButtonElement>(null);
+
+  useEffect(() => {
+    let on = true;
+    Promise.all([readTrack(db, trackId), loadTrackVersions(db, trackId)]).then(
+      ([track, rows]) => {
+        if (!on || !track) return;
+        setLoaded({ track, rows });
+        setLengthsText(null);
+        setStemsChecked(null);
+      },
+      (e) => console.warn("files zone: reading the track failed —", e),
+    );
+    return () => {
+      on = false;
+    };
+  }, [db, trackId, context.stamp]);
+
+  const track = loaded?.track ?? null;
+  const folderKey = track ? `${linkedFolder(track)}|${track.filesState}` : "";
+  useEffect(() => {
+    if (!track) return;
+    let on = true;
+    loadPlaces(db).then(
+      (p) => on && (setPlaces(p), setPlacesFailed(false)),
+      () => on && setPlacesFailed(true),
+    );
+    return () => {
+      on = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [db, folderKey]);
+  const projectKey = track ? `${track.projectFolder}|${track.projectFile}` : "";
+  useEffect(() => {
+    if (!track || (!track.projectFolder && !track.projectFile)) return;
+    let on = true;
+    loadProjectLinks(db).then((p) => on && setProjects(p), () => on && setProjects([]));
+    return () => {
+      on = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [db, projectKey]);
+
+  // A new track: the card's file state starts over.
+  useEffect(() => {
+    setBusy(false);
+    setAsks([]);
+    setLoaded(null);
+  }, [trackId]);
+
+  const actions = useMemo(
+    () =>
+      cardFileActions({
+        db,
+        trackId,
+        shownId: () => live.current.shownId(),
+        run: (...a) => live.current.edit(...a),
+        notice: (text) => live.current.notice(text),
+        // The card reloads after its own changes; the zone follows its stamp.
+        reload: () => {},
+        setBusy: (on) => live.current.shownId() === trackId && setBusy(on),
+        setAsks: (a) => live.current.shownId() === trackId && setAsks(a),
+      }),
+    [db, trackId],
+  );
+
+  useEffect(() => {
+    findFilesHandler = (id) => {
+      if (id !== trackId || live.current.shownId() !== id) return false;
+      void actions.findMissing();
+      return true;
+    };
+    return () => {
+      findFilesHandler = null;
+    };
+  }, [actions, trackId]);
+
+  if (!track || !loaded) return null;
+  const offLoose = track.filesState === "offline" && (placesFailed || !placeOf(linkedFolder(track) ?? "", places));
+  const durationsText = lengthsText ?? track.durations ?? "";
+  const stemsOn = stemsChecked ?? track.stems;
+  const stems =
+    context.stemsPlace === "off"
+      ? null
+      : {
+          checked: stemsOn,
+          onToggle: (on: boolean) => {
+            setStemsChecked(on);
+            void actions.toggleStems(on).then((ok) => ok || setStemsChecked(!on));
+          },
+        };
+  const linked = hasLinkedFiles(track);
+  const lengthsLine = lengthsCopyLine(track.durations, loaded.rows);
+  const detach = () => {
+    const zone = zoneRef.current;
+    const focusInside = !!zone && (zone.contains(document.activeElement) || actionsRef.current === document.activeElement || !!document.querySelector(".ctx-menu:focus-within"));
+    void actions.detachTrackFiles().then((ok) => {
+      if (ok && focusInside) setTimeout(() => dropRef.current?.focus(), 0);
+    });
+  };
+
+  return (
+    <div className="fz-section" data-field="versions">
+      {linked && !context.fill && (
+        <div className="fz-section-head">
+          <FileActionsButton
+            buttonRef={actionsRef}
+            off={filesAway(track)}
+            busy={busy}
+            canRescan={!!trackTopFolder(track)}
+            title={track.title}
+            versions={loaded.rows}
+            lengths={lengthsLine}
+            onCopyLengths={() => void copyText(lengthsLine, translate("lengths"), context.notice)}
+            onRescan={() => void actions.rescan()}
+            onPickFolder={() => void actions.pickFolderIntoTrack()}
+            onChooseProjectFile={() => void actions.chooseProjectFile()}
+            onSetKind={(id, kind) => void actions.moveFileKind(id, kind)}
+            onDetach={detach}
+          />
+        </div>
+      )}
+      <FilesZone
+        label={context.label}
+        detail={track}
+        versions={loaded.rows}
+        offLoose={offLoose}
+        places={places}
+        durationsText={durationsText}
+        onDurationsChange={setLengthsText}
+        onSaveDurations={() => void actions.saveLengths(durationsText, track.durations)}
+        zoneRef={zoneRef}
+        dropRef={dropRef}
+        busy={busy}
+        onPickFolder={() => void actions.pickFolderIntoTrack()}
+        onFindMissing={() => void actions.findMissing()}
+        onChooseProjectFile={() => void actions.chooseProjectFile()}
+        onSetKind={(id, kind) => void actions.moveFileKind(id, kind)}
+        onRemoveMissing={(r) => void actions.removeMissingGroup(r)}
+        onToast={context.notice}
+        stems={context.stemsPlace === "tree" ? stems : null}
+        fill={context.fill}
+        projects={projects}
+      />
+      {stems && (context.stemsPlace === "apart" || !linked || context.fill) && (
+        <StemsCheck label={translate("Stems")} detail={track} versions={loaded.rows} checked={stems.checked} onToggle={stems.onToggle}
+          inTree={context.stemsPlace === "tree"} fill={context.fill} />
+      )}
+    </div>
+  );
+}
