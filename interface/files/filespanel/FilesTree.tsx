@@ -176,11 +176,8 @@ export function FilesTree(p: FilesTreeProps) {
       <div key="versions" className="fz-group">
         <GroupLine label="Versions" count={p.busy ? translate("Reading…") : p.shown.length} away={model.versions.away} top={top} places={p.places}
           folder={model.versions.folder} onToast={p.onToast}
-          mark={p.copyLine && p.copyLengths ? (
-            <button type="button" className="fz-copy" onClick={(e) => {
-              e.stopPropagation();
-              p.copyLengths?.();
-            }}>{translate("Copy lengths")}</button>
+          extra={p.copyLine && p.copyLengths ? (
+            <button type="button" className="fz-copy" onClick={() => p.copyLengths?.()}>{translate("Copy lengths")}</button>
           ) : undefined} />
         {p.shown.map((r) => {
           const label = p.labels.get(r.id) || "—";

@@ -210,6 +210,8 @@ export function GroupLine(p: {
   onToast(text: string): void;
   onContextMenu?(e: React.MouseEvent): void;
   toggle?: ReactNode;
+  // Controls of the line beside its button (a button holds no other button).
+  extra?: ReactNode;
 }) {
   const body = (
     <>
@@ -236,6 +238,7 @@ export function GroupLine(p: {
       ) : (
         <span className="fz-group-open">{body}</span>
       )}
+      {p.extra}
       {p.toggle}
     </div>
   );
