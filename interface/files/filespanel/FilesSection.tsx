@@ -8,7 +8,9 @@ import { loadTrackVersions, readTrack } from "../../catalogue/store";
 import { translate } from "../../shell/texts";
 import { placeOf, trackTopFolder } from "../paths";
 import { loadPlaces, loadProjectLinks, type Place } from "../storage";
-import { cardFileActions } from "./actions";
+import { cardFileActions, isFolder } from "./actions";
+import { AskCard } from "./AskCard";
+import { listen } from "../../shell/host";
 import "./filespanel.css";
 import { FileActionsButton, FilesZone, StemsCheck } from "./FilesZone";
 import { filesAway, hasLinkedFiles, lengthsCopyLine, type FileRow, type FilesTrack } from "./model";
@@ -22,7 +24,23 @@ interface Loaded {
 // The track's linked folder as `offLoose` reads it.
 const linkedFolder = (t: FilesTrack) => t.folderPath || t.projectFile || t.stemsFolder || t.projectFolder || null;
 
+interface DropPosition {
+  x: number;
+  y: number;
+}
+interface DropPayload {
+  paths?: string[];
+  position?: DropPosition;
+}
+
 let findFilesHandler: ((trackId: string) => boolean) | null = null;
+let dropArea: ((position: DropPosition | undefined) => boolean) | null = null;
+
+// Whether a drop at this physical position lands on a shown track's Files zone (the card
+// takes it; the window leaves it alone).
+export function dropOnFilesZone(position: DropPosition | undefined): boolean {
+  return dropArea?.(position) ?? false;
+}
 // The main window's "Find file…" reaches the shown card through this.
 export function cardFindFiles(trackId: string): boolean {
   return findFilesHandler?.(trackId) ?? false;
@@ -32,7 +50,13 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
   const { db, trackId } = context;
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [busy, setBusy] = useState(false);
-  const [, setAsks] = useState<CardAsk[]>([]);
+  const [asks, setAsksState] = useState<CardAsk[]>([]);
+  const asksNow = useRef<CardAsk[]>([]);
+  const setAsks = (a: CardAsk[]) => {
+    asksNow.current = a;
+    setAsksState(a);
+  };
+  const [dragOver, setDragOver] = useState(false);
   const [stemsChecked, setStemsChecked] = useState<boolean | null>(null);
   const [lengthsText, setLengthsText] = useState<string | null>(null);
   const [places, setPlaces] = useState<Place[]>([]);
@@ -104,9 +128,41 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
         reload: () => {},
         setBusy: (on) => live.current.shownId() === trackId && setBusy(on),
         setAsks: (a) => live.current.shownId() === trackId && setAsks(a),
+        asks: () => asksNow.current,
       }),
     [db, trackId],
   );
+
+  // Drops on the zone, from the window's drag-and-drop events (physical positions).
+  useEffect(() => {
+    const inside = (position: DropPosition | undefined) => {
+      const el = zoneRef.current;
+      if (!el || !position) return false;
+      const scale = window.devicePixelRatio || 1;
+      const r = el.getBoundingClientRect();
+      const x = position.x / scale;
+      const y = position.y / scale;
+      return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    };
+    const stops = [
+      listen<DropPayload>("drag-hover", (e) => setDragOver(inside(e.payload?.position))),
+      listen("drag-leave", () => setDragOver(false)),
+      listen<DropPayload>("drag-drop", (e) => {
+        setDragOver(false);
+        const paths = e.payload?.paths ?? [];
+        if (paths.length === 0 || !inside(e.payload?.position) || live.current.shownId() !== trackId) return;
+        void (async () => {
+          if (paths.length === 1 && (await isFolder(paths[0]))) await actions.readFolderIntoTrack(paths[0]);
+          else await actions.takeDroppedFiles(paths);
+        })();
+      }),
+    ];
+    dropArea = (position) => inside(position);
+    return () => {
+      dropArea = null;
+      for (const stop of stops) stop();
+    };
+  }, [actions, trackId]);
 
   useEffect(() => {
     findFilesHandler = (id) => {
@@ -182,6 +238,8 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
         onSetKind={(id, kind) => void actions.moveFileKind(id, kind)}
         onRemoveMissing={(r) => void actions.removeMissingGroup(r)}
         onToast={context.notice}
+        dragOver={dragOver}
+        ask={asks[0] ? <AskCard ask={asks[0]} title={track.title} busy={busy} onAnswer={(a) => void actions.answerCardQuestion(a)} /> : undefined}
         stems={context.stemsPlace === "tree" ? stems : null}
         fill={context.fill}
         projects={projects}

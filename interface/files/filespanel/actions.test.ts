@@ -6,6 +6,7 @@ import { makeCardSaves } from "../../catalogue/card";
 import { loadTrackVersions, readTrack } from "../../catalogue/store";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { setProjectFile, writeTrackFiles } from "../storage";
+import type { CardAsk } from "../scanmodel";
 import { cardFileActions } from "./actions";
 
 // A mono 16-bit WAV of silence, `seconds` long.
@@ -43,6 +44,7 @@ const put = (content: Buffer | string, ...parts: string[]) => {
 
 function card(trackId: string, shown: { id: string }) {
   const notices: string[] = [];
+  let asks: CardAsk[] = [];
   const undo: string[] = [];
   const db = cat.db;
   const saves = makeCardSaves({
@@ -60,9 +62,12 @@ function card(trackId: string, shown: { id: string }) {
     notice: (t) => notices.push(t),
     reload: () => {},
     setBusy: () => {},
-    setAsks: () => {},
+    setAsks: (a) => {
+      asks = a;
+    },
+    asks: () => asks,
   });
-  return { actions, notices, undo };
+  return { actions, notices, undo, asks: () => asks };
 }
 
 describe("reading a folder for the track", () => {
@@ -163,5 +168,36 @@ describe("the card's other file changes", () => {
     await actions.saveLengths("2:49, 3:10 ", "2:49");
     expect((await readTrack(cat.db, id))?.durations).toBe("2:49, 3:10");
     expect(undo).toHaveLength(1);
+  });
+});
+
+describe("files dropped on the card", () => {
+  it("leaves dropped folders out and says to drop one folder or files", async () => {
+    const id = await addTrack(cat.db, { title: "Rain" });
+    mkdirSync(path.join(dir, "A"));
+    mkdirSync(path.join(dir, "B"));
+    const { actions, notices, undo } = card(id, { id });
+    await actions.takeDroppedFiles([path.join(dir, "A"), path.join(dir, "B")]);
+    expect(notices).toEqual(["Drop one folder at a time, or files."]);
+    expect(undo).toEqual([]);
+  });
+
+  it("adds named files as versions, sets a dropped project and asks about a file without the track's name", async () => {
+    const id = await addTrack(cat.db, { title: "Rain" });
+    const mix = put(wav(5), "Drop", "Rain final.wav");
+    const stray = put(wav(3), "Drop", "idea 4.wav");
+    const project = put("p", "Drop", "Rain.als");
+    const { actions, notices, asks } = card(id, { id });
+    await actions.takeDroppedFiles([mix, stray, project]);
+    expect(notices).toEqual(["Added 1 file."]);
+    expect((await readTrack(cat.db, id))?.projectFile).toBe(project);
+    expect(asks()).toEqual([{ kind: "sound", files: [stray] }]);
+    await actions.answerCardQuestion("add");
+    expect(asks()).toEqual([]);
+    expect(notices[1]).toBe("Added 1 file.");
+    const rows = await loadTrackVersions(cat.db, id);
+    expect(rows.map((r) => r.path).sort()).toEqual([mix, stray].sort());
+    await actions.takeDroppedFiles([mix]);
+    expect(notices[2]).toBe("This track has these files already.");
   });
 });

@@ -7,19 +7,21 @@
 import { readTrack, setTrackDurations, setTrackStems } from "../../catalogue/store";
 import { invoke, type Database } from "../../shell/host";
 import { countText, translate, translatePlural } from "../../shell/texts";
-import { placeIndexCache, readAudioFacts, readCutMessage, readPlaceIndex, type PlaceIndex } from "../disk";
+import { pathsExist, placeIndexCache, readAudioFacts, readCutMessage, readPlaceIndex, type PlaceIndex } from "../disk";
 import { findingsForFolder, type Finding, type FindingFiles } from "../findings";
-import { projectExtensions } from "../names";
-import { baseName, pathKey, samePath, trackTopFolder } from "../paths";
+import { fileKind, projectExtensions } from "../names";
+import { baseName, parentPath, pathKey, samePath, trackTopFolder } from "../paths";
 import { player } from "../player";
-import { fileRows, readTrackFolder, withoutLeftOut, type CardAsk, type ScanTrack } from "../scanmodel";
+import { droppedFiles, fileRows, readTrackFolder, withoutLeftOut, type CardAsk, type ScanTrack } from "../scanmodel";
 import {
+  addTrackFiles,
   changeVersionKind,
   countReplacedLengths,
   lengthsOfVersions,
   loadFileAnswers,
   loadLinkedTracks,
   removeMissingFiles,
+  saveFileAnswers,
   setProjectFile,
   unlinkTrackFiles,
   writeTrackFiles,
@@ -42,6 +44,8 @@ export interface CardFileDeps {
   reload(): void;
   setBusy(on: boolean): void;
   setAsks(asks: CardAsk[]): void;
+  // The open asks as they stand now (the first is the one shown).
+  asks(): CardAsk[];
   pickFolder?(title: string): Promise<string | null>;
   pickProjectFile?(): Promise<string | null>;
   log?(what: string, error: unknown): void;
@@ -56,6 +60,13 @@ export interface Keep {
 const folderDialog = (title: string) => invoke<string | null>("plugin:dialog|open", { title, directory: true });
 const projectDialog = () =>
   invoke<string | null>("plugin:dialog|open", { multiple: false, filters: [{ name: "Project", extensions: [...projectExtensions] }] });
+
+// A path is a folder when it and its "." entry both exist.
+export async function isFolder(path: string): Promise<boolean> {
+  const sep = path.includes("\\") && !path.includes("/") ? "\\" : "/";
+  const [whole, inside] = await pathsExist([path, `${path.replace(/[\\/]+$/, "")}${sep}.`]).catch(() => [false, false]);
+  return whole === true && inside === true;
+}
 
 function scanTrack(t: LinkedTrack): ScanTrack {
   const files = t.files.map((f) => f.path).filter((p): p is string => !!p);
@@ -250,7 +261,101 @@ export function cardFileActions(deps: CardFileDeps) {
     return ok;
   }
 
+  // Rows of files to add; masters get no length.
+  async function addFilesToTrack(files: readonly { path: string; size: number; kind: string }[]): Promise<void> {
+    const timed = files.filter((f) => f.kind !== "master").map((f) => f.path);
+    const facts = timed.length > 0 ? await readAudioFacts(timed) : [];
+    const secs = new Map(facts.map((f) => [f.path, f]));
+    const rows: TrackFile[] = files.map((f) => {
+      const fact = f.kind === "master" ? undefined : secs.get(f.path);
+      return { path: f.path, size: f.size || fact?.size || 0, durationSecs: fact && !fact.cloud && fact.duration_secs > 0 ? fact.duration_secs : null, kind: f.kind, cloud: fact?.cloud };
+    });
+    if (!still()) return;
+    let added = 0;
+    const action = translate("Added {files}", { files: countText(rows.length, "file", "files") });
+    const ok = await deps.run("versions", action, async () => {
+      added = await addTrackFiles(db, trackId, rows);
+    });
+    if (!ok) return;
+    deps.reload();
+    void player.filesChanged(trackId);
+    deps.notice(added > 0 ? translate("Added {files}.", { files: countText(added, "file", "files") }) : translate("This track has these files already."));
+  }
+
+  async function takeDroppedFiles(paths: readonly string[]): Promise<void> {
+    const files = paths.filter((p) => fileKind(p) !== "folder");
+    if (files.length === 0) {
+      deps.notice(translate("Drop one folder at a time, or files."));
+      return;
+    }
+    deps.setBusy(true);
+    try {
+      const [track, linked] = await Promise.all([readTrack(db, trackId), loadLinkedTracks(db)]);
+      if (!track) return;
+      const sizes = new Map<string, number>();
+      const sounds = files.filter((p) => fileKind(p) === "sound");
+      if (sounds.length > 0) for (const f of await readAudioFacts(sounds)) sizes.set(pathKey(f.path), f.size);
+      const archiveFolders = [...new Set(files.filter((p) => fileKind(p) === "archive").map(parentPath))];
+      for (const folder of archiveFolders) {
+        const index = await readPlaceIndex(folder);
+        for (const a of index.archives) sizes.set(pathKey(a.path), a.size);
+      }
+      const own = linked.find((t) => t.id === trackId);
+      const me: ScanTrack = own ? scanTrack(own) : { id: trackId, title: track.title, names: [track.title], catalogNo: null, year: null, folder: null, files: [] };
+      const plan = droppedFiles(files, me, track.projectFile);
+      if (!still()) return;
+      if (plan.project) await useProjectFile(plan.project);
+      const sized = (list: string[], kind: string) => list.map((path) => ({ path, size: sizes.get(pathKey(path)) ?? 0, kind }));
+      const rows = [...sized(plan.versions, "version"), ...sized(plan.stems, "stem"), ...sized(plan.masters, "master")];
+      if (rows.length > 0) await addFilesToTrack(rows);
+      if (still()) deps.setAsks(plan.asks);
+    } catch (e) {
+      log("files dropped on the card", e);
+      if (still()) deps.notice(readCutMessage(e) ?? translate("Couldn’t read the files. Check the drive is connected, then try again."));
+    } finally {
+      deps.setBusy(false);
+    }
+  }
+
+  // Acts on the first open ask; it leaves the list at once, the others stay.
+  async function answerCardQuestion(answer: string): Promise<void> {
+    const [ask, ...rest] = deps.asks();
+    if (!ask) return;
+    deps.setAsks(rest);
+    const chosen =
+      ask.kind === "several" ? (ask.options.find((o) => o.id === answer) ?? null) : ask.kind === "renamed" && answer === "link" ? ask.finding : null;
+    deps.setBusy(true);
+    try {
+      if (chosen) {
+        const [track] = await Promise.all([readTrack(db, trackId), loadLinkedTracks(db)]);
+        if (!track || !still()) return;
+        if (await linkFolderFiles(chosen.files, null, null)) {
+          const sizes = new Map([...chosen.files.versions, ...chosen.files.stems].map((f) => [pathKey(f.path), f.size]));
+          if (chosen.unnamed.length > 0) {
+            const unnamed: CardAsk = { kind: "unnamed", files: chosen.unnamed.map((path) => ({ path, size: sizes.get(pathKey(path)) ?? 0 })) };
+            deps.setAsks([unnamed, ...deps.asks()]);
+          }
+        }
+      } else if ((ask.kind === "unnamed" || ask.kind === "sound") && answer === "add") {
+        const files = ask.kind === "unnamed" ? ask.files.map((f) => ({ path: f.path, size: f.size, kind: "version" })) : ask.files.map((path) => ({ path, size: 0, kind: "version" }));
+        await addFilesToTrack(files);
+      } else if (ask.kind === "unnamed" && answer === "out") {
+        await saveFileAnswers(db, ask.files.map((f) => f.path), "out");
+      } else if (ask.kind === "project" && answer === "use") {
+        await useProjectFile(ask.path);
+      }
+    } catch (e) {
+      log("the card's question", e);
+      if (still()) deps.notice(readCutMessage(e) ?? translate("Couldn’t read the files. Check the drive is connected, then try again."));
+    } finally {
+      deps.setBusy(false);
+    }
+  }
+
   return {
+    addFilesToTrack,
+    takeDroppedFiles,
+    answerCardQuestion,
     readFolderIntoTrack,
     linkFolderFiles,
     pickFolderIntoTrack,
