@@ -182,6 +182,19 @@ describe("the files zone", () => {
     expect(within(screen.getByText("In place").parentElement!).getByText("All 1")).toBeTruthy();
   });
 
+  it.each([
+    { state: "ok", caption: "Connect “EXT DRIVE” to see the versions.", find: false },
+    { state: "moved", caption: "Connect “EXT DRIVE”, or find where the versions are now.", find: true },
+  ])("names the music folder's drive when the versions' drive is not connected (files state $state)", async ({ state, caption, find }) => {
+    const folder = "/media/nobody-here/EXT DRIVE/Music/Rain";
+    const places = [{ id: "p1", path: "/media/nobody-here/EXT DRIVE/Music", volumeName: "EXT DRIVE", volumeRoot: "/media/nobody-here/EXT DRIVE" }];
+    zone(track({ folderPath: folder, filesState: state }), [row("version", `${folder}/Rain.wav`, "2:00")], { places });
+    expect(await screen.findByText(caption)).toBeTruthy();
+    expect(screen.getByText("Drive not connected.")).toBeTruthy();
+    expect(!!screen.queryByRole("button", { name: "Find the versions" })).toBe(find);
+    expect(screen.queryByText("Not in the old place anymore.")).toBeNull();
+  });
+
   it("without linked files offers the lengths input and the drop target", () => {
     zone(track({ durations: "2:49" }), []);
     expect((screen.getByRole("textbox", { name: "Lengths" }) as HTMLInputElement).value).toBe("2:49");
