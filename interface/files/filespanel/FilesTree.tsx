@@ -85,8 +85,9 @@ export function FilesTree(p: FilesTreeProps) {
   let role = translate("Track folder");
   if (top) {
     const sharing = p.projects.filter((x) => (x.projectFolder && samePath(x.projectFolder, top)) || (x.projectFile && samePath(parentPath(x.projectFile), top))).length;
-    if (t.projectFolder && samePath(t.projectFolder, top) && t.projectFile && isUnder(t.projectFile, top)) role = translate("Project folder");
-    else if (sharing > 1) role = translatePlural(sharing, "Project folder, {c} track", "Project folder, {c} tracks", { c: sharing });
+    // A folder holding the projects of several tracks says how many.
+    if (sharing > 1) role = translatePlural(sharing, "Project folder, {c} track", "Project folder, {c} tracks", { c: sharing });
+    else if (t.projectFolder && samePath(t.projectFolder, top) && t.projectFile && isUnder(t.projectFile, top)) role = translate("Project folder");
     else if (t.folderPath && samePath(t.folderPath, top)) role = translate("Versions folder");
   }
 
