@@ -67,6 +67,14 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
   const zoneRef = useRef<HTMLDivElement>(null);
   const dropRef = useRef<HTMLButtonElement>(null);
   const actionsRef = useRef<HTMLButtonElement>(null);
+  // After a detach that started in the zone, the focus goes to the drop target once it shows.
+  const focusDrop = useRef(false);
+  useEffect(() => {
+    if (focusDrop.current && dropRef.current) {
+      focusDrop.current = false;
+      dropRef.current.focus();
+    }
+  });
 
   useEffect(() => {
     let on = true;
@@ -195,7 +203,7 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
     const zone = zoneRef.current;
     const focusInside = !!zone && (zone.contains(document.activeElement) || actionsRef.current === document.activeElement || !!document.querySelector(".ctx-menu:focus-within"));
     void actions.detachTrackFiles().then((ok) => {
-      if (ok && focusInside) setTimeout(() => dropRef.current?.focus(), 0);
+      if (ok && focusInside) focusDrop.current = true;
     });
   };
 
