@@ -552,7 +552,7 @@ export function TrackCard(props: TrackCardProps) {
           check={(checkId, name, done) => void edits.check(checkId, name, done)}
           rise={rise}
           files={{ db, trackId: id, title: track.title, label: nameOf("versions", "Versions"), fill, stemsPlace: stemsPlace(), stamp: data, edit: saves.saveWithUndo, notice,
-            shownId: () => shownId.current }}
+            shownId: () => shownId.current, zoneOpen: zoneOpen("files"), openZones: () => setZones(Object.fromEntries(ALL_ZONES.map((z) => [z, true]))) }}
         />
         {notesItem?.enabled !== false && (
           <section className="card-notes card-rise" style={rise(RISE_STEPS)}>

@@ -56,6 +56,9 @@ export interface CardFilesContext {
   notice(text: string): void;
   // Whether the card still shows this track.
   shownId(): string | null;
+  // Whether the Files zone is open, and opening every zone of the card.
+  zoneOpen: boolean;
+  openZones(): void;
 }
 export type CardFilesRenderer = (context: CardFilesContext) => ReactNode;
 let filesSection: CardFilesRenderer | null = null;

@@ -9,15 +9,19 @@ import { ContextMenuProvider } from "../../catalogue/menus";
 import { loadTrackVersions, readTrack } from "../../catalogue/store";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { writeTrackFiles } from "../storage";
-import { FilesSection } from "./FilesSection";
+import { deliverHostMessage } from "../../shell/host";
+import { listenFoldedDrops, renderFilesZone } from "./FilesSection";
 
 const cat = useTestCatalog();
 let dir = "";
 beforeEach(() => {
   dir = mkdtempSync(path.join(tmpdir(), "tunewell-files-card-"));
-  setCardFilesSection((context) => <FilesSection key={context.trackId} context={context} />);
+  setCardFilesSection(renderFilesZone);
+  stopDrops = listenFoldedDrops();
 });
+let stopDrops = () => {};
 afterEach(() => {
+  stopDrops();
   setCardFilesSection(null);
   rmSync(dir, { recursive: true, force: true });
 });
@@ -69,5 +73,23 @@ describe("the card's Files zone", () => {
     await entries[0].undo();
     expect(await screen.findByRole("button", { name: "Play Main, Rain.wav" })).toBeTruthy();
     expect((await loadTrackVersions(cat.db, id)).map((r) => r.path).sort()).toEqual([inst, main].sort());
+  });
+
+  it("opens the folded Files zone for a folder dropped on the card and reads it for the track", async () => {
+    const id = await addTrack(cat.db, { title: "Rain", stage: "catalog" });
+    const main = put("Music", "Rain", "Rain.wav");
+    const toasts: string[] = [];
+    render(
+      <ContextMenuProvider>
+        <TrackCard db={cat.db} trackId={id} writeQueue={makeWriteQueue()} onToast={(t) => toasts.push(t)} />
+      </ContextMenuProvider>,
+    );
+    fireEvent.click(await screen.findByRole("button", { name: /Files/ }));
+    await waitFor(() => expect(screen.queryByText("Drop a folder")).toBeNull());
+    deliverHostMessage({ kind: "event", event: "drag-drop", payload: { paths: [path.dirname(main)], position: { x: 0, y: 0 } } });
+    expect(await screen.findByText("Drop a folder")).toBeTruthy();
+    await waitFor(() => expect(toasts).toEqual(["1 version read."]), { timeout: 5000 });
+    await waitFor(async () => expect((await loadTrackVersions(cat.db, id)).map((r) => r.path)).toEqual([main]));
+    expect((await readTrack(cat.db, id))?.folderPath).toBe(path.dirname(main));
   });
 });

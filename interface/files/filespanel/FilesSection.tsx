@@ -36,10 +36,49 @@ interface DropPayload {
 let findFilesHandler: ((trackId: string) => boolean) | null = null;
 let dropArea: ((position: DropPosition | undefined) => boolean) | null = null;
 
-// Whether a drop at this physical position lands on a shown track's Files zone (the card
-// takes it; the window leaves it alone).
+// The card's latest Files context: the renderer is called while the zone is folded too.
+let latest: CardFilesContext | null = null;
+// A drop taken while the zone was folded, handed to the zone once it shows.
+let pending: { trackId: string; paths: string[] } | null = null;
+
+export function renderFilesZone(context: CardFilesContext) {
+  latest = context;
+  return <FilesSection key={context.trackId} context={context} />;
+}
+
+const insideRect = (el: Element | null, position: DropPosition | undefined) => {
+  if (!el || !position) return false;
+  const scale = window.devicePixelRatio || 1;
+  const r = el.getBoundingClientRect();
+  const x = position.x / scale;
+  const y = position.y / scale;
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+};
+
+// The card of a track whose Files zone is folded away: its body is the drop area.
+function foldedCard(): CardFilesContext | null {
+  const c = latest;
+  if (!c || c.zoneOpen || c.shownId() !== c.trackId) return null;
+  return c;
+}
+const cardBody = () => document.querySelector("aside.card .card-body");
+
+// Whether a drop at this physical position lands on a shown track's Files zone, or on its
+// card while that zone is folded (the card takes it; the window leaves it alone).
 export function dropOnFilesZone(position: DropPosition | undefined): boolean {
-  return dropArea?.(position) ?? false;
+  if (dropArea) return dropArea(position);
+  return !!foldedCard() && insideRect(cardBody(), position);
+}
+
+// Drops on a card whose Files zone is folded: every zone opens, then the zone reads them.
+export function listenFoldedDrops(): () => void {
+  return listen<DropPayload>("drag-drop", (e) => {
+    const c = foldedCard();
+    const paths = e.payload?.paths ?? [];
+    if (!c || dropArea || paths.length === 0 || !insideRect(cardBody(), e.payload?.position)) return;
+    pending = { trackId: c.trackId, paths };
+    c.openZones();
+  });
 }
 // The main window's "Find file…" reaches the shown card through this.
 export function cardFindFiles(trackId: string): boolean {
@@ -143,15 +182,12 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
 
   // Drops on the zone, from the window's drag-and-drop events (physical positions).
   useEffect(() => {
-    const inside = (position: DropPosition | undefined) => {
-      const el = zoneRef.current;
-      if (!el || !position) return false;
-      const scale = window.devicePixelRatio || 1;
-      const r = el.getBoundingClientRect();
-      const x = position.x / scale;
-      const y = position.y / scale;
-      return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-    };
+    const inside = (position: DropPosition | undefined) => insideRect(zoneRef.current, position);
+    const take = (paths: string[]) =>
+      void (async () => {
+        if (paths.length === 1 && (await isFolder(paths[0]))) await actions.readFolderIntoTrack(paths[0]);
+        else await actions.takeDroppedFiles(paths);
+      })();
     const stops = [
       listen<DropPayload>("drag-hover", (e) => setDragOver(inside(e.payload?.position))),
       listen("drag-leave", () => setDragOver(false)),
@@ -159,13 +195,12 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
         setDragOver(false);
         const paths = e.payload?.paths ?? [];
         if (paths.length === 0 || !inside(e.payload?.position) || live.current.shownId() !== trackId) return;
-        void (async () => {
-          if (paths.length === 1 && (await isFolder(paths[0]))) await actions.readFolderIntoTrack(paths[0]);
-          else await actions.takeDroppedFiles(paths);
-        })();
+        take(paths);
       }),
     ];
     dropArea = (position) => inside(position);
+    if (pending?.trackId === trackId) take(pending.paths);
+    pending = null;
     return () => {
       dropArea = null;
       for (const stop of stops) stop();

@@ -8,7 +8,7 @@ import { loadPlayableTrack, player, type PlayerItem } from "../../files/player";
 import { pathsMtime } from "../../files/disk";
 import { setWorkPlayer, type WorkPlayer } from "../../catalogue/worksections";
 import { setCardFilesSection } from "../../catalogue/card";
-import { cardFindFiles as filesZoneFind, FilesSection } from "../../files/filespanel";
+import { cardFindFiles as filesZoneFind, listenFoldedDrops, renderFilesZone } from "../../files/filespanel";
 import { CardPlayButton, PlayerShell, playerKeys } from "../playerbar";
 import type { Track } from "../../catalogue/store";
 import type { MainState, MainStore } from "./mainStore";
@@ -82,9 +82,11 @@ export function usePlayerWiring(store: MainStore, state: MainState) {
 
   // The card's Files zone, and its find-missing flow for the bar's "Find file…".
   useEffect(() => {
-    setCardFilesSection((context) => <FilesSection key={context.trackId} context={context} />);
+    setCardFilesSection(renderFilesZone);
     setCardFindFiles(filesZoneFind);
+    const stopDrops = listenFoldedDrops();
     return () => {
+      stopDrops();
       setCardFilesSection(null);
       setCardFindFiles(null);
     };
