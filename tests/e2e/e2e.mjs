@@ -31,6 +31,7 @@ import { usageChecks } from "./usage.mjs";
 import { playerChecks, playerLoopChecks } from "./player.mjs";
 import { fillChecks } from "./fill.mjs";
 import { foundChecks } from "./found.mjs";
+import { filesCardChecks } from "./files_card.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -329,5 +330,6 @@ playerChecks({ check, program, outDir });
 playerLoopChecks({ check, program });
 fillChecks({ check, program, outDir, build });
 foundChecks({ check, program, outDir });
+filesCardChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -7,7 +7,7 @@ import { fieldZones, hasCheckMark, type FieldItem, type ZoneId } from "../fields
 import { SearchFieldOverlay } from "../search";
 import { AutoText, CheckRow, CopyButton, copyText, FieldRow } from "./fieldParts";
 import { PlatformRows, type PlatformRowsProps } from "./PlatformRows";
-import { cardFilesSection, cardReleasesBlock } from "./slots";
+import { cardFilesSection, cardReleasesBlock, type CardFilesContext } from "./slots";
 import { TagLineEditor, type TagLineEditorProps } from "./TagLineEditor";
 import { VocabPicker } from "./VocabPicker";
 
@@ -41,6 +41,8 @@ export interface ZoneCtx {
   attributes: Record<string, readonly string[]>;
   check(id: string, name: string, done: boolean): void;
   rise(i: number): CSSProperties | undefined;
+  // What the Files zone's registered contents are drawn with.
+  files?: CardFilesContext;
 }
 
 const leaveOnEnter = (e: React.KeyboardEvent<HTMLInputElement>) => {
@@ -165,7 +167,7 @@ export function CardZones(c: ZoneCtx) {
     if (zone.id === "distribution" && c.inProgress) continue;
     const items = c.layout.filter((i) => i.enabled && i.zone === zone.id);
     const drawn = items.map((i) => drawField(i, c)).filter((n) => n !== null && n !== undefined);
-    const files = zone.id === "files" ? cardFilesSection()?.({ trackId: c.trackId }) : null;
+    const files = zone.id === "files" && c.files ? cardFilesSection()?.(c.files) : null;
     if (files) drawn.push(files);
     if (drawn.length === 0) continue;
     const open = c.isOpen(zone.id);

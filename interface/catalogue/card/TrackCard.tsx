@@ -285,6 +285,12 @@ export function TrackCard(props: TrackCardProps) {
   const reduce = systemReducedMotion();
   const rise = (i: number): CSSProperties | undefined =>
     reduce ? { animation: "none" } : { animationDelay: `${Math.min(i, RISE_STEPS - 1) * RISE_STEP_MS}ms` };
+  const stemsPlace = () => {
+    const v = layout.find((i) => i.key === "versions");
+    const st = layout.find((i) => i.key === "stems");
+    if (!st?.enabled) return "off" as const;
+    return v?.enabled && v.zone === st.zone ? ("tree" as const) : ("apart" as const);
+  };
   const clearedNotice = (name: string) => notice(translate("{name} cleared — it's back under “+ {name}”", { name }));
 
   const saveBasics = () => {
@@ -545,6 +551,8 @@ export function TrackCard(props: TrackCardProps) {
           attributes={props.liveAttributes ?? data.attributes}
           check={(checkId, name, done) => void edits.check(checkId, name, done)}
           rise={rise}
+          files={{ db, trackId: id, title: track.title, label: nameOf("versions", "Versions"), fill, stemsPlace: stemsPlace(), stamp: data, edit: saves.saveWithUndo, notice,
+            shownId: () => shownId.current, zoneOpen: zoneOpen("files"), openZones: () => setZones(Object.fromEntries(ALL_ZONES.map((z) => [z, true]))) }}
         />
         {notesItem?.enabled !== false && (
           <section className="card-notes card-rise" style={rise(RISE_STEPS)}>

@@ -18,6 +18,7 @@ export {
   type CardWorkContext,
   type CardWorkRenderer,
   type CardFilesRenderer,
+  type CardFilesContext,
   type CardReleasesRenderer,
   type CardReleasesContext,
 } from "./slots";

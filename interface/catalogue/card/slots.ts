@@ -39,7 +39,28 @@ export function cardWorkSections(): CardWorkRenderer | null {
 
 // The Files zone's contents (versions, stems, the project and its folders, file actions)
 // belong to the music files feature; until it registers here the zone is left out.
-export type CardFilesRenderer = (context: { trackId: string }) => ReactNode;
+export interface CardFilesContext {
+  db: Database;
+  trackId: string;
+  title: string;
+  // The zone's own name in the field layout.
+  label: string;
+  fill: boolean;
+  // Where "Has stems" stands: in the tree's stems line (the versions and stems fields share a
+  // zone), beside the zone, or nowhere (the stems field is off).
+  stemsPlace: "tree" | "apart" | "off";
+  // Changes whenever the card read the track again (after an edit, an undo or a redo).
+  stamp: unknown;
+  // The card's save rule, run as the card's change runner.
+  edit: CardSaves["saveWithUndo"];
+  notice(text: string): void;
+  // Whether the card still shows this track.
+  shownId(): string | null;
+  // Whether the Files zone is open, and opening every zone of the card.
+  zoneOpen: boolean;
+  openZones(): void;
+}
+export type CardFilesRenderer = (context: CardFilesContext) => ReactNode;
 let filesSection: CardFilesRenderer | null = null;
 export function setCardFilesSection(render: CardFilesRenderer | null): void {
   filesSection = render;

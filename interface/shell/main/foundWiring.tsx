@@ -5,6 +5,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { pickFolder } from "../../services/backups";
+import { dropOnFilesZone } from "../../files/filespanel";
 import { FoundDialog } from "../../files/found";
 import { pathsExist } from "../../files/disk";
 import { isOutsidePlaces } from "../../files/paths";
@@ -81,9 +82,11 @@ export function useFoundDialog(store: MainStore, state: MainState) {
         () => store.toast(translate("Couldn’t open the folder window. Try again.")),
       );
     };
-    const stop = listen<{ paths?: string[] }>("drag-drop", (e) => {
+    const stop = listen<{ paths?: string[]; position?: { x: number; y: number } }>("drag-drop", (e) => {
       const paths = e.payload?.paths ?? [];
       if (paths.length === 0 || openNow.current || confirmOpen() || !store.getState().db) return;
+      // A drop on a track card's Files zone belongs to that card.
+      if (dropOnFilesZone(e.payload?.position)) return;
       void (async () => {
         if (paths.length === 1 && (await isFolder(paths[0]))) show(paths[0]);
         else store.toast(translate("Drop a file on a track’s card. A folder dropped here shows what tunewell finds in it."));

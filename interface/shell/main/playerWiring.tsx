@@ -7,6 +7,8 @@ import { connectTablePlayer } from "../../catalogue/table";
 import { loadPlayableTrack, player, type PlayerItem } from "../../files/player";
 import { pathsMtime } from "../../files/disk";
 import { setWorkPlayer, type WorkPlayer } from "../../catalogue/worksections";
+import { setCardFilesSection } from "../../catalogue/card";
+import { cardFindFiles as filesZoneFind, listenFoldedDrops, renderFilesZone } from "../../files/filespanel";
 import { CardPlayButton, PlayerShell, playerKeys } from "../playerbar";
 import type { Track } from "../../catalogue/store";
 import type { MainState, MainStore } from "./mainStore";
@@ -77,6 +79,18 @@ export function usePlayerWiring(store: MainStore, state: MainState) {
   }, [state.tracks, state.hydrated]);
 
   useEffect(() => playerKeys(() => store.getState().selectedTrackId), [store]);
+
+  // The card's Files zone, and its find-missing flow for the bar's "Find file…".
+  useEffect(() => {
+    setCardFilesSection(renderFilesZone);
+    setCardFindFiles(filesZoneFind);
+    const stopDrops = listenFoldedDrops();
+    return () => {
+      stopDrops();
+      setCardFilesSection(null);
+      setCardFindFiles(null);
+    };
+  }, []);
 
   // The board's queue: its cards in the order on screen.
   const tracks = useRef(state.tracks);
