@@ -57,9 +57,15 @@ export interface Keep {
   projectFile: string | null;
 }
 
-const folderDialog = (title: string) => invoke<string | null>("plugin:dialog|open", { title, directory: true });
+// A dialog the system could not show counts as cancelled; the log says why.
+const orNothing = (what: string) => (e: unknown): null => {
+  console.warn(`${what} dialog:`, e);
+  return null;
+};
+const folderDialog = (title: string) =>
+  invoke<string | null>("plugin:dialog|open", { title, directory: true }).catch(orNothing("folder"));
 const projectDialog = () =>
-  invoke<string | null>("plugin:dialog|open", { multiple: false, filters: [{ name: "Project", extensions: [...projectExtensions] }] });
+  invoke<string | null>("plugin:dialog|open", { multiple: false, filters: [{ name: "Project", extensions: [...projectExtensions] }] }).catch(orNothing("project file"));
 
 // A path is a folder when it and its "." entry both exist.
 export async function isFolder(path: string): Promise<boolean> {
