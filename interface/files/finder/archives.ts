@@ -1,6 +1,6 @@
 // Tracks whose versions now exist only as zip archives beside their project.
 
-import { normaliseName } from "../names";
+import { cleanName, normaliseName } from "../names";
 import { baseName, isUnder, joinPath, parentPath, pathKey, relativeRest, samePath, stemName } from "../paths";
 import type { LinkedTrack } from "../storage";
 import { folderCandidates, pickCandidate, projectFolderFor, sizedFiles, trackFolderAbove } from "./candidates";
@@ -22,7 +22,7 @@ function archiveName(path: string): string {
 export function findArchives(track: LinkedTrack, project: string | null, index: MovedIndex): ArchiveFind | null {
   if (index.archives.length === 0) return null;
   const names = trackNames(track);
-  const titles = new Set(names.map((n) => splitLeadingNumber(n).title));
+  const titles = new Set(names.flatMap((n) => [cleanName(n), splitLeadingNumber(n).title]));
   if (project === null) {
     const hits = index.archives.filter((a) => {
       const name = archiveName(a.path);

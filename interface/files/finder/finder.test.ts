@@ -136,6 +136,48 @@ describe.each(forms)("moved track folders with $name", ({ at, other }) => {
     ]);
   });
 
+  it("finds the stems folder below the new folder, or where its files went under its own name", () => {
+    const stems = { stemsFolder: at("Old", "Song", "Stems") };
+    const t = track("t", "Song", at("Old", "Song"), [[at("Old", "Song", "Song.wav"), 3], [at("Old", "Song", "Stems", "Bass.wav"), 4, "stem"]], stems);
+    const inside = buildMovedIndex([place(other(), [[other("New", "Song", "Song.wav"), 3], [other("New", "Song", "Stems", "Bass.wav"), 4]])]);
+    expect(findMovedTracks([t], inside)[0].options[0]).toMatchObject({ stemsFound: true, stems: 1, stemsFolder: other("New", "Song", "Stems") });
+    const apart = buildMovedIndex([place(other(), [[other("New", "Song", "Song.wav"), 3], [other("New", "Parts", "Stems", "Bass.wav"), 4]])]);
+    const [m] = findMovedTracks([t], apart);
+    expect(m.status).toBe("found");
+    expect(m.options[0]).toMatchObject({ to: other("New", "Song"), stemsFolder: other("New", "Parts", "Stems") });
+    expect(m.options[0].rows.map((r) => r.path)).toEqual([other("New", "Song", "Song.wav"), other("New", "Parts", "Stems", "Bass.wav")]);
+  });
+
+  it("settles a folder found in two places by a move another track confirms", () => {
+    const a = track("a", "A", at("Music", "Album", "A"), [[at("Music", "Album", "A", "A.wav"), 1]]);
+    const b = track("b", "B", at("Music", "Album", "B"), [[at("Music", "Album", "B", "B.wav"), 2]]);
+    const index = buildMovedIndex([
+      place(other(), [[other("Backup", "Album", "A", "A.wav"), 1], [other("Backup", "Album", "B", "B.wav"), 2], [other("Copy", "B", "B.wav"), 2]]),
+    ]);
+    expect(findMovedTracks([b], index)[0]).toMatchObject({ status: "check", why: "places" });
+    const [, mb] = findMovedTracks([a, b], index);
+    expect(mb.status).toBe("found");
+    expect(mb.options.map((o) => o.to)).toEqual([other("Backup", "Album", "B")]);
+  });
+
+  it("asks which project when the folder is found and two projects bear the title", () => {
+    const t = track("t", "Song", at("Old", "Song"), [[at("Old", "Song", "Song.wav"), 3]]);
+    const index = buildMovedIndex([place(other(), [[other("New", "Song", "Song.wav"), 3]], [other("P1", "Song.als"), other("P2", "Song.als")])]);
+    const [m] = findMovedTracks([t], index);
+    expect(m).toMatchObject({ status: "check", pick: "project", why: "places" });
+    expect(m.options.map((o) => [o.to, o.projectFile])).toEqual([
+      [other("New", "Song"), other("P1", "Song.als")],
+      [other("New", "Song"), other("P2", "Song.als")],
+    ]);
+  });
+
+  it("asks about a zip-only option whose archive another track's name fits", () => {
+    const t = track("t", "Rain", at("Old", "Rain"), [[at("Old", "Rain", "Rain.wav"), 5]], { projectFile: at("Old", "Rain", "Rain.als") });
+    const other2 = track("o", "Rain Dance", at("Elsewhere", "Rain Dance"), [], { filesState: "ok" });
+    const index = buildMovedIndex([place(other(), [], [other("New", "Rain", "Rain.als")], [[other("New", "Rain", "Rain Dance Full.zip"), 7]])]);
+    expect(findMovedTracks([t, other2], index)[0]).toMatchObject({ status: "check", pick: "project", why: "archive" });
+  });
+
   it("tells which tracks follow a music folder to its new path", () => {
     const follows = track("f", "A", at("Music", "A"), [[at("Music", "A", "a.wav"), 10]]);
     const changed = track("s", "B", at("Music", "B"), [[at("Music", "B", "b.wav"), 10]]);
