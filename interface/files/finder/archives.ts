@@ -98,7 +98,9 @@ export function zipOnlyOption(track: LinkedTrack, project: string, archives: Arc
   }
   const size = (p: string) => index.archiveSize.get(pathKey(p)) ?? 0;
   const add: AddedFile[] = archives.versions.map((p) => ({ path: p, size: size(p), kind: "master" }));
-  if (archives.stems !== null) add.push({ path: archives.stems, size: size(archives.stems), kind: stemsFolder !== null ? "master" : "stem" });
+  if (archives.stems !== null) {
+    add.push({ path: archives.stems, size: size(archives.stems), kind: stemsFolder !== null ? "master" : "stem" });
+  }
   return {
     trackId: track.id,
     from: oldFolder,

@@ -1,7 +1,6 @@
 // Where a moved track's folder went: candidate folders from files found again by name and
 // size, the project by file name or title, and the relink proposed for one new folder.
 
-import type { FileEntry } from "../disk";
 import {
   ancestorPath,
   baseName,
@@ -158,7 +157,12 @@ function seekStems(
 
 // The project folder for a found project: its own folder, or as many levels above it as
 // the stored project lay below the stored project folder.
-export function projectFolderFor(track: LinkedTrack, found: string | null, index: MovedIndex, seek?: (p: string) => string | null): string | null {
+export function projectFolderFor(
+  track: LinkedTrack,
+  found: string | null,
+  index: MovedIndex,
+  seek?: (p: string) => string | null,
+): string | null {
   if (found !== null) {
     const folder = parentPath(found);
     if (track.projectFile && track.projectFolder && isUnder(track.projectFile, track.projectFolder)) {
@@ -173,7 +177,13 @@ export function projectFolderFor(track: LinkedTrack, found: string | null, index
   return track.projectFolder;
 }
 
-export function matchMovedTrack(track: LinkedTrack, newFolder: string, index: MovedIndex, search: ProjectSearch, zips: ArchiveFind | null = null): MoveOption {
+export function matchMovedTrack(
+  track: LinkedTrack,
+  newFolder: string,
+  index: MovedIndex,
+  search: ProjectSearch,
+  zips: ArchiveFind | null = null,
+): MoveOption {
   const oldFolder = track.folderPath as string;
   const moved = movedPrefixes(oldFolder, newFolder);
   const seek = (path: string, test: (p: string) => boolean): string | null => {
@@ -201,8 +211,9 @@ export function matchMovedTrack(track: LinkedTrack, newFolder: string, index: Mo
   for (const f of track.files) {
     if (f.path === null) continue;
     let next = f.path;
-    if (track.stemsFolder && newStems !== null && isUnder(f.path, track.stemsFolder)) next = mapUnder(index, f.path, track.stemsFolder, newStems);
-    else if (isUnder(f.path, oldFolder)) next = mapUnder(index, f.path, oldFolder, newFolder);
+    if (track.stemsFolder && newStems !== null && isUnder(f.path, track.stemsFolder)) {
+      next = mapUnder(index, f.path, track.stemsFolder, newStems);
+    } else if (isUnder(f.path, oldFolder)) next = mapUnder(index, f.path, oldFolder, newFolder);
     if (next !== f.path) rows.push({ id: f.id, path: next });
   }
   const projectFolder = projectFolderFor(track, project, index, (p) => seek(p, (d) => index.dirs.has(pathKey(d))));
@@ -226,5 +237,3 @@ export function matchMovedTrack(track: LinkedTrack, newFolder: string, index: Mo
     add: [],
   };
 }
-
-export type { FileEntry };
