@@ -103,6 +103,14 @@ describe.each(forms)("moved track folders with $name", ({ at, other }) => {
     expect(m.options.map((o) => o.to).sort()).toEqual(folders.map((f) => at("Music", f)).sort());
   });
 
+  it("lists candidates on the old folder's drive first", () => {
+    const t = track("t", "Song", other("Music", "Song"), [[other("Music", "Song", "Song.wav"), 8]]);
+    const index = buildMovedIndex([place(at(), [[at("A", "Song", "Song.wav"), 8]]), place(other(), [[other("Z", "Song", "Song.wav"), 8]])]);
+    const [m] = findMovedTracks([t], index);
+    expect(m).toMatchObject({ status: "check", why: "places" });
+    expect(m.options.map((o) => o.to)).toEqual([other("Z", "Song"), at("A", "Song")]);
+  });
+
   it("finds nothing when the files differ in size", () => {
     const index = buildMovedIndex([place(other(), [[other("Song", "Song.wav"), 101]])]);
     const m = findMovedTracks([song("Song")], index);
