@@ -47,12 +47,15 @@ export function languageChecks({ check, program, outDir }) {
 
       // Settings → Appearance → Русский. A press of Ctrl+, within 350 ms of another is
       // rightly dropped; press again until the window is there.
+      // A second press while the first is still opening the window would ask for the
+      // remembered tab again after the click below, so each press gets time to land.
       for (let i = 0; ; i++) {
         await keys(d, [CONTROL], ",");
-        const shown = await d.waitFor(shownTab, (t) => t !== "closed", 1000).catch(() => null);
+        const shown = await d.waitFor(shownTab, (t) => t !== "closed", 8000).catch(() => null);
         if (shown) break;
-        if (i === 4) throw new Error("Ctrl+, did not open the settings");
+        if (i === 2) throw new Error("Ctrl+, did not open the settings");
       }
+      await d.steady(shownTab, ".settings-panel");
       await clickText(d, ".settings-rail-item", "Appearance");
       await d.waitFor(shownTab, "Appearance");
       await d.script("window.__e2eOld = true; return null");

@@ -5,7 +5,7 @@
 //
 // e2e.mjs registers these with `pathsChecks`; alone: node tests/e2e/paths.mjs <build folder>
 
-import { mkdirSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { runChecks, withProgram } from "./driver.mjs";
@@ -21,7 +21,7 @@ async function reload(d) {
 
 export function pathsChecks({ check, program }) {
   check("paths: the table's path cells name a drive that is not connected, and say where the files are", async () => {
-    await withProgram(program, "path-cells", async (d) => {
+    await withProgram(program, "path-cells", async (d, { root }) => {
       await d.waitForCatalog();
       await d.sql(
         "INSERT INTO places (id, path, volume_uuid, volume_name, volume_root, sort_order) VALUES ('e2e-place', '/media/e2e/Studio/Music', 'AB12CD34', 'Studio', '/media/e2e/Studio', 0)",
@@ -38,13 +38,21 @@ export function pathsChecks({ check, program }) {
         "Open Night.als in Ableton | true | “Studio” is not connected. / Show the versions folder of Night Drive in File Explorer | true | “Studio” is not connected.",
         30000,
       );
-      await d.sql("UPDATE tracks SET files_state = 'ok' WHERE id = 'e2e-night'");
+      // The files check at start rightly keeps a track on a drive that is not mounted
+      // offline, so the files come back on this machine's own disk, in no music folder.
+      const night = join(root, "Studio", "Music", "Night");
+      mkdirSync(night, { recursive: true });
+      writeFileSync(join(night, "Night.als"), "");
+      await d.sql("DELETE FROM places");
+      await d.sql("UPDATE tracks SET folder_path = ?, project_file = ?, files_state = 'ok' WHERE id = 'e2e-night'", [night, join(night, "Night.als")]);
       await reload(d);
-      await d.waitFor(
-        CELLS,
-        "Open Night.als in Ableton | false | Studio › Music › Night › Night.als / Show the versions folder of Night Drive in File Explorer | false | Studio › Music › Night",
-        30000,
-      );
+      await d.waitFor(CELLS, (cells) => {
+        const [project, versions] = String(cells).split(" / ").map((c) => c.split(" | "));
+        return (
+          project?.[0] === "Open Night.als in Ableton" && project[1] === "false" && project[2].endsWith("Music › Night › Night.als") &&
+          versions?.[0] === "Show the versions folder of Night Drive in File Explorer" && versions[1] === "false" && versions[2].endsWith("Music › Night")
+        );
+      }, 30000);
     });
   });
 }
