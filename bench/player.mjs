@@ -10,30 +10,13 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { withProgram } from "../tests/e2e/driver.mjs";
+import { monoWav } from "../tests/e2e/wav.mjs";
 import { loadLine, percentile } from "./first_paint.mjs";
 
 const program = process.argv[2];
 const runs = Math.max(3, Number(process.argv[3] ?? 7));
 
-function wav(seconds, rate) {
-  const samples = Math.round(seconds * rate);
-  const data = Buffer.alloc(samples * 2);
-  for (let i = 0; i < samples; i++) data.writeInt16LE(Math.round(Math.sin((i / rate) * 2 * Math.PI * 330) * (2000 + (i % 9000))), i * 2);
-  const head = Buffer.alloc(44);
-  head.write("RIFF", 0);
-  head.writeUInt32LE(36 + data.length, 4);
-  head.write("WAVEfmt ", 8);
-  head.writeUInt32LE(16, 16);
-  head.writeUInt16LE(1, 20);
-  head.writeUInt16LE(1, 22);
-  head.writeUInt32LE(rate, 24);
-  head.writeUInt32LE(rate * 2, 28);
-  head.writeUInt16LE(2, 32);
-  head.writeUInt16LE(16, 34);
-  head.write("data", 36);
-  head.writeUInt32LE(data.length, 40);
-  return Buffer.concat([head, data]);
-}
+const wav = (seconds, rate) => monoWav(seconds, rate, (i) => Math.sin((i / rate) * 2 * Math.PI * 330) * (2000 + (i % 9000)));
 
 // Presses the row's play button with every audio element watched, and answers the time
 // until one plays past 0 (and its address).

@@ -15,27 +15,12 @@ import { applyAnswers, buildScanModel, fileRows, initialAnswers } from "../files
 import { writeTrackFiles } from "../files/storage";
 // The apply without its dialog.
 import { applyFound } from "../files/found/applying";
+import { monoWav } from "../testing/wav";
 
 const TRACKS = 1000;
 const FILES = 5;
 
-function wav(p: string): void {
-  const data = 1600;
-  const b = Buffer.alloc(44 + data);
-  b.write("RIFF", 0);
-  b.writeUInt32LE(36 + data, 4);
-  b.write("WAVEfmt ", 8);
-  b.writeUInt32LE(16, 16);
-  b.writeUInt16LE(1, 20);
-  b.writeUInt16LE(1, 22);
-  b.writeUInt32LE(8000, 24);
-  b.writeUInt32LE(16000, 28);
-  b.writeUInt16LE(2, 32);
-  b.writeUInt16LE(16, 34);
-  b.write("data", 36);
-  b.writeUInt32LE(data, 40);
-  writeFileSync(p, b);
-}
+const wav = (p: string): void => writeFileSync(p, monoWav(0.1));
 
 const words = ["Amber", "Blue", "Cold", "Dawn", "Ember", "Frost", "Gold", "Haze", "Iron", "Jade"];
 const title = (i: number) => `${words[i % 10]} ${words[Math.floor(i / 10) % 10]} ${words[Math.floor(i / 100) % 10]}`;

@@ -194,6 +194,28 @@ export class Driver {
       await sleep(100);
     }
   }
+  // Clicks, with a real click, the first element under `css` for which `test` (a function body
+  // over `e`) holds, once it stands still.
+  async clickWhere(css, test) {
+    const find = `return [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => { ${test} })`;
+    await this.waitFor(`${find.replace("return ", "return Boolean(")})`, true);
+    await this.script(
+      `document.querySelectorAll('[data-e2e-target]').forEach((x) => x.removeAttribute('data-e2e-target'));
+       const e = (() => { ${find} })(); e.setAttribute('data-e2e-target', ''); return null`,
+    );
+    await this.steady("const r = document.querySelector('[data-e2e-target]').getBoundingClientRect(); return [r.left, r.top]", "[data-e2e-target]");
+    await this.click(await this.find("[data-e2e-target]"));
+  }
+  // Waits until the driver sees `n` windows; answers their handles.
+  async windowCount(n, timeoutMs = 30000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const handles = await this.handles();
+      if (handles.length === n) return handles;
+      if (Date.now() > end) throw new Error(`expected ${n} windows, the driver sees ${handles.length}`);
+      await sleep(100);
+    }
+  }
   // Waits until the catalogue is on screen; a first-run setup over it (a fresh data folder)
   // is skipped with its own button, and the usage question after it answered "Don’t send",
   // as a user would.

@@ -9,6 +9,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { runChecks, sleep, waitUntilGone, withProgram as runProgram } from "./driver.mjs";
+import { monoWav } from "./wav.mjs";
 import { statusMatrixChecks } from "./status_matrix.mjs";
 import { searchChecks } from "./search.mjs";
 import { actionChecks } from "./actions.mjs";
@@ -270,24 +271,7 @@ function programPid(dataHome) {
 }
 
 // A 16-bit mono WAV of one second at 8 kHz, a square wave at half scale.
-function halfScaleWav() {
-  const frames = 8000;
-  const b = Buffer.alloc(44 + frames * 2);
-  b.write("RIFF", 0);
-  b.writeUInt32LE(36 + frames * 2, 4);
-  b.write("WAVEfmt ", 8);
-  b.writeUInt32LE(16, 16);
-  b.writeUInt16LE(1, 20);
-  b.writeUInt16LE(1, 22);
-  b.writeUInt32LE(8000, 24);
-  b.writeUInt32LE(16000, 28);
-  b.writeUInt16LE(2, 32);
-  b.writeUInt16LE(16, 34);
-  b.write("data", 36);
-  b.writeUInt32LE(frames * 2, 40);
-  for (let f = 0; f < frames; f++) b.writeInt16LE(f % 2 ? -16384 : 16384, 44 + f * 2);
-  return b;
-}
+const halfScaleWav = () => monoWav(1, 8000, (f) => (f % 2 ? -16384 : 16384));
 
 check("waveform overview: the audio decoder is loaded on the first overview, not at start", async () => {
   await withProgram("waveform", async (d, { env, root }) => {

@@ -9,27 +9,9 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { runChecks, withProgram } from "./driver.mjs";
+import { monoWav, tone330 } from "./wav.mjs";
 
-// A mono 16-bit WAV of a quiet tone.
-function wav(seconds, rate = 22050) {
-  const samples = Math.round(seconds * rate);
-  const data = Buffer.alloc(samples * 2);
-  for (let i = 0; i < samples; i++) data.writeInt16LE(Math.round(Math.sin((i / rate) * 2 * Math.PI * 330) * 6000), i * 2);
-  const head = Buffer.alloc(44);
-  head.write("RIFF", 0);
-  head.writeUInt32LE(36 + data.length, 4);
-  head.write("WAVEfmt ", 8);
-  head.writeUInt32LE(16, 16);
-  head.writeUInt16LE(1, 20);
-  head.writeUInt16LE(1, 22);
-  head.writeUInt32LE(rate, 24);
-  head.writeUInt32LE(rate * 2, 28);
-  head.writeUInt16LE(2, 32);
-  head.writeUInt16LE(16, 34);
-  head.write("data", 36);
-  head.writeUInt32LE(data.length, 40);
-  return Buffer.concat([head, data]);
-}
+const wav = (seconds, rate = 22050) => monoWav(seconds, rate, tone330(rate));
 
 const ROW = (name) => `return !!document.querySelector('aside.card .fz-row[aria-label="${name}"]')`;
 const IN_PLACE = "return document.querySelector('aside.card .fz-inplace')?.textContent || ''";

@@ -23,26 +23,6 @@ async function makeCatalogue(d) {
   await d.waitFor("return document.querySelectorAll('.track-row').length", 1, 30000);
 }
 
-async function clickWhere(d, css, test) {
-  const find = `return [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => { ${test} })`;
-  await d.waitFor(`${find.replace("return ", "return Boolean(")})`, true);
-  await d.script(
-    `document.querySelectorAll('[data-e2e-target]').forEach((x) => x.removeAttribute('data-e2e-target'));
-     const e = (() => { ${find} })(); e.setAttribute('data-e2e-target', ''); return null`,
-  );
-  await d.steady("const r = document.querySelector('[data-e2e-target]').getBoundingClientRect(); return [r.left, r.top]", "[data-e2e-target]");
-  await d.click(await d.find("[data-e2e-target]"));
-}
-
-async function windowCount(d, n) {
-  for (let i = 0; i < 300; i++) {
-    const handles = await d.handles();
-    if (handles.length === n) return handles;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`expected ${n} windows, the driver sees ${(await d.handles()).length}`);
-}
-
 // Starts the target and answers it with its X window id once its window is shown.
 function startTarget(binary, report) {
   const child = spawn(binary, [report], { stdio: ["ignore", "pipe", "inherit"] });
@@ -80,8 +60,8 @@ export function fillChecks({ check, program, outDir, build }) {
       const [main] = await d.handles();
       await d.click(await d.find(`.track-row[data-track-id="${TRACK}"]`));
       await d.waitFor("return document.querySelector('aside.card .card-title')?.getAttribute('aria-label')", `Rename: ${TITLE}`);
-      await clickWhere(d, ".side-btn", "return e.getAttribute('aria-label') === 'Open the fill window'");
-      const side = (await windowCount(d, 2)).find((h) => h !== main);
+      await d.clickWhere(".side-btn", "return e.getAttribute('aria-label') === 'Open the fill window'");
+      const side = (await d.windowCount(2)).find((h) => h !== main);
       await d.switchTo(side);
       await d.waitFor("return document.querySelector('.side-title')?.textContent ?? ''", TITLE, 30000);
       await d.waitFor("return Boolean(document.querySelector('aside.card.fill-on .card-title.fill-can'))", true, 30000);
@@ -92,7 +72,7 @@ export function fillChecks({ check, program, outDir, build }) {
         execFileSync("xdotool", ["windowfocus", "--sync", target.window]);
         await until(async () => (await d.request("fill_target")).ok, "Tunewell-fill-target", "the remembered program");
 
-        await clickWhere(d, "aside.card .card-title", "return true");
+        await d.clickWhere("aside.card .card-title", "return true");
         await until(async () => readFileSync(report, "utf8"), TITLE, "the target's entry");
         await d.waitFor("return document.querySelector('.side-count')?.textContent ?? ''", "→ Tunewell-fill-target");
 

@@ -29,46 +29,24 @@ async function makeCatalogue(d) {
   await d.waitFor("return document.querySelectorAll('.track-row').length", 1, 30000);
 }
 
-// Marks the first element under `css` for which `test` (a function body over `e`) holds, and
-// clicks it with a real click.
-async function clickWhere(d, css, test) {
-  const find = `return [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => { ${test} })`;
-  await d.waitFor(`${find.replace("return ", "return Boolean(")})`, true);
-  await d.script(
-    `document.querySelectorAll('[data-e2e-target]').forEach((x) => x.removeAttribute('data-e2e-target'));
-     const e = (() => { ${find} })(); e.setAttribute('data-e2e-target', ''); return null`,
-  );
-  await d.steady("const r = document.querySelector('[data-e2e-target]').getBoundingClientRect(); return [r.left, r.top]", "[data-e2e-target]");
-  await d.click(await d.find("[data-e2e-target]"));
-}
-
-async function windowCount(d, n) {
-  for (let i = 0; i < 300; i++) {
-    const handles = await d.handles();
-    if (handles.length === n) return handles;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`expected ${n} windows, the driver sees ${(await d.handles()).length}`);
-}
-
 export function focusChecks({ check, program, outDir }) {
   check("focus window: a dot clicked in it shows in the main table; the focus button closes it", async () => {
     await withProgram(program, "focus", async (d) => {
       await d.waitForCatalog();
       await makeCatalogue(d);
       const [main] = await d.handles();
-      await clickWhere(d, ".side-btn", "return e.getAttribute('aria-label') === 'Open the focus window'");
-      const handles = await windowCount(d, 2);
+      await d.clickWhere(".side-btn", "return e.getAttribute('aria-label') === 'Open the focus window'");
+      const handles = await d.windowCount(2);
       const side = handles.find((h) => h !== main);
 
       await d.switchTo(side);
       await d.waitFor("return Boolean(document.querySelector('.focus-listbutton'))", true, 30000);
-      await clickWhere(d, ".focus-listbutton", "return true");
-      await clickWhere(d, "[role=menuitemradio]", "return e.textContent.includes('Stocks')");
+      await d.clickWhere(".focus-listbutton", "return true");
+      await d.clickWhere("[role=menuitemradio]", "return e.textContent.includes('Stocks')");
       await d.waitFor("return document.querySelector('.focus-listbutton').getAttribute('aria-label')", "List: Stocks. Change list");
-      await clickWhere(d, ".focus-toggle input", "return e.closest('label').textContent.includes('Pond5')");
+      await d.clickWhere(".focus-toggle input", "return e.closest('label').textContent.includes('Pond5')");
       await d.waitFor("return document.querySelectorAll('.focus-row').length", 1);
-      await clickWhere(d, ".focus-row .pdot", "return e.getAttribute('aria-label') === 'Pond5: Not marked'");
+      await d.clickWhere(".focus-row .pdot", "return e.getAttribute('aria-label') === 'Pond5: Not marked'");
       await d.waitFor("return document.querySelector('.focus-row .pdot').getAttribute('aria-label')", "Pond5: Live");
 
       await d.switchTo(main);
@@ -82,8 +60,8 @@ export function focusChecks({ check, program, outDir }) {
       const colours = Number(execFileSync("identify", ["-format", "%k", shot], { encoding: "utf8" }));
       if (!(colours > 1)) throw new Error(`the screenshot is blank (${colours} colour)`);
 
-      await clickWhere(d, ".side-btn", "return e.getAttribute('aria-label') === 'Close the focus window'");
-      await windowCount(d, 1);
+      await d.clickWhere(".side-btn", "return e.getAttribute('aria-label') === 'Close the focus window'");
+      await d.windowCount(1);
       await d.waitFor("return document.querySelector('.side-btn')?.getAttribute('aria-pressed')", "false");
     });
   });

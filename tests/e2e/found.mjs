@@ -39,21 +39,7 @@ function xdotool(args, timeoutMs = 60000) {
 // A mono 8 kHz 16-bit WAV file of one second.
 function wav(path) {
   mkdirSync(dirname(path), { recursive: true });
-  const data = 16000;
-  const b = Buffer.alloc(44 + data);
-  b.write("RIFF", 0);
-  b.writeUInt32LE(36 + data, 4);
-  b.write("WAVEfmt ", 8);
-  b.writeUInt32LE(16, 16);
-  b.writeUInt16LE(1, 20);
-  b.writeUInt16LE(1, 22);
-  b.writeUInt32LE(8000, 24);
-  b.writeUInt32LE(16000, 28);
-  b.writeUInt16LE(2, 32);
-  b.writeUInt16LE(16, 34);
-  b.write("data", 36);
-  b.writeUInt32LE(data, 40);
-  writeFileSync(path, b);
+  writeFileSync(path, monoWav(1));
 }
 
 const rows = "return document.querySelectorAll('.track-row[data-track-id]').length";

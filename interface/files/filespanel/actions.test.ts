@@ -8,25 +8,10 @@ import { addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { setProjectFile, writeTrackFiles } from "../storage";
 import type { CardAsk } from "../scanmodel";
 import { cardFileActions } from "./actions";
+import { monoWav } from "../../testing/wav";
 
 // A mono 16-bit WAV of silence, `seconds` long.
-function wav(seconds: number, rate = 8000): Buffer {
-  const data = Buffer.alloc(Math.round(seconds * rate) * 2);
-  const head = Buffer.alloc(44);
-  head.write("RIFF", 0);
-  head.writeUInt32LE(36 + data.length, 4);
-  head.write("WAVEfmt ", 8);
-  head.writeUInt32LE(16, 16);
-  head.writeUInt16LE(1, 20);
-  head.writeUInt16LE(1, 22);
-  head.writeUInt32LE(rate, 24);
-  head.writeUInt32LE(rate * 2, 28);
-  head.writeUInt16LE(2, 32);
-  head.writeUInt16LE(16, 34);
-  head.write("data", 36);
-  head.writeUInt32LE(data.length, 40);
-  return Buffer.concat([head, data]);
-}
+const wav = (seconds: number, rate = 8000) => monoWav(seconds, rate);
 
 const cat = useTestCatalog();
 let dir = "";

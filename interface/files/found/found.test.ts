@@ -11,6 +11,7 @@ import { answersForPlace, applyAnswers, type Answers } from "../scanmodel";
 import { addPlace, loadFileAnswers, loadPlaces, resetPlaceMovesForTests, setPlaceBackupOf } from "../storage";
 import { AUDIO_SLICE, applyFound, type ApplyInput, type ListChoice } from "./applying";
 import { readFound, type FoundRead } from "./reading";
+import { monoWav } from "../../testing/wav";
 
 const cat = useTestCatalog();
 let dir = "";
@@ -46,21 +47,7 @@ afterEach(() => {
 function wav(rel: string, seconds = 1): string {
   const p = path.join(dir, rel);
   mkdirSync(path.dirname(p), { recursive: true });
-  const data = 8000 * 2 * seconds;
-  const b = Buffer.alloc(44 + data);
-  b.write("RIFF", 0);
-  b.writeUInt32LE(36 + data, 4);
-  b.write("WAVEfmt ", 8);
-  b.writeUInt32LE(16, 16);
-  b.writeUInt16LE(1, 20);
-  b.writeUInt16LE(1, 22);
-  b.writeUInt32LE(8000, 24);
-  b.writeUInt32LE(16000, 28);
-  b.writeUInt16LE(2, 32);
-  b.writeUInt16LE(16, 34);
-  b.write("data", 36);
-  b.writeUInt32LE(data, 40);
-  writeFileSync(p, b);
+  writeFileSync(p, monoWav(seconds));
   return p;
 }
 

@@ -4,27 +4,10 @@ import path from "node:path";
 
 import { useTestCatalog } from "../../testing/testCatalog";
 import { mediaAddress, playerServices } from ".";
+import { monoWav } from "../../testing/wav";
 
 // A mono 16-bit WAV of a sine tone.
-function wav(seconds: number, rate = 8000): Buffer {
-  const samples = Math.round(seconds * rate);
-  const data = Buffer.alloc(samples * 2);
-  for (let i = 0; i < samples; i++) data.writeInt16LE(Math.round(Math.sin((i / rate) * 2 * Math.PI * 440) * 12000), i * 2);
-  const head = Buffer.alloc(44);
-  head.write("RIFF", 0);
-  head.writeUInt32LE(36 + data.length, 4);
-  head.write("WAVEfmt ", 8);
-  head.writeUInt32LE(16, 16);
-  head.writeUInt16LE(1, 20);
-  head.writeUInt16LE(1, 22);
-  head.writeUInt32LE(rate, 24);
-  head.writeUInt32LE(rate * 2, 28);
-  head.writeUInt16LE(2, 32);
-  head.writeUInt16LE(16, 34);
-  head.write("data", 36);
-  head.writeUInt32LE(data.length, 40);
-  return Buffer.concat([head, data]);
-}
+const wav = (seconds: number, rate = 8000) => monoWav(seconds, rate, (i) => Math.sin((i / rate) * 2 * Math.PI * 440) * 12000);
 
 useTestCatalog();
 let dir = "";
