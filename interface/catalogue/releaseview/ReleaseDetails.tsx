@@ -5,9 +5,8 @@
 import { useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { invoke } from "../../shell/host";
 import { translate } from "../../shell/texts";
-import { CopyButton } from "../../services/diagnostics";
 import { errorText } from "../changes";
-import { DatePicker, readPrecision } from "../card";
+import { CopyButton, DatePicker, readPrecision } from "../card";
 import { SearchPicker } from "../menus";
 import type { Release, ReleasePatch } from "../releases";
 import { linkShown, linkToOpen } from "./releaseViewModel";
@@ -183,7 +182,7 @@ export function EditableFact({ label, value, shown, empty, mono, save, onToast }
       >
         {shown ?? stored}
       </button>
-      <CopyButton value={stored} label={label} onToast={onToast} />
+      <CopyButton value={stored} label={label} notice={onToast} variant="ghost" />
     </span>
   );
 }

@@ -4,8 +4,7 @@
 
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { translate } from "../../shell/texts";
-import { CopyButton } from "../../services/diagnostics";
-import { formatDate, formatDateShort } from "../card";
+import { CopyButton, formatDate, formatDateShort } from "../card";
 import { SearchPicker } from "../menus";
 import { releaseKindLabel, releaseKinds, type Release, type ReleaseKind, type ReleasePatch } from "../releases";
 import type { Track } from "../store";
@@ -148,7 +147,7 @@ export function ReleaseLine(props: ReleaseLineProps) {
               {release.upc ? (
                 <>
                   <span className="is-mono">{release.upc}</span>
-                  <CopyButton value={release.upc} label={translate("UPC")} onToast={props.onToast} />
+                  <CopyButton value={release.upc} label={translate("UPC")} notice={props.onToast} variant="ghost" />
                 </>
               ) : (
                 dash
