@@ -9,6 +9,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { withProgram } from "./driver.mjs";
+import { monoWav } from "./wav.mjs";
 
 const CONTROL = "\uE009";
 const CHOOSER_TITLE = "Choose the folder your tracks live in";
