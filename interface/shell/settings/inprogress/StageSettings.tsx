@@ -2,7 +2,7 @@
 // a confirmation when cards would move and a destructive undo, ready-made names and an add
 // box. Every write reloads the stages and tells the main window, which redraws the board.
 
-import { useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import {
   addStage,
   deleteStage,
@@ -87,7 +87,8 @@ export function StageSettings(props: EditorProps) {
   useEffect(() => {
     if (confirming && !neighbourOf(stages, confirming)) setConfirming(null);
   }, [stages, confirming]);
-  useEffect(() => {
+  // Listening from the commit itself: an Escape pressed as soon as the question shows closes it.
+  useLayoutEffect(() => {
     if (!confirming) return;
     const key = (e: KeyboardEvent) => {
       if (e.key === "Escape" && !isTypingTarget(e.target)) {
