@@ -8,6 +8,7 @@ import { translate } from "../../shell/texts";
 import { createList } from "../../catalogue/lists";
 import { incrementCatalogNo, nextCatalogNo } from "../../catalogue/store";
 import { insertBatched } from "../../catalogue/statuses";
+import { orderedId } from "../../lib/orderedId";
 import { addStage, loadColumnOrder, loadStages, renumberColumn, type Stage } from "../../catalogue/board";
 import { importReleases } from "../../catalogue/releases";
 import { dateOrder, decideStage, identitiesAgree, mergeIdentity, rowIdentity, rowTitle, type RowIdentity } from "../cells";
@@ -274,7 +275,7 @@ export async function applyImport(
         continue;
       }
 
-      const id = crypto.randomUUID();
+      const id = orderedId();
       await bufferNewTrack(id, title, row, values);
       noteRelease(id);
       let group = twins.get(key);
@@ -354,7 +355,7 @@ export async function applyImport(
       if (entry) entry.name = name;
       else statuses.set(platformId, { status: "not_marked", name });
     }
-    for (const [platformId, s] of statuses) buffers.statuses.push([crypto.randomUUID(), id, platformId, s.status, s.name]);
+    for (const [platformId, s] of statuses) buffers.statuses.push([orderedId(), id, platformId, s.status, s.name]);
 
     for (const name of values.tags) {
       let tagId = tags.ids.get(name);
@@ -369,7 +370,7 @@ export async function applyImport(
     for (const [attrList, list] of values.attrs) for (const value of list) buffers.attrs.push([id, attrList, value]);
     if (values.versions) {
       for (const [i, label] of values.versions.entries()) {
-        buffers.versions.push([crypto.randomUUID(), id, label, values.lengths[i] ?? null, i]);
+        buffers.versions.push([orderedId(), id, label, values.lengths[i] ?? null, i]);
       }
     }
   }

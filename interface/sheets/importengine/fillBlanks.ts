@@ -2,6 +2,7 @@
 // change one statement (a row binds a few hundred values at most), and the record of exactly what was written so the undo can take it out.
 
 import type { Database } from "../../shell/host";
+import { orderedId } from "../../lib/orderedId";
 import type { FilledValues, RowValues } from "./types";
 
 // Tags by stored name (trimmed, lower-cased) → id, with the ids this run created.
@@ -86,7 +87,7 @@ export async function fillBlanksInto(
     const [{ n }] = await db.select<{ n: number }>("SELECT COUNT(*) AS n FROM track_versions WHERE track_id = ?", [trackId]);
     if (Number(n) === 0) {
       for (const [i, label] of values.versions.entries()) {
-        const id = crypto.randomUUID();
+        const id = orderedId();
         await db.execute("INSERT INTO track_versions (id, track_id, label, duration, sort_order) VALUES (?, ?, ?, ?, ?)", [
           id, trackId, label, values.lengths[i] ?? null, i,
         ]);
@@ -117,7 +118,7 @@ export async function fillBlanksInto(
     await db.execute(
       `INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES ${statusRows.map(() => "(?, ?, ?, ?)").join(", ")} ` +
         "ON CONFLICT(track_id, platform_id) DO UPDATE SET status = excluded.status, updated_at = datetime('now')",
-      statusRows.flatMap(([platformId, status]) => [crypto.randomUUID(), trackId, platformId, status]),
+      statusRows.flatMap(([platformId, status]) => [orderedId(), trackId, platformId, status]),
     );
     record.statuses.push(...statusRows.map(([platformId]) => platformId));
   }
