@@ -1,7 +1,8 @@
 // The import run: rows of a sheet become tracks. New tracks and their rows are buffered and
-// written in multi-row statements every 250 tracks; a row that fills a stored track forces
-// the buffers out first, so the track it touches is stored. Every statement commits by
-// itself, so the result lists everything written, whether the run ends, stops or fails.
+// written in multi-row statements every 250 tracks; rows that fill a stored track (a
+// catalogue track or an earlier row's) are gathered and written after the buffers, a batch
+// at a time, each batch's statements committing together. The result lists everything
+// written, whether the run ends, stops or fails.
 
 import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
@@ -12,12 +13,13 @@ import { orderedId } from "../../lib/orderedId";
 import { addStage, loadColumnOrder, loadStages, renumberColumn, type Stage } from "../../catalogue/board";
 import { importReleases } from "../../catalogue/releases";
 import { dateOrder, decideStage, identitiesAgree, mergeIdentity, rowIdentity, rowTitle, type RowIdentity } from "../cells";
-import { emptyFilled, fillBlanksInto, filledAnything, loadTagCache, type TagCache } from "./fillBlanks";
+import { emptyFilled, fillBlanksOf, filledAnything, loadTagCache, type FillJob, type TagCache } from "./fillBlanks";
 import { linkListPlatforms, mapImportTargets } from "./mapTargets";
 import { dataRowsOf, readRowValues, releaseRowOf, titleColumnsOf, yearsFromDividers, type RowReading } from "./rows";
 import type { ImportColumns, ImportOptions, ImportPlan, ImportResult, ReleaseRow, RowValues } from "./types";
 
 const FLUSH_EVERY = 250;
+const FILLS_EVERY = 250;
 const PROGRESS_EVERY = 25;
 
 const yieldToInterface = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
@@ -225,6 +227,20 @@ export async function applyImport(
   const releaseRows: ReleaseRow[] = [];
   const twins = new Map<string, { id: string; identity: RowIdentity }[]>();
   const total = dataRows.length;
+  const fills: FillJob[] = [];
+  // The records of rows that fill catalogue tracks, listed in the result when they wrote.
+  const listed = new Set<FillJob["record"]>();
+
+  // New tracks first: a fill may be for one of them (an earlier row's track).
+  const writePending = async () => {
+    const jobs = fills.splice(0);
+    try {
+      await buffers.flush();
+      await fillBlanksOf(db, jobs, tags);
+    } finally {
+      for (const job of jobs) if (listed.has(job.record) && filledAnything(job.record)) result.filled.push(job.record);
+    }
+  };
 
   try {
     for (let index = 0; index < total; index++) {
@@ -255,23 +271,18 @@ export async function applyImport(
       };
 
       if (twin) {
-        await buffers.flush();
-        await fillBlanksInto(db, twin.id, values, tags, emptyFilled(twin.id));
+        fills.push({ trackId: twin.id, values, record: emptyFilled(twin.id), done: () => (result.merged = (result.merged ?? 0) + 1) });
         mergeIdentity(twin.identity, identity);
         noteRelease(twin.id);
-        result.merged = (result.merged ?? 0) + 1;
+        if (fills.length >= FILLS_EVERY) await writePending();
         continue;
       }
       if (match !== undefined) {
-        await buffers.flush();
         const record = emptyFilled(match);
-        try {
-          await fillBlanksInto(db, match, values, tags, record);
-        } finally {
-          if (filledAnything(record)) result.filled.push(record);
-        }
+        fills.push({ trackId: match, values, record, done: () => result.updated++ });
+        listed.add(record);
         noteRelease(match);
-        result.updated++;
+        if (fills.length >= FILLS_EVERY) await writePending();
         continue;
       }
 
@@ -281,9 +292,9 @@ export async function applyImport(
       let group = twins.get(key);
       if (!group) twins.set(key, (group = []));
       group.push({ id, identity });
-      if (buffers.pending >= FLUSH_EVERY) await buffers.flush();
+      if (buffers.pending >= FLUSH_EVERY) await writePending();
     }
-    await buffers.flush();
+    await writePending();
 
     if (!result.aborted && releaseRows.length > 0) {
       await importReleases(db, releaseRows, {
