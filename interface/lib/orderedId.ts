@@ -4,32 +4,46 @@
 // random page per row, and its commit writes those few pages rather than thousands.
 // They read and compare like any other id; nothing takes meaning from their order.
 
+const HEX = Array.from({ length: 256 }, (_, i) => i.toString(16).padStart(2, "0"));
+
+// Random bytes drawn a few thousand at a time: one draw per id costs more than the id.
+let pool = new Uint8Array(0);
+let taken = 0;
+function randomBytes(n: number): Uint8Array {
+  if (taken + n > pool.length) {
+    pool = crypto.getRandomValues(new Uint8Array(4096));
+    taken = 0;
+  }
+  taken += n;
+  return pool.subarray(taken - n, taken);
+}
+
 let lastMs = -1;
 let counter = 0;
-
-const hex = (bytes: Uint8Array) => Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+let timePart = "";
 
 export function orderedId(): string {
-  const bytes = crypto.getRandomValues(new Uint8Array(16));
   const now = Date.now();
   if (now > lastMs) {
     lastMs = now;
     // Starts low in its range so that many ids of one millisecond still count upwards.
-    counter = ((bytes[6] & 0x07) << 8) | bytes[7];
+    const seed = randomBytes(2);
+    counter = ((seed[0] & 0x07) << 8) | seed[1];
+    timePart = "";
   } else if (++counter > 0xfff) {
     // More ids than the counter holds in one millisecond (or the clock went back): borrow
     // the next millisecond so the order still holds.
     lastMs++;
     counter = 0;
+    timePart = "";
   }
-  let ms = lastMs;
-  for (let i = 5; i >= 0; i--) {
-    bytes[i] = ms % 256;
-    ms = Math.floor(ms / 256);
+  if (timePart === "") {
+    const t = lastMs.toString(16).padStart(12, "0");
+    timePart = `${t.slice(0, 8)}-${t.slice(8, 12)}-7`;
   }
-  bytes[6] = 0x70 | (counter >> 8);
-  bytes[7] = counter & 0xff;
-  bytes[8] = 0x80 | (bytes[8] & 0x3f);
-  const h = hex(bytes);
-  return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
+  const r = randomBytes(8);
+  return (
+    `${timePart}${counter.toString(16).padStart(3, "0")}-${HEX[0x80 | (r[0] & 0x3f)]}${HEX[r[1]]}-` +
+    `${HEX[r[2]]}${HEX[r[3]]}${HEX[r[4]]}${HEX[r[5]]}${HEX[r[6]]}${HEX[r[7]]}`
+  );
 }
