@@ -94,13 +94,11 @@ export function createMovedSearch(db: Database): MovedSearch {
     }
     const where = ran ? onDrivesText(ran.names) : cachedWhereText(cached.map((i) => i.root));
     let found: number | null = null;
-    if (moved > 0) {
-      try {
-        found = await countFound(db, indexes);
-      } catch (e) {
-        uiLog("warn", `moved folders: match: ${say(e)}`);
-      }
-    } else found = 0;
+    try {
+      found = await countFound(db, indexes);
+    } catch (e) {
+      uiLog("warn", `moved folders: match: ${say(e)}`);
+    }
     if (mine !== generation || running) return;
     set({ state: "done", names: ran?.names ?? [], indexes, looked: ran !== null, found, where });
   }
