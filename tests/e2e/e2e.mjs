@@ -34,6 +34,7 @@ import { fillChecks } from "./fill.mjs";
 import { foundChecks } from "./found.mjs";
 import { filesCardChecks } from "./files_card.mjs";
 import { firstImportChecks } from "./firstimport.mjs";
+import { movedChecks } from "./moved.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -317,5 +318,6 @@ fillChecks({ check, program, outDir, build });
 foundChecks({ check, program, outDir });
 filesCardChecks({ check, program, outDir });
 firstImportChecks({ check, program, outDir });
+movedChecks({ check, program, outDir });
 
 await runChecks(checks);

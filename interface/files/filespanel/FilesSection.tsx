@@ -80,6 +80,13 @@ export function listenFoldedDrops(): () => void {
     c.openZones();
   });
 }
+// The main window's moved-folders dialog, which the card's find-missing flow hands the
+// chosen folder to; registered by the main window while it can show it.
+let findMovedHandler: ((folder: string, trackId: string) => boolean) | null = null;
+export function setCardFindMoved(find: ((folder: string, trackId: string) => boolean) | null): void {
+  findMovedHandler = find;
+}
+
 // The main window's "Find file…" reaches the shown card through this.
 export function cardFindFiles(trackId: string): boolean {
   return findFilesHandler?.(trackId) ?? false;
@@ -176,6 +183,7 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
         setBusy: (on) => live.current.shownId() === trackId && setBusy(on),
         setAsks: (a) => live.current.shownId() === trackId && setAsks(a),
         asks: () => asksNow.current,
+        findMoved: (folder, id) => findMovedHandler?.(folder, id) ?? false,
       }),
     [db, trackId],
   );
