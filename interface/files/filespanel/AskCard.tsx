@@ -3,7 +3,7 @@
 
 import type { ReactNode } from "react";
 import { currentLanguage, translate, translatePlural } from "../../shell/texts";
-import { filesSummary } from "../found";
+import { checkGroupLabel, filesSummary } from "../found";
 import { baseName } from "../paths";
 import type { CardAsk } from "../scanmodel";
 
@@ -20,7 +20,7 @@ function counted(n: number, singular: string, plural: string, capital = false): 
 const titled = (title: string) => (title.trim() === "" ? translate("Untitled") : title);
 
 export function AskCard({ ask, title, busy, onAnswer }: { ask: CardAsk; title: string; busy: boolean; onAnswer(answer: string): void }) {
-  const heading = currentLanguage() === "en" ? "Check" : translate("Check group");
+  const heading = checkGroupLabel();
   const name = titled(title);
   const button = (label: string, answer: string, main = false) => (
     <button key={answer} type="button" className={main ? "fz-ask-main" : undefined} disabled={busy} onClick={() => onAnswer(answer)}>

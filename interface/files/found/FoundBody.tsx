@@ -11,6 +11,7 @@ import type { ListChoice } from "./applying";
 import type { PairState } from "./FoundDialog";
 import { FreshRow, NoFilesRow, NotMusicRows, ReadyRow, type NoFilesState } from "./FoundRows";
 import { emptyText, groupLimits, type FoundGroup, type GroupView } from "./groups";
+import { checkGroupLabel } from "./words";
 import { PairRow, QuestionRow, type RowAnswer, type RowContext } from "./QuestionRows";
 import type { FoundRead } from "./reading";
 import { formatCount } from "./words";
@@ -57,7 +58,7 @@ export interface FoundBodyProps {
 
 const TAB_LABEL: Record<Exclude<FoundGroup, "notmusic">, () => string> = {
   ready: () => translate("Ready"),
-  check: () => translate("Check group"),
+  check: checkGroupLabel,
   new: () => translate("New tracks"),
   norender: () => translate("No render"),
   none: () => translate("No files"),
@@ -169,7 +170,7 @@ export function FoundBody(props: FoundBodyProps) {
       </>
     );
   } else if (group === "check") {
-    title = translate("Check group");
+    title = checkGroupLabel();
     hint = translate("tunewell is not sure about these. Nothing is added until you answer.");
     const total = view.checkQuestions.length;
     rows = (

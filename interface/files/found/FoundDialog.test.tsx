@@ -5,6 +5,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 
 import { setTransport, type Transport } from "../../shell/host";
+import { loadTexts } from "../../shell/texts";
 import { ConfirmProvider, confirmOpen } from "../../shell/main/confirm";
 import { addPlace } from "../storage";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
@@ -191,6 +192,25 @@ describe("the found dialog", () => {
       expect(linked).toEqual([{ path: path.join(dir, "Elsewhere", "Lost Tapes", "Lost Tapes.wav") }]);
     } finally {
       setTransport(inner!);
+    }
+  });
+
+  it("a question shows under the tab and heading “Check” in English and the group's own word in Russian", async () => {
+    file("Night Drive/Night Drive.wav");
+    await addTrack(cat.db, { title: "Night Drive", catalog_no: "12" });
+    await addTrack(cat.db, { title: "Night Drive", catalog_no: "40" });
+    for (const [lang, label] of [["en", "Check"], ["ru", "Проверка"]]) {
+      localStorage.setItem("kt.lang", lang);
+      loadTexts();
+      try {
+        const view = render(<ConfirmProvider><FoundDialog db={cat.db} scope="folder" path={dir} lists={[]} onClose={() => {}} onChanged={() => {}} onScheduleUndo={() => {}} onFlash={() => {}} onDone={() => {}} /></ConfirmProvider>);
+        expect((await screen.findByRole("heading", { level: 3 })).textContent).toBe(label);
+        expect(document.querySelector(".found-tab.is-on span:not(.found-dot):not(.found-count)")?.textContent).toBe(label);
+        view.unmount();
+      } finally {
+        localStorage.removeItem("kt.lang");
+        loadTexts();
+      }
     }
   });
 });

@@ -4,4 +4,4 @@
 export { FoundDialog, type FoundDialogProps } from "./FoundDialog";
 export { RadioMark } from "./RadioMark";
 export type { FoundGroup } from "./groups";
-export { filesSummary } from "./words";
+export { checkGroupLabel, filesSummary } from "./words";

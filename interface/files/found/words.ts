@@ -1,10 +1,14 @@
 // The names the found dialog shows: project kinds, the summary of a finding's files, the
 // location of a path and the name of a catalogue track.
 
-import { currentLocale, translate, translatePlural } from "../../shell/texts";
+import { currentLanguage, currentLocale, translate, translatePlural } from "../../shell/texts";
 import { CRUMB_SEPARATOR, pathCrumbs, type CrumbPlace } from "../crumbs";
 import type { FindingFiles } from "../findings";
 import { baseName, parentPath } from "../paths";
+
+// The group of questions, as a tab or a heading: "Check" in English; the Russian dictionary
+// keeps its own word for the group apart from the verb.
+export const checkGroupLabel = () => (currentLanguage() === "en" ? translate("Check") : translate("Check group"));
 
 const DAW: Record<string, string> = {
   als: "Ableton project",

@@ -12,7 +12,8 @@ import { shortPathSegments } from "../finder";
 import { CheckRow, FoundRow, NoneRow, type RowProps } from "./MovedRows";
 import { firstProgress, readMovedFolders, type MovedRead, type MovedSource } from "./reading";
 import { relinkMovedTracks } from "./relink";
-import { checkGroupLabel, displayName, onDrivesText } from "./texts";
+import { checkGroupLabel } from "../found";
+import { displayName, onDrivesText } from "./texts";
 import { chosenOptions, crumbPaths, groupsOf, notFoundLine, tabsOf, ROWS_SHOWN, type MovedGroup } from "./view";
 import "./moved.css";
 

@@ -58,10 +58,6 @@ export function reasonText(why: string | null, options: number): string {
   return placesText(options);
 }
 
-// The check group's tab: "Check" in English; the Russian dictionary keeps its own word for
-// the group apart from the verb.
-export const checkGroupLabel = () => (currentLanguage() === "en" ? translate("Check") : translate("Check group"));
-
 // The bar's review button: a short "Review" in English, which in Russian would read as the
 // status word, so the Russian interface names what is reviewed.
 export const reviewLabel = () => (currentLanguage() === "ru" ? translate("Review moved folders") : translate("Review"));
