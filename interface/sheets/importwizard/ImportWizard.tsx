@@ -22,7 +22,7 @@ import {
 } from "./wizardModel";
 import { columnPhrase } from "./phrases";
 import { LoadingView } from "./LoadingView";
-import { SheetPreview } from "./SheetPreview";
+import { scrollColumnToLeft, SheetPreview } from "./SheetPreview";
 import { WizardSummary, type ListOption, type Panel } from "./WizardSummary";
 import "./importWizard.css";
 
@@ -109,12 +109,14 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
         root?.querySelector<HTMLElement>("[data-change-row] button");
       target?.focus();
     });
-  const showColumn = (column: number | null, mode?: PickerMode) => {
+  // Opening from the look walk brings the column to the grid's left edge.
+  const showColumn = (column: number | null, mode?: PickerMode, scroll = false) => {
     if (!analysis || !mapping) return;
     if (column === null) {
       setPicker(null);
       return;
     }
+    if (scroll) setTimeout(() => scrollColumnToLeft(dialog.current, column));
     setPanel(null);
     const target = mapping.targets[column];
     setPicker({ of: analysis, column, mode: mode ?? (target?.kind === "platformList" ? "words" : mapping.look.includes(column) ? "choices" : "all") });
@@ -154,7 +156,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     if (after === null || after === column) {
       setPicker(null);
       focusAfterLook();
-    } else showColumn(after);
+    } else showColumn(after, undefined, true);
   };
   const back = () => {
     if (!mapping || !openPicker) return;
@@ -257,7 +259,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
         if (typing || e.ctrlKey || e.altKey || e.metaKey || loading || busy || !mapping) return;
         if (openPicker) {
           if (mapping.look.includes(openPicker.column)) next();
-        } else if (undone.length > 0) showColumn(undone[0]);
+        } else if (undone.length > 0) showColumn(undone[0], undefined, true);
         return;
       }
       if (e.key === "Tab") {
@@ -413,7 +415,7 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                 lookTotal={mapping?.look.length ?? 0}
                 undone={undone.length}
                 lookOpen={openPicker !== null && (mapping?.look.includes(openPicker.column) ?? false)}
-                onLook={() => undone.length > 0 && showColumn(undone[0])}
+                onLook={() => undone.length > 0 && showColumn(undone[0], undefined, true)}
                 hasTitle={hasTitle}
                 lists={lists}
                 listId={listId}
@@ -474,6 +476,8 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                   columnPhrase(t, analysis.columns[i]?.header ?? "", facts.context, analysis.columns[i]?.filled ?? 0, analysis.columns[i]?.skipNote),
                 )}
                 done={mapping?.done ?? new Set()}
+                displaced={new Set(mapping?.displaced.keys() ?? [])}
+                words={mapping?.words ?? new Map()}
                 openColumn={openPicker?.column ?? null}
                 onHeader={(column) => showColumn(openPicker?.column === column ? null : column)}
               />
