@@ -129,8 +129,12 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     } else if (notLookedAt(next).length === 0) {
       setPicker(null);
       focusAfterLook();
-    } else if (analysis) setPicker({ of: analysis, column, mode: next.targets[column]?.kind === "platformList" ? "words" : "choices" });
+    } else if (analysis) {
+      setPicker({ of: analysis, column, mode: next.targets[column]?.kind === "platformList" ? "words" : "choices" });
+      setTimeout(() => dialog.current?.querySelector<HTMLElement>(".import-picker [data-next]")?.focus());
+    }
   };
+  const closePicker = useCallback(() => setPicker(null), []);
   const focusHeader = (column: number) =>
     setTimeout(() => dialog.current?.querySelector<HTMLElement>(`button[data-header='${column}']`)?.focus());
   const pick = (column: number, target: ImportTarget) => {
@@ -491,6 +495,8 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
                   named={named}
                   onMode={(mode) => showColumn(openPicker.column, mode)}
                   onPick={(target) => pick(openPicker.column, target)}
+                  onPickOpen={(target) => change(pickTarget(mapping, openPicker.column, target))}
+                  onClose={closePicker}
                   onGiveBack={() => {
                     const after = giveBack(mapping, openPicker.column);
                     change(after);
