@@ -69,19 +69,33 @@ export function importPreviewChecks({ check, program, outDir }) {
       await clickText(d, ".settings-rail-item", "Import & export");
       await clickText(d, ".exchange-action .setting-label", "Import tracks…");
       // The GTK open dialog, answered as a user would: it may start on Recent, where nothing can
-      // be typed in, so Alt+Home leaves it; then Ctrl+L, the path and Enter. Asked again once
-      // when the first answer didn't land.
+      // be typed in, so Alt+Home leaves it; then Ctrl+L, the path, and Enter. Keys typed while
+      // the location bar slides in can be lost, so the path is typed once more over the first
+      // (Ctrl+A). The chooser checks a typed path before Enter opens it; an Enter that came too
+      // early is pressed again, and after that the whole answer is given once more.
       const chooser = xdotool(["search", "--sync", "--onlyvisible", "--name", `^${CHOOSER_TITLE}$`]).split("\n")[0];
-      const answer = () => {
+      const type = () => {
         xdotool(["windowfocus", "--sync", chooser]);
         xdotool(["key", "--clearmodifiers", "alt+Home"]);
         xdotool(["key", "--clearmodifiers", "ctrl+l"]);
         xdotool(["type", "--clearmodifiers", "--delay", "30", file]);
+        xdotool(["key", "--clearmodifiers", "ctrl+a"]);
+        xdotool(["type", "--clearmodifiers", "--delay", "30", file]);
+      };
+      const enter = () => {
+        xdotool(["windowfocus", "--sync", chooser]);
         xdotool(["key", "--clearmodifiers", "Return"]);
       };
-      answer();
       const opened = "return Boolean(document.querySelector('.import-dialog'))";
-      if (!(await d.waitFor(opened, true, 5000).then(() => true, () => false))) answer();
+      for (const step of [type, enter, enter, type, enter, enter]) {
+        // A chooser that closed meanwhile (the file was slow to read) takes no more keys.
+        try {
+          step();
+        } catch (e) {
+          if (step === type) throw e;
+        }
+        if (step === enter && (await d.waitFor(opened, true, 3000).then(() => true, () => false))) break;
+      }
       await d.waitFor("return document.querySelectorAll('.import-grid tbody tr').length", 9, 60000);
       // Cells by target: a status dot per platform mark, a tick box per check, chips per genre.
       const cells = await d.script(`
