@@ -290,8 +290,10 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
     if (!root) return;
     const active = document.activeElement as HTMLElement | null;
     const scope = active?.closest<HTMLElement>(".import-picker") ?? root;
-    const items = [...scope.querySelectorAll<HTMLElement>("button, input, [tabindex]:not([tabindex='-1'])")].filter(
-      (el) => !(el as HTMLButtonElement).disabled && el.getClientRects().length > 0 && (scope !== root || !el.closest(".import-picker")),
+    // Only one column header at a time is in the tab order (the others have tabindex -1).
+    const items = [...scope.querySelectorAll<HTMLElement>("button, input, [tabindex]")].filter(
+      (el) =>
+        el.tabIndex >= 0 && !(el as HTMLButtonElement).disabled && el.getClientRects().length > 0 && (scope !== root || !el.closest(".import-picker")),
     );
     if (items.length === 0) return;
     const at = active ? items.indexOf(active) : -1;

@@ -89,7 +89,6 @@ export function SheetPreview(p: SheetPreviewProps) {
       );
       return p.displaced.has(i) ? Math.max(w, before.current.get(i) ?? 0) : w;
     });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [p.targets, p.phrases, p.done, p.needsLook, p.displaced, p.headers, titleCol, fonts]);
   useEffect(() => {
     widths.forEach((w, i) => !p.displaced.has(i) && before.current.set(i, w));
@@ -154,7 +153,6 @@ export function SheetPreview(p: SheetPreviewProps) {
                     ? translate("No row has the column names. Change")
                     : translate("Row {n} has the column names. Change", { n: p.headerRow + 1 })
                 }
-                aria-haspopup="true"
                 aria-expanded={p.rowPanelOpen}
                 onClick={p.onRowPanel}
               >

@@ -21,6 +21,7 @@ describe("placement", () => {
     ["else the column scrolls to the grid's left edge, the picker to its right", { header: box(200, 700) }, { left: 570, scroll: 140 }],
     ["kept 14 px inside on that side too", { header: box(250, 900) }, { left: 666, scroll: 190 }],
     ["the dialog's width less 32 when narrower", { dialog: { left: 0, top: 0, right: 300, bottom: 800 }, header: box(20, 100) }, { width: 268 }],
+    ["a header scrolled out of view on the left keeps the picker inside", { header: box(-300, -100) }, { left: 14, scroll: 0 }],
     ["in the dialog's coordinates", { dialog: { left: 100, top: 50, right: 1100, bottom: 850 }, header: box(160, 300) }, { left: 210, top: 70 }],
   ])("%s", (_, over, expected) => {
     const placed = placePicker({ dialog, grid, header: box(60, 200), footerTop: 740, bodyTop: 60, ...over });

@@ -46,6 +46,8 @@ export function placePicker(g: PlaceInput): Placement {
     scroll = g.header.left - (g.grid.left + GUTTER);
     left = Math.max(g.dialog.left + INSIDE, Math.min(g.header.right - scroll + BESIDE, rightLimit - width));
   }
+  // A header scrolled out of the grid's view doesn't take the picker out of the dialog.
+  left = Math.max(g.dialog.left + INSIDE, left);
   const top = Math.max(g.header.top, g.bodyTop);
   return { left: left - g.dialog.left, top: top - g.dialog.top, width, maxHeight: Math.max(0, g.footerTop - INSIDE - top), scroll };
 }
