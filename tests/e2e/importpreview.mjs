@@ -123,6 +123,21 @@ export function importPreviewChecks({ check, program, outDir }) {
       const widths = await d.script("return [...document.querySelectorAll('.import-grid thead th')].map((th) => Math.round(th.getBoundingClientRect().width))");
       if (!(widths[0] === 40 && widths[1] >= 230 && widths[6] >= 290 && widths[5] >= 110)) throw new Error(`column widths ${JSON.stringify(widths)}`);
 
+      // Header keys: one header is in the tab order, so Tab leaves the headers; End goes to the
+      // last header and scrolls it into view (the grid is narrower than its columns).
+      await d.script("document.querySelector('button[data-header][tabindex=\"0\"]').focus(); return null");
+      await keys(d, [], "\uE004");
+      const afterTab = await d.script("return document.activeElement?.hasAttribute('data-header') ?? false");
+      if (afterTab) throw new Error("Tab went from one column header to another");
+      await d.script("document.querySelector('button[data-header=\"1\"]').focus(); return null");
+      await keys(d, [], "\uE010");
+      const end = `const a = document.activeElement; const w = document.querySelector('.import-grid-wrap').getBoundingClientRect();
+        const r = a.closest('th').getBoundingClientRect(); return [a.dataset.header, Math.round(w.right - r.right), document.querySelector('.import-grid-wrap').scrollLeft];`;
+      const [last, spare, scrolled] = await d.steady(end);
+      // The last column can't have room beyond it: it is scrolled fully into view.
+      if (last !== "7" || spare < 0 || !(scrolled > 0)) throw new Error(`End focused header ${last}, ${spare} px from the grid's right edge`);
+      await d.script("document.querySelector('.import-grid-wrap').scrollLeft = 0; return null");
+
       // The look walk opens the first column that needs one, beside its header and inside the dialog.
       const look = await d.script("return [...document.querySelectorAll('.import-summary button')].find((b) => /^Look at \\d+ columns?$/.test(b.textContent.trim()))?.textContent.trim() ?? ''");
       if (!look) throw new Error("no Look at button");
