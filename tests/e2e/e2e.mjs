@@ -35,6 +35,7 @@ import { foundChecks } from "./found.mjs";
 import { filesCardChecks } from "./files_card.mjs";
 import { firstImportChecks } from "./firstimport.mjs";
 import { movedChecks } from "./moved.mjs";
+import { importPreviewChecks } from "./importpreview.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -319,5 +320,6 @@ foundChecks({ check, program, outDir });
 filesCardChecks({ check, program, outDir });
 firstImportChecks({ check, program, outDir });
 movedChecks({ check, program, outDir });
+importPreviewChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -287,7 +287,7 @@ export function Tour({ root, facts, canGoBack, onBackToPictures, onEnd, openPick
     height: placed.frame.bottom - placed.frame.top,
   };
   return createPortal(
-    <div className={"guide-tour" + (entered && !ending ? " guide-in" : "") + (still ? " guide-still" : "")} data-card={card}>
+    <div className={"guide-tour" + (entered && !ending ? " guide-in" : "") + (still ? " guide-still" : "")} data-card={card} data-import-guide="">
       <div className="guide-layer" onMouseDown={stop} onClick={stop} onPointerDown={(e) => e.stopPropagation()} />
       {frameStyle && <div className="guide-frame" style={frameStyle} aria-hidden="true" />}
       <div

@@ -2,37 +2,22 @@
 // for any column, the full list of targets with search, groups, new targets and the
 // question before taking a target another column holds.
 
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { currentLocale, translate, translatePlural } from "../../shell/texts";
-import { isStatusCell, normaliseHeader } from "../cells";
-import { importTargets, suggestTarget, targetKey, targetLabel, type ImportTarget, type MapContext, type SheetAnalysis } from "../columns";
+import { normaliseHeader } from "../cells";
+import { suggestTarget, targetKey, targetLabel, type ImportTarget, type MapContext } from "../columns";
 import { collectPlatformWords, matchPlatform, type PlatformWord } from "../platformwords";
 import type { ListWordChoice } from "../importengine";
 import { wordDecision } from "./mapping";
-import { lookOf, notLookedAt, reasonText, sameTargetName, type Mapping } from "./mapping";
+import { lookOf, notLookedAt, reasonText, sameTargetName } from "./mapping";
 import { phraseWhat } from "./phrases";
 import { shortColumnName } from "./wizardModel";
+import { FullList } from "./FullList";
+import { pickerNotes } from "./pickerNotes";
+import { usePickerPlacement } from "./pickerPlacement";
+import { SKIP, sameChoice, type PickerProps } from "./pickerTypes";
 
-export type PickerMode = "choices" | "all" | "words";
-
-export interface PickerProps {
-  column: number;
-  mode: PickerMode;
-  mapping: Mapping;
-  analysis: SheetAnalysis;
-  context: MapContext;
-  named: readonly (readonly string[])[];
-  onMode(mode: PickerMode): void;
-  onPick(target: ImportTarget): void;
-  onGiveBack(): void;
-  onNext(): void;
-  onBack(): void;
-  // The title chain, and switching one of the title-like columns in or out of it.
-  chain: readonly number[];
-  onSwitchTitle(column: number): void;
-  onWords(decisions: [string, ListWordChoice | null][], columnWords: readonly PlatformWord[]): void;
-  onAssumed(assumed: "uploaded" | "not_uploaded" | "pending"): void;
-}
+export type { PickerMode } from "./pickerTypes";
 
 interface Choice {
   label: string;
@@ -41,7 +26,6 @@ interface Choice {
   giveBack?: boolean;
 }
 
-const SKIP: ImportTarget = { kind: "skip" };
 const untilQuestion = (h: string) => h.trim().replace(/\?\s*$/u, "").trim();
 
 function checkFromHeader(header: string, index: number, context: MapContext): ImportTarget {
@@ -152,11 +136,6 @@ function withCurrent(choices: Choice[], p: PickerProps): Choice[] {
   return [{ label, explain: translate("Picked from the full list."), target: current }, ...choices];
 }
 
-const sameChoice = (a: ImportTarget, b: ImportTarget) => {
-  const ka = targetKey(a);
-  return ka !== undefined ? ka === targetKey(b) : a.kind === b.kind && (a.kind !== "track" || (b.kind === "track" && a.key === b.key));
-};
-
 export function ColumnPicker(p: PickerProps) {
   const { column: c, mapping: m, analysis, context } = p;
   const header = analysis.columns[c]?.header ?? "";
@@ -173,10 +152,36 @@ export function ColumnPicker(p: PickerProps) {
   const looks = p.mode === "choices" && inLook ? choicesFor(p) : [];
   const choiceList = withCurrent(looks, p);
   const suggestedAt = choiceList.length - looks.length;
+  const notes = pickerNotes({ column: c, target: current, chain: p.chain, named: p.named, context });
+  const box = useRef<HTMLElement>(null);
+  const place = usePickerPlacement(box, c);
+  const { onClose } = p;
+
+  // On opening and on a mode change the suggested choice takes the focus, else the first
+  // (the full list focuses its search field itself).
+  useEffect(() => {
+    if (p.mode === "all") return;
+    const root = box.current;
+    (root?.querySelector<HTMLElement>("[data-suggested]") ?? root?.querySelector<HTMLElement>(".import-choice, .import-chip"))?.focus();
+  }, [c, p.mode]);
+
+  // A press outside the picker, the column headers and the guide closes it.
+  useEffect(() => {
+    const onPress = (e: MouseEvent) => {
+      const el = e.target as Element | null;
+      if (!el || !el.isConnected || el.closest(".import-picker, button[data-header], [data-import-guide]")) return;
+      onClose();
+    };
+    document.addEventListener("mousedown", onPress, true);
+    return () => document.removeEventListener("mousedown", onPress, true);
+  }, [onClose]);
+
   return (
     <section
-      className="import-picker"
+      ref={box}
+      className={"import-picker" + (place ? " is-placed" : "")}
       role="dialog"
+      style={place ? { position: "absolute", left: place.left, top: place.top, width: place.width, maxHeight: place.maxHeight } : undefined}
       onKeyDown={(e) => {
         // The arrow keys go round the picker's buttons and fields.
         if (e.key !== "ArrowDown" && e.key !== "ArrowUp") return;
@@ -194,6 +199,7 @@ export function ColumnPicker(p: PickerProps) {
         {inLook && <span className="import-note">{translate("{at} of {of}", { at, of: m.look.length })}</span>}
       </header>
       {reason && <p className="import-picker-reason">{reason}</p>}
+      {notes && <p className="import-picker-notes">{notes}</p>}
       <TitleChain {...p} />
       {p.mode === "words" && current.kind === "platformList" ? (
         <WordsBody {...p} />
@@ -204,6 +210,7 @@ export function ColumnPicker(p: PickerProps) {
               key={i}
               type="button"
               className="import-choice"
+              data-suggested={i === suggestedAt ? "" : undefined}
               aria-pressed={m.done.has(c) && choice.target !== undefined && sameChoice(choice.target, current)}
               onClick={() => (choice.giveBack ? p.onGiveBack() : choice.target && p.onPick(choice.target))}
             >
@@ -227,173 +234,12 @@ export function ColumnPicker(p: PickerProps) {
             </button>
           )}
           <span className="import-key" title={translate("Press N for the next column")}>N</span>
-          <button type="button" className={m.done.has(c) ? "import-go" : undefined} onClick={p.onNext}>
+          <button type="button" data-next="" className={m.done.has(c) ? "import-go" : undefined} title={`${othersUndone === 0 ? translate("Finish") : translate("Next column")} (N)`} onClick={p.onNext}>
             {othersUndone === 0 ? translate("Finish") : translate("Next column")}
           </button>
         </footer>
       )}
     </section>
-  );
-}
-
-interface Option {
-  label: string;
-  hint: string;
-  target: ImportTarget;
-}
-
-function FullList(p: PickerProps & { current: ImportTarget; header: string }) {
-  const { column: c, mapping: m, analysis, context } = p;
-  const [query, setQuery] = useState("");
-  // The option under question, by its group heading and label (options are rebuilt each draw).
-  const [asking, setAsking] = useState<string | null>(null);
-  const q = query.trim().toLowerCase();
-  const groups: [string, Option[]][] = [
-    [translate("Track fields"), importTargets().map((t) => ({ label: t.label, hint: t.hint, target: { kind: "track", key: t.key } as ImportTarget }))],
-    [translate("Vocabularies"), context.vocabLists.map((v) => ({ label: v.name, hint: translate("chips, split on commas"), target: { kind: "vocab", listId: v.id } as ImportTarget }))],
-    [
-      translate("Text fields"),
-      context.textFields
-        .filter((f) => !["tags", "notes", "description"].includes(f.id))
-        .map((f) => ({ label: f.name, hint: translate("your field"), target: { kind: "field", fieldId: f.id } as ImportTarget })),
-    ],
-    [translate("Checks"), context.checks.map((k) => ({ label: k.name, hint: translate("a tick box on the track card"), target: { kind: "check", checkId: k.id } as ImportTarget }))],
-    [
-      translate("Platforms"),
-      [
-        { label: translate("Platforms list"), hint: translate("a cell names several platforms"), target: { kind: "platformList", assumed: "uploaded" } as ImportTarget },
-        ...context.platforms.map((pl) => ({ label: pl.name, hint: translate("status per track"), target: { kind: "platform", name: pl.name, platformId: pl.id } as ImportTarget })),
-      ],
-    ],
-  ];
-  groups.push([
-    translate("Names on platforms"),
-    context.platforms.map((pl) => ({
-      label: translate("Name on {names}", { names: pl.name }),
-      hint: translate("title as that site knows it"),
-      target: { kind: "alias", name: pl.name, platformId: pl.id, also: [] } as ImportTarget,
-    })),
-  ]);
-  // Marks only: the column is offered as a platform or a check first.
-  const samples = analysis.columns[c]?.samples ?? [];
-  if (q === "" && samples.length > 0 && samples.every(isStatusCell)) {
-    const header = p.header.trim();
-    const platform = context.platforms.find((pl) => pl.name.toLowerCase() === header.toLowerCase());
-    const check = context.checks.find((k) => k.name.toLowerCase() === header.toLowerCase());
-    const shownName = header || translate("this column");
-    groups.unshift([
-      translate("Marks like these are a platform or a check"),
-      [
-        {
-          label: translate("Platform “{name}”", { name: platform?.name ?? shownName }),
-          hint: platform ? translate("a status per track") : translate("new, a status per track"),
-          target: platform ? { kind: "platform", name: platform.name, platformId: platform.id } : { kind: "platform", name: header || translate("this column") },
-        },
-        {
-          label: translate("Check “{name}”", { name: check?.name ?? shownName }),
-          hint: check ? translate("a tick box on the track card") : translate("new, a tick box on the track card"),
-          target: check ? { kind: "check", checkId: check.id } : { kind: "newCheck", name: header || translate("this column") },
-        },
-      ],
-    ]);
-  }
-  const name = query.trim() || p.header.trim();
-  if (name !== "") {
-    groups.push([
-      translate("Create"),
-      [
-        { label: translate("New text field “{name}”", { name }), hint: translate("free text on every track"), target: { kind: "newField", name } },
-        { label: translate("New vocabulary “{name}”", { name }), hint: translate("chips you pick from a list"), target: { kind: "newVocab", name } },
-        { label: translate("New check “{name}”", { name }), hint: translate("a tick box on the track card"), target: { kind: "newCheck", name } },
-        { label: translate("New platform “{name}”", { name }), hint: translate("a site you distribute to"), target: { kind: "platform", name } },
-      ],
-    ]);
-  }
-  const shown = groups
-    .map(([heading, options]) => [heading, options.filter((o) => q === "" || heading === translate("Create") || o.label.toLowerCase().includes(q))] as const)
-    .filter(([, options]) => options.length > 0);
-  const holderOf = (t: ImportTarget) => {
-    const key = targetKey(t);
-    return key === undefined ? -1 : m.targets.findIndex((x, i) => i !== c && targetKey(x) === key);
-  };
-  const choose = (o: Option, key: string) => {
-    if (holderOf(o.target) >= 0) setAsking(key);
-    else p.onPick(o.target);
-  };
-  const filtered = shown.flatMap(([heading, options]) =>
-    heading === translate("Create") ? [] : options.map((option) => ({ option, key: `${heading}\n${option.label}` })),
-  );
-  return (
-    <div className="import-full">
-      <input
-        autoFocus
-        value={query}
-        placeholder={translate("Search fields, lists, platforms…")}
-        aria-label={translate("Search for a target")}
-        onChange={(e) => {
-          setQuery(e.target.value);
-          setAsking(null);
-        }}
-        onKeyDown={(e) => {
-          if (e.key === "Enter" && filtered.length === 1) {
-            e.preventDefault();
-            choose(filtered[0].option, filtered[0].key);
-          }
-        }}
-      />
-      <div role="group" aria-label={translate("Skip this column")}>
-        <button type="button" className="import-choice" aria-pressed={p.current.kind === "skip"} onClick={() => p.onPick(SKIP)}>
-          <span>{translate("Skip this column")}</span> <span className="import-note">{translate("nothing is imported")}</span>
-        </button>
-      </div>
-      {shown.map(([heading, options]) => (
-        <div key={heading} role="group" aria-label={heading}>
-          <div className="import-group-head">{heading}</div>
-          {options.map((o, i) => {
-            const holder = holderOf(o.target);
-            const holderName = holder >= 0 ? shortColumnName(analysis.columns[holder]?.header ?? "", holder) : "";
-            const key = `${heading}\n${o.label}`;
-            return (
-              <div key={i}>
-                <button type="button" className="import-choice" aria-pressed={sameChoice(o.target, p.current)} onClick={() => choose(o, key)}>
-                  <span>{o.label}</span>{" "}
-                  {holder >= 0 ? (
-                    <span className="import-note" aria-label={translate("Taken by {name}", { name: holderName })}>
-                      {translate("taken by {name}", { name: holderName })}
-                    </span>
-                  ) : (
-                    <span className="import-note">{o.hint}</span>
-                  )}
-                </button>
-                {asking === key && (
-                  <div
-                    className="import-take"
-                    onKeyDown={(e) => {
-                      // Escape closes the question first, not the picker.
-                      if (e.key !== "Escape") return;
-                      e.nativeEvent.stopPropagation();
-                      const option = (e.currentTarget.previousElementSibling as HTMLElement | null) ?? null;
-                      setAsking(null);
-                      option?.focus();
-                    }}
-                  >
-                    <span>
-                      {translate("{holder} goes to {text} now. Take it? {holder} is then skipped, and you look at it again.", { holder: holderName, text: o.label })}
-                    </span>
-                    <button type="button" autoFocus onClick={() => p.onPick(o.target)}>
-                      {translate("Take {name}", { name: o.label })}
-                    </button>
-                    <button type="button" onClick={() => setAsking(null)}>
-                      {translate("Cancel")}
-                    </button>
-                  </div>
-                )}
-              </div>
-            );
-          })}
-        </div>
-      ))}
-    </div>
   );
 }
 
@@ -448,6 +294,7 @@ function WordsBody(p: PickerProps) {
         <button
           type="button"
           className="import-choice"
+          data-suggested=""
           aria-pressed={fresh.every(isNew)}
           onClick={() => p.onWords(fresh.map((w) => [w.key, asNew(w)]), words)}
         >

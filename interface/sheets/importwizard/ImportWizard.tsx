@@ -22,7 +22,7 @@ import {
 } from "./wizardModel";
 import { columnPhrase } from "./phrases";
 import { LoadingView } from "./LoadingView";
-import { SheetPreview } from "./SheetPreview";
+import { scrollColumnToLeft, SheetPreview } from "./SheetPreview";
 import { WizardSummary, type ListOption, type Panel } from "./WizardSummary";
 import { introSeen, markIntroSeen, PicturePages, PICTURE_PAGES, scrollGrid, Tour, tourFacts } from "../importguide";
 import "./importWizard.css";
@@ -118,12 +118,14 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
         root?.querySelector<HTMLElement>("[data-change-row] button");
       target?.focus();
     });
-  const showColumn = (column: number | null, mode?: PickerMode) => {
+  // Opening from the look walk brings the column to the grid's left edge.
+  const showColumn = (column: number | null, mode?: PickerMode, scroll = false) => {
     if (!analysis || !mapping) return;
     if (column === null) {
       setPicker(null);
       return;
     }
+    if (scroll) setTimeout(() => scrollColumnToLeft(dialog.current, column));
     setPanel(null);
     const target = mapping.targets[column];
     setPicker({ of: analysis, column, mode: mode ?? (target?.kind === "platformList" ? "words" : mapping.look.includes(column) ? "choices" : "all") });
@@ -136,8 +138,12 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
     } else if (notLookedAt(next).length === 0) {
       setPicker(null);
       focusAfterLook();
-    } else if (analysis) setPicker({ of: analysis, column, mode: next.targets[column]?.kind === "platformList" ? "words" : "choices" });
+    } else if (analysis) {
+      setPicker({ of: analysis, column, mode: next.targets[column]?.kind === "platformList" ? "words" : "choices" });
+      setTimeout(() => dialog.current?.querySelector<HTMLElement>(".import-picker [data-next]")?.focus());
+    }
   };
+  const closePicker = useCallback(() => setPicker(null), []);
   const focusHeader = (column: number) =>
     setTimeout(() => dialog.current?.querySelector<HTMLElement>(`button[data-header='${column}']`)?.focus());
   const pick = (column: number, target: ImportTarget) => {
@@ -163,7 +169,7 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
     if (after === null || after === column) {
       setPicker(null);
       focusAfterLook();
-    } else showColumn(after);
+    } else showColumn(after, undefined, true);
   };
   const back = () => {
     if (!mapping || !openPicker) return;
@@ -267,7 +273,7 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
         if (typing || e.ctrlKey || e.altKey || e.metaKey || loading || busy || !mapping) return;
         if (openPicker) {
           if (mapping.look.includes(openPicker.column)) next();
-        } else if (undone.length > 0) showColumn(undone[0]);
+        } else if (undone.length > 0) showColumn(undone[0], undefined, true);
         return;
       }
       if (e.key === "Tab") {
@@ -294,8 +300,10 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
     if (!root) return;
     const active = document.activeElement as HTMLElement | null;
     const scope = active?.closest<HTMLElement>(".import-picker") ?? root;
-    const items = [...scope.querySelectorAll<HTMLElement>("button, input, [tabindex]:not([tabindex='-1'])")].filter(
-      (el) => !(el as HTMLButtonElement).disabled && el.getClientRects().length > 0 && (scope !== root || !el.closest(".import-picker")),
+    // Only one column header at a time is in the tab order (the others have tabindex -1).
+    const items = [...scope.querySelectorAll<HTMLElement>("button, input, [tabindex]")].filter(
+      (el) =>
+        el.tabIndex >= 0 && !(el as HTMLButtonElement).disabled && el.getClientRects().length > 0 && (scope !== root || !el.closest(".import-picker")),
     );
     if (items.length === 0) return;
     const at = active ? items.indexOf(active) : -1;
@@ -473,7 +481,7 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
                 lookTotal={mapping?.look.length ?? 0}
                 undone={undone.length}
                 lookOpen={openPicker !== null && (mapping?.look.includes(openPicker.column) ?? false)}
-                onLook={() => undone.length > 0 && showColumn(undone[0])}
+                onLook={() => undone.length > 0 && showColumn(undone[0], undefined, true)}
                 hasTitle={hasTitle}
                 lists={lists}
                 listId={listId}
@@ -534,6 +542,8 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
                   columnPhrase(t, analysis.columns[i]?.header ?? "", facts.context, analysis.columns[i]?.filled ?? 0, analysis.columns[i]?.skipNote),
                 )}
                 done={mapping?.done ?? new Set()}
+                displaced={new Set(mapping?.displaced.keys() ?? [])}
+                words={mapping?.words ?? new Map()}
                 openColumn={openPicker?.column ?? null}
                 onHeader={(column) => showColumn(openPicker?.column === column ? null : column)}
               />
@@ -547,6 +557,8 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
                   named={named}
                   onMode={(mode) => showColumn(openPicker.column, mode)}
                   onPick={(target) => pick(openPicker.column, target)}
+                  onPickOpen={(target) => change(pickTarget(mapping, openPicker.column, target))}
+                  onClose={closePicker}
                   onGiveBack={() => {
                     const after = giveBack(mapping, openPicker.column);
                     change(after);

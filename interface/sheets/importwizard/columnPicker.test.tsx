@@ -61,7 +61,7 @@ describe("the look walk", () => {
     fireEvent.click(within(first).getByRole("button", { name: /^Use this one instead/ }));
     // Added lost its target: it joins the look list and the picker stays on Date.
     expect(picker()!.getAttribute("aria-label")).toBe("Date, column 1 of 2");
-    expect(header(/^Added\. .*Needs a look\./)).toBeTruthy();
+    expect(header(/^Added\. .*Needs a look: its place was taken by another column\. Change$/)).toBeTruthy();
     fireEvent.keyDown(document.body, { key: "n", code: "KeyN" });
     const second = picker()!;
     expect(second.getAttribute("aria-label")).toBe("Added, column 2 of 2");

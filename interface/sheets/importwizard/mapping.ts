@@ -222,7 +222,7 @@ export function decideWords(m0: Mapping, c: number, decisions: readonly [string,
 }
 
 // A word's decision: the user's, else a new platform for an unknown word, else its match.
-export function wordDecision(m: Mapping, w: PlatformWord): ListWordChoice | null | undefined {
+export function wordDecision(m: { words: ReadonlyMap<string, ListWordChoice | null> }, w: Pick<PlatformWord, "key" | "word" | "match">): ListWordChoice | null | undefined {
   if (m.words.has(w.key)) return m.words.get(w.key);
   if (w.match.kind === "unknown") return undefined;
   return { name: w.match.name, platformId: w.match.platformId };

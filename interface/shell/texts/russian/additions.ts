@@ -29,4 +29,7 @@ export const textAdditions: TextGroup = {
   // The usage prompt's line on the random number
   "A report goes once a day under a random number that isn’t linked to your name or email address.":
     "Отчёт уходит раз в день под случайным номером, который не связан с вашим именем или адресом почты.",
+  // The import picker's note on words that aren't marks
+  "{list} or {last}": "{list} или {last}",
+  "{list} or {n} more": "{list} или ещё {n}",
 };
