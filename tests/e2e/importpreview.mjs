@@ -58,7 +58,8 @@ export function importPreviewChecks({ check, program, outDir }) {
     await withProgram(program, "importpreview", async (d, { root }) => {
       await d.waitForCatalog();
       await d.sql("INSERT INTO platforms (id, name, code, sort_order, group_id, hidden) VALUES ('e2e-p1', 'Pond5', 'P5', 100, 'default-group', 0)");
-      await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
+      // The guide was seen on an earlier import: the entry goes straight to the open dialog.
+      await d.script("localStorage.setItem('kt.importIntro', 'seen'); document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
       await d.waitForCatalog();
       mkdirSync(join(root, "in"));
       const file = join(root, "in", "tracks.csv");
