@@ -17,7 +17,7 @@ import {
 } from "../names";
 import { baseName, foldersBetween, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
 import { folderOrder, inBackupFolder, isPlainTitleFile, isTrackFolder, nearestTrackFolder, numberPrefixCovers } from "./folderNames";
-import { asFile, matchNames, trackNameSet, type MatchTrack } from "./view";
+import { asFile, matchNames, trackNameSet, trackTitleSet, type MatchTrack } from "./view";
 
 const MEMO_BOUND = 50_000;
 const deliveryMemos = new WeakMap<ReadonlySet<string>, WeakMap<NameSet, Map<string, boolean>>>();
@@ -251,15 +251,18 @@ export function chooseVersionsFolder(
   const best = ranked[0];
   const parent = parentPath(best.folder);
   const names = matchNames(track);
-  const labels = new Set(best.files.map((f) => versionLabel(baseName(f.path), track.names)));
+  // Labels are read only once a sibling named for the track turns up: most folders have none.
+  let labels: Set<string> | null = null;
+  const titles = trackTitleSet(track);
   const gathered = [...best.files];
   let merged = false;
   for (const other of ranked.slice(1)) {
     if (!samePath(parentPath(other.folder), parent)) continue;
     const normalised = normaliseName(baseName(other.folder));
     if (!names.some((n) => containsWords(normalised, n))) continue;
-    const theirs = other.files.map((f) => versionLabel(baseName(f.path), track.names));
-    if (theirs.some((label) => labels.has(label))) continue;
+    labels ??= new Set(best.files.map((f) => versionLabel(baseName(f.path), titles)));
+    const theirs = other.files.map((f) => versionLabel(baseName(f.path), titles));
+    if (theirs.some((label) => labels!.has(label))) continue;
     for (const label of theirs) labels.add(label);
     gathered.push(...other.files);
     merged = true;
