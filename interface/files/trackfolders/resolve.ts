@@ -6,7 +6,6 @@ import {
   carriesName,
   currentPlatformWords,
   folderTitle,
-  isInStems,
   isNumberRange,
   isPlatformWord,
   isStemsArchive,
@@ -24,7 +23,7 @@ import {
   nearestTrackFolder,
   topTrackFolder,
 } from "./folderNames";
-import { chooseVersionsFolder, splitHits } from "./versions";
+import { chooseVersionsFolder, inStems, splitHits } from "./versions";
 import { asFile, matchNames, placeIndexView, trackNameSet, type MatchTrack, type NamedIndex, type PlaceIndexView } from "./view";
 
 export interface SizedPath {
@@ -169,7 +168,7 @@ export function extraVersionsByFolderName(
   // The tops do not nest, so no folder is listed under two of them.
   for (const { files } of tops.flatMap((top) => view.foldersUnder(top))) {
     for (const file of files) {
-      if (ownPaths.has(file.path) || takenIn(taken, file.path) || isInStems(file.path, root, view.names)) continue;
+      if (ownPaths.has(file.path) || takenIn(taken, file.path) || inStems(file.path, root, view.names)) continue;
       const stem = stemName(file.path);
       if (titles.some((t) => carriesName(stem, t))) extra.push(file);
     }
@@ -244,7 +243,7 @@ function resolveOnce(
     }
     for (const f of hits) {
       const folder = parentPath(f.path);
-      if (seen.has(f.path) || !isInStems(f.path, root, view.names) || !isInStems(asFile(folder), root, view.names)) continue;
+      if (seen.has(f.path) || !inStems(f.path, root, view.names) || !inStems(asFile(folder), root, view.names)) continue;
       if (versionFolders.has(pathKey(parentPath(folder)))) {
         seen.add(f.path);
         stems.push(f);

@@ -59,21 +59,37 @@ function underPlatformFolder(folder: string, root: string, platformWords: Readon
   return answer;
 }
 
-const stemsMemos = new WeakMap<ReadonlySet<string>, Map<string, boolean>>();
+interface StemsMemo {
+  size: number;
+  byRoot: Map<string, Map<string, boolean>>;
+}
 
-// `isInStems` for the names of one scan, kept across its tracks and passes.
-function inStems(path: string, root: string, allNames: ReadonlySet<string>): boolean {
+const stemsMemos = new WeakMap<ReadonlySet<string>, StemsMemo>();
+
+// `isInStems` for the names of one scan, kept across its tracks and passes. Keyed by root,
+// then by the path text itself, whose hash the engine keeps with the string.
+export function inStems(path: string, root: string, allNames: ReadonlySet<string>): boolean {
   let memo = stemsMemos.get(allNames);
   if (!memo) {
-    memo = new Map();
+    memo = { size: 0, byRoot: new Map() };
     stemsMemos.set(allNames, memo);
   }
-  const key = `${root}\u0000${path}`;
-  const known = memo.get(key);
+  let answers = memo.byRoot.get(root);
+  if (!answers) {
+    answers = new Map();
+    memo.byRoot.set(root, answers);
+  }
+  const known = answers.get(path);
   if (known !== undefined) return known;
   const answer = isInStems(path, root, allNames);
-  if (memo.size >= 4 * MEMO_BOUND) memo.clear();
-  memo.set(key, answer);
+  if (memo.size >= 4 * MEMO_BOUND) {
+    memo.byRoot.clear();
+    memo.size = 0;
+    answers = new Map();
+    memo.byRoot.set(root, answers);
+  }
+  answers.set(path, answer);
+  memo.size++;
   return answer;
 }
 
