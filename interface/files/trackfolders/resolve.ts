@@ -307,11 +307,19 @@ function chooseStemsFolder(track: MatchTrack, view: PlaceIndexView, versionsFold
     }
     return false;
   };
-  // Only folders under e, or whose path holds a word of a match name, can be placed; the
-  // view finds both without walking every stems folder below m.
+  // Only folders under e, or whose path holds a match name as words, can be placed; the
+  // view finds both without walking every stems folder below m. A path holding the name
+  // holds each of its words, so the word with the fewest stems folders narrows the search.
   const pairs = new Set<[string, FileEntry[]]>();
   if (e !== null) for (const pair of view.stemsUnder.get(pathKey(e)) ?? []) pairs.add(pair);
-  for (const n of names) for (const pair of view.stemsWithWord(n.split(" ")[0])) pairs.add(pair);
+  for (const n of names) {
+    let fewest: readonly [string, FileEntry[]][] | null = null;
+    for (const word of n.split(" ")) {
+      const list = view.stemsWithWord(word);
+      if (fewest === null || list.length < fewest.length) fewest = list;
+    }
+    for (const pair of fewest ?? []) if (containsWords(view.normPath(pair[0]), n)) pairs.add(pair);
+  }
   let best: [string, FileEntry[]] | null = null;
   for (const pair of pairs) {
     const [folder, files] = pair;
