@@ -15,7 +15,7 @@ import {
   versionLabel,
   withoutDatePrefix,
 } from "../names";
-import { baseName, foldersBetween, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
+import { baseName, foldersBetween, isSeparator, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
 import { folderOrder, inBackupFolder, isPlainTitleFile, isTrackFolder, nearestTrackFolder, numberPrefixCovers } from "./folderNames";
 import { asFile, matchNames, trackNameSet, trackTitleSet, type MatchTrack } from "./view";
 
@@ -81,16 +81,34 @@ export function inStems(path: string, root: string, allNames: ReadonlySet<string
   }
   const known = answers.get(path);
   if (known !== undefined) return known;
-  const answer = isInStems(path, root, allNames);
+  const answer = fileInStems(path, root, allNames);
+  // The folder's own probe, asked on the way, may have emptied the memo.
   if (memo.size >= 4 * MEMO_BOUND) {
     memo.byRoot.clear();
     memo.size = 0;
+  }
+  answers = memo.byRoot.get(root);
+  if (!answers) {
     answers = new Map();
     memo.byRoot.set(root, answers);
   }
   answers.set(path, answer);
   memo.size++;
   return answer;
+}
+
+const ASCII = /^[\x00-\x7f]*$/;
+
+// A file lies in stems when its folder does (asked once per folder, through the folder's
+// own probe) or when its name says so, which a name without the letters "stem" never does
+// (an ASCII name is its own normal form).
+function fileInStems(path: string, root: string, allNames: ReadonlySet<string>): boolean {
+  const probe = asFile(parentPath(path));
+  if (probe === path || isSeparator(path[path.length - 1])) return isInStems(path, root, allNames);
+  if (inStems(probe, root, allNames)) return true;
+  const stem = stemName(path);
+  if (ASCII.test(stem) && !stem.toLowerCase().includes("stem")) return false;
+  return isInStems(path, root, allNames);
 }
 
 // The folder is a platform delivery inside the track's folder (‘Night Drive/Pond5’).
