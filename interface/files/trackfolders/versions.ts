@@ -287,13 +287,13 @@ export function chooseVersionsFolder(
   const names = matchNames(track);
   // Labels are read only once a sibling named for the track turns up: most folders have none.
   let labels: Set<string> | null = null;
-  const titles = trackTitleSet(track);
   const gathered = [...best.files];
   let merged = false;
   for (const other of ranked.slice(1)) {
     if (!samePath(parentPath(other.folder), parent)) continue;
     const normalised = normaliseName(baseName(other.folder));
     if (!names.some((n) => containsWords(normalised, n))) continue;
+    const titles = trackTitleSet(track);
     labels ??= new Set(best.files.map((f) => versionLabel(baseName(f.path), titles)));
     const theirs = other.files.map((f) => versionLabel(baseName(f.path), titles));
     if (theirs.some((label) => labels!.has(label))) continue;
