@@ -10,7 +10,7 @@ import {
   isNumberRange,
   isStemsFolderName,
   normaliseName,
-  splitWords,
+  splitStem,
   withoutDatePrefix,
 } from "../names";
 import { baseName, foldersBetween, parentPath, pathKey, samePath, segmentCount, stemName } from "../paths";
@@ -114,7 +114,7 @@ const NUMBER_WORD = /^\d+$/;
 export function isPlainTitleFile(stem: string, names: NameSet): boolean {
   const span = names.spanIn(stem);
   if (span === null) return false;
-  const { words } = splitWords(stem);
+  const { words } = splitStem(stem);
   return span.end === words.length && words.slice(0, span.start).every((w) => NUMBER_WORD.test(w));
 }
 

@@ -3,14 +3,15 @@
 import type { FileEntry } from "../disk";
 import {
   NameSet,
-  carriesName,
   cleanName,
   containsWords,
   currentPlatformWords,
+  findNameSpan,
   isInStems,
   isPlatformWord,
   isStemFile,
   normaliseName,
+  splitStem,
   versionKey,
   versionLabel,
   withoutDatePrefix,
@@ -241,7 +242,8 @@ export function folderRank(
     return !samePath(p, root) && isUnder(p, root) && isUnder(g, p);
   });
   const title = cleanName(track.title);
-  const titled = title.length >= 4 && files.some((f) => carriesName(stemName(f.path), title));
+  const titleWords = title.split(" ");
+  const titled = title.length >= 4 && files.some((f) => findNameSpan(splitStem(stemName(f.path)), [titleWords]) !== null);
   const folderNamed = isStrictlyUnder(folder, root) && isTrackFolder(folder, track);
   const notPremaster = files.some((f) => (versionKey(stemName(f.path), set)?.stage ?? 1) >= 1);
   const plain = files.some((f) => isPlainTitleFile(stemName(f.path), set));
