@@ -61,20 +61,31 @@ function explainedByShorter(book: Book, record: NameRecord, keyTitle: (folder: s
   return false;
 }
 
+// What step 3.2 reads of a folder's own name, the same for every name that lies there.
+interface FolderNaming {
+  base: string;
+  key: string;
+  bare: string;
+}
+
 // Step 3.2: the name's folder is named for it, and the folders' titles name another song.
-function folderNamesOther(book: Book, record: NameRecord, root: string, keyTitle: (folder: string) => string): NameRecord | null {
+function folderNamesOther(
+  book: Book,
+  record: NameRecord,
+  root: string,
+  keyTitle: (folder: string) => string,
+  naming: (folder: string) => FolderNaming,
+): NameRecord | null {
   const stems = stemsOf(record).map(normaliseName);
   const named: string[] = [];
   const around: string[] = [];
   for (const dir of record.dirs) {
     for (const folder of foldersUpFrom(dir, root, 2)) {
       around.push(folder);
-      const title = titleOfName(baseName(folder));
-      const key = normaliseName(title);
-      const bare = normaliseName(title.replace(BRACKETS, ""));
+      const { base, key, bare } = naming(folder);
       const forIt =
         key === record.key ||
-        carriesName(baseName(folder), record.key) ||
+        carriesName(base, record.key) ||
         (bare.length >= 4 && !genericFolderNames.has(bare) && stems.every((s) => containsWords(s, bare)));
       if (forIt) named.push(folder);
     }
@@ -101,6 +112,17 @@ export function namesFromRenders(book: Book, root: string): void {
     }
     return known;
   };
+  const namings = new Map<string, FolderNaming>();
+  const naming = (folder: string): FolderNaming => {
+    let known = namings.get(folder);
+    if (known === undefined) {
+      const base = baseName(folder);
+      const title = titleOfName(base);
+      known = { base, key: normaliseName(title), bare: normaliseName(title.replace(BRACKETS, "")) };
+      namings.set(folder, known);
+    }
+    return known;
+  };
   for (const record of [...book.names.values()]) {
     if (record.dropped || record.from !== "renders" || record.files.length === 0) continue;
     if (!record.files.some((f) => isUnder(f, root))) continue;
@@ -108,7 +130,7 @@ export function namesFromRenders(book: Book, root: string): void {
       record.dropped = true;
       continue;
     }
-    const other = folderNamesOther(book, record, root, keyTitle);
+    const other = folderNamesOther(book, record, root, keyTitle, naming);
     if (other) {
       for (const f of record.files) book.push(book.unnamed, other.key, f);
       record.dropped = true;
