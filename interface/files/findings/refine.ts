@@ -51,7 +51,9 @@ function explainedByShorter(book: Book, record: NameRecord, keyTitle: (folder: s
       tried.add(run);
       const other = book.names.get(run);
       if (!other || other === record || other.dropped) continue;
-      if (!folderKeys.has(other.key) && !dirKeys.some((k) => (book.byDir.get(k) ?? []).includes(other))) continue;
+      // Shares a folder with it (the folder's list of names holds exactly the names with that
+      // folder among their own), or is the title of one of its folders or their parents.
+      if (!folderKeys.has(other.key) && !other.dirs.some((d) => dirKeys.includes(pathKey(d)))) continue;
       normalised ??= stems.map(normaliseName);
       // A stem that does not hold the name's text cannot carry it.
       if (!normalised.every((s) => s.includes(other.key))) continue;
