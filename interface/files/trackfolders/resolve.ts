@@ -6,7 +6,6 @@ import {
   carriesName,
   currentPlatformWords,
   folderTitle,
-  isNumberRange,
   isPlatformWord,
   isStemsArchive,
   isStemsFolderName,
@@ -16,6 +15,7 @@ import {
 } from "../names";
 import { baseName, foldersBetween, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, segmentCount, stemName } from "../paths";
 import {
+  datedFolderName,
   folderCarriesTrack,
   folderOrder,
   inBackupFolder,
@@ -125,14 +125,14 @@ export function mastersFolder(
   const start = versionsFolder ?? (projectFile !== null ? parentPath(projectFile) : null) ?? projectFolder;
   let found: string | null = null;
   for (let at = start; at !== null && at !== "" && isUnder(at, root); ) {
-    if (isTrackFolder(at, track) && !isNumberRange(withoutDatePrefix(at))) found = at;
+    if (isTrackFolder(at, track) && !datedFolderName(at).range) found = at;
     if (samePath(at, root)) break;
     const up = parentPath(at);
     if (up === at) break;
     at = up;
   }
   if (found !== null) return found;
-  return projectFolder !== null && !isNumberRange(withoutDatePrefix(projectFolder)) ? projectFolder : null;
+  return projectFolder !== null && !datedFolderName(projectFolder).range ? projectFolder : null;
 }
 
 // The track's own folders that carry a longer title (‘Night Drive Forever’), and the files
@@ -147,7 +147,7 @@ export function extraVersionsByFolderName(
 ): FileEntry[] {
   const root = index.root;
   const view = placeIndexView(index);
-  const ownFolder = (f: string) => isTrackFolder(f, track) && !isNumberRange(withoutDatePrefix(f));
+  const ownFolder = (f: string) => isTrackFolder(f, track) && !datedFolderName(f).range;
   const collected: string[] = [];
   for (let at = versionsFolder; at !== null && at !== "" && !samePath(at, root); ) {
     if (ownFolder(at)) collected.push(at);
@@ -290,7 +290,7 @@ function resolveOnce(
 
 function chooseStemsFolder(track: MatchTrack, view: PlaceIndexView, versionsFolder: string | null, w: string | null): string | null {
   const root = view.root;
-  const rootIsTrack = isTrackFolder(root, track) && !isNumberRange(withoutDatePrefix(root));
+  const rootIsTrack = isTrackFolder(root, track) && !datedFolderName(root).range;
   const e = w ?? (versionsFolder !== null && !samePath(versionsFolder, root) && rootIsTrack ? root : null);
   const c = e ?? versionsFolder;
   if (c === null) return null;

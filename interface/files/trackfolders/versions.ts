@@ -14,10 +14,9 @@ import {
   splitStem,
   versionKey,
   versionLabel,
-  withoutDatePrefix,
 } from "../names";
 import { baseName, foldersBetween, isSeparator, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
-import { folderOrder, inBackupFolder, isPlainTitleFile, isTrackFolder, nearestTrackFolder, numberPrefixCovers } from "./folderNames";
+import { datedFolderName, folderOrder, inBackupFolder, isPlainTitleFile, isTrackFolder, nearestTrackFolder, numberPrefixCovers } from "./folderNames";
 import { asFile, matchNames, trackNameSet, trackTitleSet, type MatchTrack } from "./view";
 
 const MEMO_BOUND = 50_000;
@@ -226,8 +225,7 @@ export function folderRank(
   let named = false;
   let numbered = false;
   for (let at = folder; at !== "" && !samePath(at, root); ) {
-    const name = withoutDatePrefix(at);
-    const normalised = normaliseName(name);
+    const { name, normalised } = datedFolderName(at);
     if (names.some((n) => containsWords(normalised, n))) named = true;
     if (numberPrefixCovers(name, track.catalogNo)) numbered = true;
     const up = parentPath(at);
