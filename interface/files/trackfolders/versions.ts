@@ -3,7 +3,6 @@
 import type { FileEntry } from "../disk";
 import {
   NameSet,
-  cleanName,
   containsWords,
   currentPlatformWords,
   findNameSpan,
@@ -17,7 +16,7 @@ import {
 } from "../names";
 import { baseName, foldersBetween, isSeparator, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
 import { datedFolderName, folderOrder, inBackupFolder, isPlainTitleFile, isTrackFolder, nearestTrackFolder, numberPrefixCovers } from "./folderNames";
-import { asFile, matchNames, trackNameSet, trackTitleSet, type MatchTrack } from "./view";
+import { asFile, matchNames, trackNameSet, trackTitleName, trackTitleSet, type MatchTrack } from "./view";
 
 const MEMO_BOUND = 50_000;
 const deliveryMemos = new WeakMap<ReadonlySet<string>, WeakMap<NameSet, Map<string, boolean>>>();
@@ -40,22 +39,37 @@ function holdsName(normalised: string, names: NameSet): boolean {
   return names.names.some((name) => containsWords(normalised, name));
 }
 
-const platformMemos = new WeakMap<ReadonlySet<string>, Map<string, boolean>>();
+interface PlatformMemo {
+  size: number;
+  byRoot: Map<string, Map<string, boolean>>;
+}
+
+const platformMemos = new WeakMap<ReadonlySet<string>, PlatformMemo>();
 
 // Some folder between the root and the folder (included) is a platform word. Most folders
-// hold none, and this answer does not depend on the track, so it is kept for all tracks.
+// hold none, and this answer does not depend on the track, so it is kept for all tracks,
+// by root and then by the folder's own text.
 function underPlatformFolder(folder: string, root: string, platformWords: ReadonlySet<string>): boolean {
   let memo = platformMemos.get(platformWords);
   if (!memo) {
-    memo = new Map();
+    memo = { size: 0, byRoot: new Map() };
     platformMemos.set(platformWords, memo);
   }
-  const key = `${root}\u0000${folder}`;
-  const known = memo.get(key);
+  let answers = memo.byRoot.get(root);
+  const known = answers?.get(folder);
   if (known !== undefined) return known;
   const answer = foldersBetween(asFile(folder), root).some((f) => isPlatformWord(f, platformWords));
-  if (memo.size >= MEMO_BOUND) memo.clear();
-  memo.set(key, answer);
+  if (memo.size >= MEMO_BOUND) {
+    memo.byRoot.clear();
+    memo.size = 0;
+    answers = undefined;
+  }
+  if (!answers) {
+    answers = new Map();
+    memo.byRoot.set(root, answers);
+  }
+  answers.set(folder, answer);
+  memo.size++;
   return answer;
 }
 
@@ -239,7 +253,7 @@ export function folderRank(
     const p = parentPath(hit);
     return !samePath(p, root) && isUnder(p, root) && isUnder(g, p);
   });
-  const title = cleanName(track.title);
+  const title = trackTitleName(track);
   const titleWords = title.split(" ");
   const titled = title.length >= 4 && files.some((f) => findNameSpan(splitStem(stemName(f.path)), [titleWords]) !== null);
   const folderNamed = isStrictlyUnder(folder, root) && isTrackFolder(folder, track);

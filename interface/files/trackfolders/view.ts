@@ -192,6 +192,17 @@ export function matchNames(track: MatchTrack): readonly string[] {
   return namesOf(track).match;
 }
 
+const titleNames = new WeakMap<MatchTrack, { title: string; name: string }>();
+
+// The clean name of the track's current title.
+export function trackTitleName(track: MatchTrack): string {
+  const known = titleNames.get(track);
+  if (known && known.title === track.title) return known.name;
+  const name = cleanName(track.title);
+  titleNames.set(track, { title: track.title, name });
+  return name;
+}
+
 // The name set of the track's match names.
 export function trackNameSet(track: MatchTrack): NameSet {
   return namesOf(track).set;
