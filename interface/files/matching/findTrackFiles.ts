@@ -73,8 +73,7 @@ function compareRanks(a: readonly number[], b: readonly number[]): number {
 }
 
 function candidateRank(track: MatchTrack, found: TrackFiles, root: string, projectHits: readonly string[]): number[] {
-  const files = found.versions.map((v) => ({ path: v.path, size: v.size, mtime: 0, cloud: false }));
-  const fr = found.versionsFolder !== null ? folderRank(track, found.versionsFolder, files, root, projectHits) : [0, 0, 0, 0, 0, 0, 0];
+  const fr = found.versionsFolder !== null ? folderRank(track, found.versionsFolder, found.versions, root, projectHits) : [0, 0, 0, 0, 0, 0, 0];
   return [
     found.versions.length > 0 ? 1 : 0,
     fr[0],

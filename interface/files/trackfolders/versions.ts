@@ -229,7 +229,7 @@ export type FolderRank = [number, number, number, number, number, number, number
 export function folderRank(
   track: MatchTrack,
   folder: string,
-  files: readonly FileEntry[],
+  files: readonly { path: string }[],
   root: string,
   projectHits: readonly string[],
   extra = 0,
