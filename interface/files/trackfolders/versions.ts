@@ -291,9 +291,11 @@ export function chooseVersionsFolder(
     const key = pathKey(parentPath(file.path));
     looseCounts.set(key, (looseCounts.get(key) ?? 0) + 1);
   }
+  // A single folder needs no rank: it is the best, with no sibling to merge.
+  const single = groups.size === 1;
   const ranked = [...groups.entries()].map(([key, group]) => ({
     ...group,
-    rank: folderRank(track, group.folder, group.files, root, projectHits, looseCounts.get(key) ?? 0),
+    rank: single ? [] : folderRank(track, group.folder, group.files, root, projectHits, looseCounts.get(key) ?? 0),
   }));
   ranked.sort((a, b) => compareRanks(b.rank, a.rank) || folderOrder(a.folder, b.folder));
   const best = ranked[0];
