@@ -70,6 +70,7 @@ interface FolderInfo {
 export class IndexCollector {
   private readonly root: string;
   private readonly folders = new Map<string, ProjectFolder>();
+  // Folder key → the normalised stems of its audio files, read on first need.
   private readonly stemsByDir = new Map<string, Set<string>>();
   private readonly filesByDir = new Map<string, FileEntry[]>();
   // Folder key → the folders directly below it that hold audio.
@@ -86,9 +87,6 @@ export class IndexCollector {
     for (const file of index.audio) {
       book.sizes.set(file.path, file.size);
       const dir = pathKey(parentPath(file.path));
-      const set = this.stemsByDir.get(dir) ?? new Set<string>();
-      set.add(normaliseName(stemName(file.path)));
-      this.stemsByDir.set(dir, set);
       const list = this.filesByDir.get(dir);
       if (list) list.push(file);
       else {
@@ -237,8 +235,11 @@ export class IndexCollector {
         return true;
       }
     }
-    const here = this.stemsByDir.get(pathKey(parentPath(path)));
     const bracket = BRACKET_NUMBER.exec(stem);
+    const plain = PLAIN_NUMBER.exec(stem);
+    // Only a numbered name asks which names its folder holds.
+    if (!bracket && !plain) return false;
+    const here = this.stemsIn(pathKey(parentPath(path)));
     if (bracket && here?.has(normaliseName(bracket[1]))) {
       const key = normaliseName(titleOfName(bracket[1]));
       if (key !== "") {
@@ -246,7 +247,6 @@ export class IndexCollector {
         return true;
       }
     }
-    const plain = PLAIN_NUMBER.exec(stem);
     if (plain && here?.has(normaliseName(plain[1]))) {
       const key = normaliseName(titleOfName(plain[1]));
       if (key !== "") {
@@ -255,6 +255,17 @@ export class IndexCollector {
       }
     }
     return false;
+  }
+
+  private stemsIn(dir: string): Set<string> | undefined {
+    let set = this.stemsByDir.get(dir);
+    if (set === undefined) {
+      const files = this.filesByDir.get(dir);
+      if (files === undefined) return undefined;
+      set = new Set(files.map((f) => normaliseName(stemName(f.path))));
+      this.stemsByDir.set(dir, set);
+    }
+    return set;
   }
 
   private titleOfKey(key: string): string {

@@ -7,6 +7,7 @@ import {
   containsWords,
   genericFolderNames,
   normaliseName,
+  splitStem,
   titleOfName,
 } from "../names";
 import { baseName, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
@@ -32,48 +33,68 @@ function stemsOf(record: NameRecord): string[] {
   return record.files.map((f) => stemName(f));
 }
 
-// Step 3.1: another, shorter name explains this one.
-function explainedByShorter(book: Book, record: NameRecord): boolean {
+// Step 3.1: another, shorter name explains this one. A name every file carries is a run of
+// the first file's words, so only those runs are looked up, not every name of the folder.
+function explainedByShorter(book: Book, record: NameRecord, keyTitle: (folder: string) => string): boolean {
   const stems = stemsOf(record);
-  const others = new Set<NameRecord>();
-  for (const dir of record.dirs) {
-    for (const other of book.byDir.get(pathKey(dir)) ?? []) others.add(other);
-    for (const title of [folderKeyTitle(dir), folderKeyTitle(parentPath(dir))]) {
-      const other = book.live(title);
-      if (other) others.add(other);
+  const { words } = splitStem(stems[0]);
+  const dirKeys = record.dirs.map(pathKey);
+  const folderKeys = new Set(record.dirs.flatMap((dir) => [keyTitle(dir), keyTitle(parentPath(dir))]));
+  let normalised: string[] | null = null;
+  const tried = new Set<string>();
+  for (let start = 0; start < words.length; start++) {
+    let run = "";
+    for (let end = start + 1; end <= words.length; end++) {
+      run = end === start + 1 ? words[start] : `${run} ${words[end - 1]}`;
+      if (run.length >= record.key.length) break;
+      if (tried.has(run)) continue;
+      tried.add(run);
+      const other = book.names.get(run);
+      if (!other || other === record || other.dropped) continue;
+      // Shares a folder with it (the folder's list of names holds exactly the names with that
+      // folder among their own), or is the title of one of its folders or their parents.
+      if (!folderKeys.has(other.key) && !other.dirs.some((d) => dirKeys.includes(pathKey(d)))) continue;
+      normalised ??= stems.map(normaliseName);
+      // A stem that does not hold the name's text cannot carry it.
+      if (!normalised.every((s) => s.includes(other.key))) continue;
+      if (stems.every((s) => carriesName(s, other.key))) return true;
     }
-  }
-  const normalised = stems.map(normaliseName);
-  for (const other of others) {
-    if (other === record || other.dropped || other.key.length >= record.key.length) continue;
-    // A stem that does not hold the name's text cannot carry it.
-    if (!normalised.every((s) => s.includes(other.key))) continue;
-    if (stems.every((s) => carriesName(s, other.key))) return true;
   }
   return false;
 }
 
+// What step 3.2 reads of a folder's own name, the same for every name that lies there.
+interface FolderNaming {
+  base: string;
+  key: string;
+  bare: string;
+}
+
 // Step 3.2: the name's folder is named for it, and the folders' titles name another song.
-function folderNamesOther(book: Book, record: NameRecord, root: string): NameRecord | null {
+function folderNamesOther(
+  book: Book,
+  record: NameRecord,
+  root: string,
+  keyTitle: (folder: string) => string,
+  naming: (folder: string) => FolderNaming,
+): NameRecord | null {
   const stems = stemsOf(record).map(normaliseName);
   const named: string[] = [];
   const around: string[] = [];
   for (const dir of record.dirs) {
     for (const folder of foldersUpFrom(dir, root, 2)) {
       around.push(folder);
-      const title = titleOfName(baseName(folder));
-      const key = normaliseName(title);
-      const bare = normaliseName(title.replace(BRACKETS, ""));
+      const { base, key, bare } = naming(folder);
       const forIt =
         key === record.key ||
-        carriesName(baseName(folder), record.key) ||
+        carriesName(base, record.key) ||
         (bare.length >= 4 && !genericFolderNames.has(bare) && stems.every((s) => containsWords(s, bare)));
       if (forIt) named.push(folder);
     }
   }
   const look = named.length > 0 ? named : around;
   for (const folder of look) {
-    const key = folderKeyTitle(folder);
+    const key = keyTitle(folder);
     if (key === record.key) continue;
     const other = book.live(key);
     if (other && !isDateName(other.key)) return other;
@@ -83,14 +104,35 @@ function folderNamesOther(book: Book, record: NameRecord, root: string): NameRec
 
 // Step 3.
 export function namesFromRenders(book: Book, root: string): void {
+  // The names of a flat folder share its folders: each folder's title is read once.
+  const titles = new Map<string, string>();
+  const keyTitle = (folder: string): string => {
+    let known = titles.get(folder);
+    if (known === undefined) {
+      known = folderKeyTitle(folder);
+      titles.set(folder, known);
+    }
+    return known;
+  };
+  const namings = new Map<string, FolderNaming>();
+  const naming = (folder: string): FolderNaming => {
+    let known = namings.get(folder);
+    if (known === undefined) {
+      const base = baseName(folder);
+      const title = titleOfName(base);
+      known = { base, key: normaliseName(title), bare: normaliseName(title.replace(BRACKETS, "")) };
+      namings.set(folder, known);
+    }
+    return known;
+  };
   for (const record of [...book.names.values()]) {
     if (record.dropped || record.from !== "renders" || record.files.length === 0) continue;
     if (!record.files.some((f) => isUnder(f, root))) continue;
-    if (explainedByShorter(book, record)) {
+    if (explainedByShorter(book, record, keyTitle)) {
       record.dropped = true;
       continue;
     }
-    const other = folderNamesOther(book, record, root);
+    const other = folderNamesOther(book, record, root, keyTitle, naming);
     if (other) {
       for (const f of record.files) book.push(book.unnamed, other.key, f);
       record.dropped = true;

@@ -32,8 +32,22 @@ type Taken = ReadonlyMap<string, boolean>;
 
 interface Candidate {
   found: TrackFiles;
-  rank: number[];
+  readonly rank: number[];
   root: string;
+}
+
+// A candidate whose rank is worked out when first compared: most tracks are found in one
+// place and are sure, and their ranks are never read. The rank is that of the result as
+// found (a tie between places marks `found` later without changing what the rank reads).
+function candidate(track: MatchTrack, found: TrackFiles, root: string, projectHits: readonly string[]): Candidate {
+  let rank: number[] | null = null;
+  return {
+    found,
+    root,
+    get rank() {
+      return (rank ??= candidateRank(track, found, root, projectHits));
+    },
+  };
 }
 
 interface PlaceHits {
@@ -73,8 +87,7 @@ function compareRanks(a: readonly number[], b: readonly number[]): number {
 }
 
 function candidateRank(track: MatchTrack, found: TrackFiles, root: string, projectHits: readonly string[]): number[] {
-  const files = found.versions.map((v) => ({ path: v.path, size: v.size, mtime: 0, cloud: false }));
-  const fr = found.versionsFolder !== null ? folderRank(track, found.versionsFolder, files, root, projectHits) : [0, 0, 0, 0, 0, 0, 0];
+  const fr = found.versionsFolder !== null ? folderRank(track, found.versionsFolder, found.versions, root, projectHits) : [0, 0, 0, 0, 0, 0, 0];
   return [
     found.versions.length > 0 ? 1 : 0,
     fr[0],
@@ -136,9 +149,9 @@ export function findTrackFiles(indexes: readonly PlaceIndex[], tracks: readonly 
         trackTaken = wider;
         found = resolveTrackFiles(track, hits, index, tied, projectHits, trackTaken, projectTaken);
       }
-      const rank = candidateRank(track, found, index.root, projectHits);
+      const own = candidate(track, found, index.root, projectHits);
       const list = candidates.get(track.id) ?? [];
-      list.push({ found, rank, root: index.root });
+      list.push(own);
       candidates.set(track.id, list);
       const placeHits = seen.get(track.id) ?? [];
       placeHits.push({ index, hits, projectHits, tied, taken: trackTaken, projectTaken, chosen: found.versionsFolder });
@@ -151,7 +164,7 @@ export function findTrackFiles(indexes: readonly PlaceIndex[], tracks: readonly 
         continue;
       }
       const heldRank = list.find((c) => c.found === held)?.rank ?? candidateRank(track, held, bestPlace.get(track.id)!.root, []);
-      const order = compareRanks(rank, heldRank);
+      const order = compareRanks(own.rank, heldRank);
       if (order > 0) {
         best.set(track.id, found);
         bestPlace.set(track.id, index);
@@ -196,7 +209,7 @@ export function findTrackFiles(indexes: readonly PlaceIndex[], tracks: readonly 
       }
       for (const group of groups.values()) {
         const more = resolveTrackFiles(track, group, p.index, p.tied, p.projectHits, p.taken, p.projectTaken);
-        if (more.versions.length > 0) all.push({ found: more, rank: candidateRank(track, more, p.index.root, p.projectHits), root: p.index.root });
+        if (more.versions.length > 0) all.push(candidate(track, more, p.index.root, p.projectHits));
       }
     }
     const folderOf = (f: TrackFiles) => f.versionsFolder ?? f.projectFolder;

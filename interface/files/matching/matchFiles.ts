@@ -1,7 +1,7 @@
 // Which tracks a file carries the name of: the longest name wins, and equal names are
 // narrowed by a year or catalogue number in the file's path.
 
-import { cleanName, endsCleanly, nameStarts, parseMarketplaceName, splitWords } from "../names";
+import { cleanName, endsCleanly, nameStarts, parseMarketplaceName, splitStem } from "../names";
 import { splitSegments, stemName } from "../paths";
 import { matchNames, numberPrefixCovers, type MatchTrack, type TiedName } from "../trackfolders";
 
@@ -60,7 +60,7 @@ function candidatesOf(stem: string, index: NameIndex): NameEntry[] {
     const seen = new Set<string>();
     return (index.byName.get(market.title) ?? []).filter((e) => !seen.has(e.trackId) && seen.add(e.trackId));
   }
-  const split = splitWords(stem);
+  const split = splitStem(stem);
   let kept: NameEntry[] = [];
   let keptLength = 0;
   for (const start of nameStarts(split.words)) {

@@ -1,7 +1,7 @@
 // Name analysis of music files: the words of names, where a track's name sits in a file
 // name, version labels and keys, stems, platforms, kinds, folder classes and titles.
 // Pure and synchronous. Other features import this folder only through this file.
-export { normaliseName, compactName, splitWords, containsWords, bareName, cleanName, type WordSplit } from "./words";
+export { normaliseName, compactName, splitWords, splitStem, containsWords, bareName, cleanName, type WordSplit } from "./words";
 export {
   carriesName,
   endsCleanly,

@@ -135,15 +135,17 @@ function stemNamesIn(stem: string, names: ReadonlySet<string>): string[] {
 // normalised names. For a folder, pass its path followed by a separator and "_".
 export function isInStems(path: string, root: string, names: ReadonlySet<string>): boolean {
   const folders = foldersBetween(path, root);
-  const titles = folders.map(folderTitle);
+  // Folder titles are read only when a stems word or the stem's own name asks for them:
+  // most folders and files hold neither.
+  let known: string[] | null = null;
+  const titlesOf = () => (known ??= folders.map(folderTitle));
   for (let i = 0; i < folders.length; i++) {
-    const above = new Set(titles.slice(0, i));
-    if (isStemsFolderName(folders[i], (name) => names.has(name) || above.has(name))) return true;
+    if (isStemsFolderName(folders[i], (name) => names.has(name) || titlesOf().slice(0, i).includes(name))) return true;
   }
   const stem = normaliseName(bounded(stemName(path)));
   if (!containsWords(stem, "stem") && !containsWords(stem, "stems")) return false;
   // Names that hold the word themselves ('Stem Cells') do not make the file a stem.
-  const titlesHere = titles.filter((t) => (containsWords(t, "stem") || containsWords(t, "stems")) && containsWords(stem, t));
+  const titlesHere = titlesOf().filter((t) => (containsWords(t, "stem") || containsWords(t, "stems")) && containsWords(stem, t));
   const entries = [...new Set([...stemNamesIn(stem, names), ...titlesHere])];
   entries.sort((a, b) => b.length - a.length);
   let rest = ` ${stem} `;

@@ -3,22 +3,25 @@
 // and is emptied whole once it is full, so memory stays bounded whatever the scan reads.
 
 export class BoundedMemo<V> {
-  private readonly table = new Map<string, V>();
+  // Made on the first answer: a scan builds thousands of name sets whose tables mostly stay
+  // empty.
+  private table: Map<string, V> | null = null;
 
   constructor(readonly bound: number) {}
 
   get(key: string): V | undefined {
-    return this.table.get(key);
+    return this.table?.get(key);
   }
 
   set(key: string, value: V): V {
-    if (this.table.size >= this.bound) this.table.clear();
+    if (this.table === null) this.table = new Map();
+    else if (this.table.size >= this.bound) this.table.clear();
     this.table.set(key, value);
     return value;
   }
 
   get size(): number {
-    return this.table.size;
+    return this.table?.size ?? 0;
   }
 }
 

@@ -94,7 +94,10 @@ const stemSplits = new BoundedMemo<WordSplit>(200_000);
 export function splitStem(stem: string): WordSplit {
   const known = stemSplits.get(stem);
   if (known !== undefined) return known;
-  return stemSplits.set(stem, splitWords(stem));
+  // Lists grown one push at a time keep room for more; the kept answer is copied to its exact
+  // size, which more than halves what a scan's table of splits holds.
+  const { text, words, gaps, at, end } = splitWords(stem);
+  return stemSplits.set(stem, { text, words: words.slice(), gaps: gaps.slice(), at: at.slice(), end: end.slice() });
 }
 
 // Whole-word containment of two normalised texts.

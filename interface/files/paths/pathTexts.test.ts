@@ -28,6 +28,9 @@ describe("comparisons", () => {
     ["D:\\Music\\", "D:\\Music", true],
     ["D:\\Music\\a.wav", "D:\\", true],
     [`/media/anna/${nfd}/a.wav`, `/media/anna/${nfc}`, true],
+    // The composed text is the shorter one, yet it lies in the decomposed folder.
+    [`/media/anna/${nfc}/a`, `/media/anna/${nfd}/a`, true],
+    [`/media/anna/${nfc}`, `/media/anna/${nfd}/a`, false],
     ["/home/anna/Music/a.wav", "/", true],
     ["/home/anna/Music/a.wav", "/HOME/Anna", true],
     ["/home/anna/Musical", "/home/anna/Music", false],
@@ -35,6 +38,22 @@ describe("comparisons", () => {
     ["", "", true],
   ])("isUnder(%j, %j) is %s", (path, folder, under) => {
     expect(isUnder(path, folder)).toBe(under);
+  });
+
+  it.each<[string, string, boolean, boolean]>([
+    // path, folder, same path, strictly under
+    ["D:\\Music\\A", "d:/music/a", true, false],
+    ["D:\\Music\\A", "D:\\Music\\AB", false, false],
+    ["D:\\Music\\", "D:\\Music", false, true],
+    ["/home/anna/Music/a.wav", "/home/anna/Music", false, true],
+    ["/home/anna/music/A.WAV", "/home/anna/Music", false, true],
+    [`/media/${nfc}`, `/media/${nfd}`, true, false],
+    [`/media/${nfc}/x`, `/media/${nfd}`, false, true],
+    [`/media/${nfd}`, `/media/${nfc}x`, false, false],
+  ])("samePath(%j, %j) is %s and isStrictlyUnder %s", (path, folder, same, under) => {
+    expect(samePath(path, folder)).toBe(same);
+    expect(samePath(folder, path)).toBe(same);
+    expect(isStrictlyUnder(path, folder)).toBe(under);
   });
 
   it("tells the same path apart from one inside it", () => {

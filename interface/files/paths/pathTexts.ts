@@ -8,12 +8,19 @@ export function isSeparator(ch: string | undefined): boolean {
   return ch === "/" || ch === "\\";
 }
 
+const ASCII = /^[\x00-\x7f]*$/;
+
+// An ASCII text is its own NFC form, and lower-casing keeps its length: the common case
+// skips the normaliser, and two such paths of different lengths never share a key.
 export function pathKey(path: string): string {
+  if (ASCII.test(path)) return (path.includes("\\") ? path.replace(/\\/g, "/") : path).toLowerCase();
   return path.normalize("NFC").replace(/\\/g, "/").toLowerCase();
 }
 
 export function samePath(a: string, b: string): boolean {
-  return a === b || pathKey(a) === pathKey(b);
+  if (a === b) return true;
+  if (a.length !== b.length && ASCII.test(a) && ASCII.test(b)) return false;
+  return pathKey(a) === pathKey(b);
 }
 
 function endsWithSeparator(text: string): boolean {
@@ -30,10 +37,14 @@ function underText(path: string, folder: string): boolean {
 
 // The path is the folder or lies inside it.
 export function isUnder(path: string, folder: string): boolean {
-  return underText(path, folder) || underText(pathKey(path), pathKey(folder));
+  if (underText(path, folder)) return true;
+  if (path.length < folder.length && ASCII.test(path) && ASCII.test(folder)) return false;
+  return underText(pathKey(path), pathKey(folder));
 }
 
 export function isStrictlyUnder(path: string, folder: string): boolean {
+  // Below the folder by text: the path's key is the folder's followed by more segments.
+  if (path !== folder && underText(path, folder)) return true;
   return isUnder(path, folder) && !samePath(path, folder);
 }
 

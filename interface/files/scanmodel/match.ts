@@ -2,7 +2,7 @@
 // name the finding's files carry, and, loosely, by the finding's other titles.
 
 import type { Finding, ScanFindings } from "../findings";
-import { endsCleanly, nameStarts, normaliseName, splitWords } from "../names";
+import { endsCleanly, nameStarts, normaliseName, splitStem } from "../names";
 import { stemName } from "../paths";
 import { findingKeys, trackNames } from "./common";
 import type { ScanTrack } from "./types";
@@ -67,7 +67,7 @@ export class FindingLookup {
       if (f.files.projectFile !== null) stems.push(stemName(f.files.projectFile));
       const seen = new Set<string>();
       for (const stem of stems) {
-        const split = splitWords(stem);
+        const split = splitStem(stem);
         for (const start of nameStarts(split.words)) {
           let run = "";
           for (let end = start + 1; end <= Math.min(split.words.length, start + longest); end++) {

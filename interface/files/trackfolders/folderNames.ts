@@ -10,7 +10,7 @@ import {
   isNumberRange,
   isStemsFolderName,
   normaliseName,
-  splitWords,
+  splitStem,
   withoutDatePrefix,
 } from "../names";
 import { baseName, foldersBetween, parentPath, pathKey, samePath, segmentCount, stemName } from "../paths";
@@ -41,10 +41,35 @@ export function numberPrefixCovers(segment: string, catalogNo: string | null | u
   return number >= low && number <= high;
 }
 
+export interface DatedFolderName {
+  // The base name without a leading date.
+  readonly name: string;
+  readonly normalised: string;
+  readonly range: boolean;
+}
+
+const datedNames = new Map<string, DatedFolderName>();
+const DATED_NAMES_BOUND = 50_000;
+
+// A folder's name without a leading date, its normalised form and whether it is a number
+// range. The rules ask this of the same few folders for every track of a scan, so the
+// answers are kept by base name (the table is emptied whole once full).
+export function datedFolderName(folder: string): DatedFolderName {
+  const base = baseName(folder);
+  let known = datedNames.get(base);
+  if (known === undefined) {
+    const name = withoutDatePrefix(base);
+    known = { name, normalised: normaliseName(name), range: isNumberRange(name) };
+    if (datedNames.size >= DATED_NAMES_BOUND) datedNames.clear();
+    datedNames.set(base, known);
+  }
+  return known;
+}
+
 export function isTrackFolder(folder: string, track: MatchTrack): boolean {
-  const name = withoutDatePrefix(folder);
+  const { name, normalised } = datedFolderName(folder);
   if (isStemsFolderName(name, isMatchName(track))) return false;
-  if (holdsMatchName(normaliseName(name), track)) return true;
+  if (holdsMatchName(normalised, track)) return true;
   return numberPrefixCovers(name, track.catalogNo);
 }
 
@@ -81,7 +106,7 @@ export function topTrackFolder(
   if (!folder) return null;
   let top: string | null = null;
   for (const at of foldersUp(folder, root)) {
-    if (isTrackFolder(at, track) && !isNumberRange(withoutDatePrefix(at)) && !holdsOtherSongs(at, track, projectsIn)) top = at;
+    if (isTrackFolder(at, track) && !datedFolderName(at).range && !holdsOtherSongs(at, track, projectsIn)) top = at;
   }
   return top;
 }
@@ -114,7 +139,7 @@ const NUMBER_WORD = /^\d+$/;
 export function isPlainTitleFile(stem: string, names: NameSet): boolean {
   const span = names.spanIn(stem);
   if (span === null) return false;
-  const { words } = splitWords(stem);
+  const { words } = splitStem(stem);
   return span.end === words.length && words.slice(0, span.start).every((w) => NUMBER_WORD.test(w));
 }
 

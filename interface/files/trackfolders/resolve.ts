@@ -6,8 +6,6 @@ import {
   carriesName,
   currentPlatformWords,
   folderTitle,
-  isInStems,
-  isNumberRange,
   isPlatformWord,
   isStemsArchive,
   isStemsFolderName,
@@ -17,6 +15,7 @@ import {
 } from "../names";
 import { baseName, foldersBetween, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, segmentCount, stemName } from "../paths";
 import {
+  datedFolderName,
   folderCarriesTrack,
   folderOrder,
   inBackupFolder,
@@ -24,7 +23,7 @@ import {
   nearestTrackFolder,
   topTrackFolder,
 } from "./folderNames";
-import { chooseVersionsFolder, splitHits } from "./versions";
+import { chooseVersionsFolder, inStems, splitHits } from "./versions";
 import { asFile, matchNames, placeIndexView, trackNameSet, type MatchTrack, type NamedIndex, type PlaceIndexView } from "./view";
 
 export interface SizedPath {
@@ -126,14 +125,14 @@ export function mastersFolder(
   const start = versionsFolder ?? (projectFile !== null ? parentPath(projectFile) : null) ?? projectFolder;
   let found: string | null = null;
   for (let at = start; at !== null && at !== "" && isUnder(at, root); ) {
-    if (isTrackFolder(at, track) && !isNumberRange(withoutDatePrefix(at))) found = at;
+    if (isTrackFolder(at, track) && !datedFolderName(at).range) found = at;
     if (samePath(at, root)) break;
     const up = parentPath(at);
     if (up === at) break;
     at = up;
   }
   if (found !== null) return found;
-  return projectFolder !== null && !isNumberRange(withoutDatePrefix(projectFolder)) ? projectFolder : null;
+  return projectFolder !== null && !datedFolderName(projectFolder).range ? projectFolder : null;
 }
 
 // The track's own folders that carry a longer title (‘Night Drive Forever’), and the files
@@ -148,7 +147,7 @@ export function extraVersionsByFolderName(
 ): FileEntry[] {
   const root = index.root;
   const view = placeIndexView(index);
-  const ownFolder = (f: string) => isTrackFolder(f, track) && !isNumberRange(withoutDatePrefix(f));
+  const ownFolder = (f: string) => isTrackFolder(f, track) && !datedFolderName(f).range;
   const collected: string[] = [];
   for (let at = versionsFolder; at !== null && at !== "" && !samePath(at, root); ) {
     if (ownFolder(at)) collected.push(at);
@@ -169,7 +168,7 @@ export function extraVersionsByFolderName(
   // The tops do not nest, so no folder is listed under two of them.
   for (const { files } of tops.flatMap((top) => view.foldersUnder(top))) {
     for (const file of files) {
-      if (ownPaths.has(file.path) || takenIn(taken, file.path) || isInStems(file.path, root, view.names)) continue;
+      if (ownPaths.has(file.path) || takenIn(taken, file.path) || inStems(file.path, root, view.names)) continue;
       const stem = stemName(file.path);
       if (titles.some((t) => carriesName(stem, t))) extra.push(file);
     }
@@ -244,7 +243,7 @@ function resolveOnce(
     }
     for (const f of hits) {
       const folder = parentPath(f.path);
-      if (seen.has(f.path) || !isInStems(f.path, root, view.names) || !isInStems(asFile(folder), root, view.names)) continue;
+      if (seen.has(f.path) || !inStems(f.path, root, view.names) || !inStems(asFile(folder), root, view.names)) continue;
       if (versionFolders.has(pathKey(parentPath(folder)))) {
         seen.add(f.path);
         stems.push(f);
@@ -291,7 +290,7 @@ function resolveOnce(
 
 function chooseStemsFolder(track: MatchTrack, view: PlaceIndexView, versionsFolder: string | null, w: string | null): string | null {
   const root = view.root;
-  const rootIsTrack = isTrackFolder(root, track) && !isNumberRange(withoutDatePrefix(root));
+  const rootIsTrack = isTrackFolder(root, track) && !datedFolderName(root).range;
   const e = w ?? (versionsFolder !== null && !samePath(versionsFolder, root) && rootIsTrack ? root : null);
   const c = e ?? versionsFolder;
   if (c === null) return null;
@@ -308,11 +307,19 @@ function chooseStemsFolder(track: MatchTrack, view: PlaceIndexView, versionsFold
     }
     return false;
   };
-  // Only folders under e, or whose path holds a word of a match name, can be placed; the
-  // view finds both without walking every stems folder below m.
+  // Only folders under e, or whose path holds a match name as words, can be placed; the
+  // view finds both without walking every stems folder below m. A path holding the name
+  // holds each of its words, so the word with the fewest stems folders narrows the search.
   const pairs = new Set<[string, FileEntry[]]>();
   if (e !== null) for (const pair of view.stemsUnder.get(pathKey(e)) ?? []) pairs.add(pair);
-  for (const n of names) for (const pair of view.stemsWithWord(n.split(" ")[0])) pairs.add(pair);
+  for (const n of names) {
+    let fewest: readonly [string, FileEntry[]][] | null = null;
+    for (const word of n.split(" ")) {
+      const list = view.stemsWithWord(word);
+      if (fewest === null || list.length < fewest.length) fewest = list;
+    }
+    for (const pair of fewest ?? []) if (containsWords(view.normPath(pair[0]), n)) pairs.add(pair);
+  }
   let best: [string, FileEntry[]] | null = null;
   for (const pair of pairs) {
     const [folder, files] = pair;

@@ -3,21 +3,20 @@
 import type { FileEntry } from "../disk";
 import {
   NameSet,
-  carriesName,
-  cleanName,
   containsWords,
   currentPlatformWords,
+  findNameSpan,
   isInStems,
   isPlatformWord,
   isStemFile,
   normaliseName,
+  splitStem,
   versionKey,
   versionLabel,
-  withoutDatePrefix,
 } from "../names";
-import { baseName, foldersBetween, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
-import { folderOrder, inBackupFolder, isPlainTitleFile, isTrackFolder, nearestTrackFolder, numberPrefixCovers } from "./folderNames";
-import { asFile, matchNames, trackNameSet, type MatchTrack } from "./view";
+import { baseName, foldersBetween, isSeparator, isStrictlyUnder, isUnder, parentPath, pathKey, samePath, stemName } from "../paths";
+import { datedFolderName, folderOrder, inBackupFolder, isPlainTitleFile, isTrackFolder, nearestTrackFolder, numberPrefixCovers } from "./folderNames";
+import { asFile, matchNames, trackNameSet, trackTitleName, trackTitleSet, type MatchTrack } from "./view";
 
 const MEMO_BOUND = 50_000;
 const deliveryMemos = new WeakMap<ReadonlySet<string>, WeakMap<NameSet, Map<string, boolean>>>();
@@ -40,41 +39,90 @@ function holdsName(normalised: string, names: NameSet): boolean {
   return names.names.some((name) => containsWords(normalised, name));
 }
 
-const platformMemos = new WeakMap<ReadonlySet<string>, Map<string, boolean>>();
+interface PlatformMemo {
+  size: number;
+  byRoot: Map<string, Map<string, boolean>>;
+}
+
+const platformMemos = new WeakMap<ReadonlySet<string>, PlatformMemo>();
 
 // Some folder between the root and the folder (included) is a platform word. Most folders
-// hold none, and this answer does not depend on the track, so it is kept for all tracks.
+// hold none, and this answer does not depend on the track, so it is kept for all tracks,
+// by root and then by the folder's own text.
 function underPlatformFolder(folder: string, root: string, platformWords: ReadonlySet<string>): boolean {
   let memo = platformMemos.get(platformWords);
   if (!memo) {
-    memo = new Map();
+    memo = { size: 0, byRoot: new Map() };
     platformMemos.set(platformWords, memo);
   }
-  const key = `${root}\u0000${folder}`;
-  const known = memo.get(key);
+  let answers = memo.byRoot.get(root);
+  const known = answers?.get(folder);
   if (known !== undefined) return known;
   const answer = foldersBetween(asFile(folder), root).some((f) => isPlatformWord(f, platformWords));
-  if (memo.size >= MEMO_BOUND) memo.clear();
-  memo.set(key, answer);
+  if (memo.size >= MEMO_BOUND) {
+    memo.byRoot.clear();
+    memo.size = 0;
+    answers = undefined;
+  }
+  if (!answers) {
+    answers = new Map();
+    memo.byRoot.set(root, answers);
+  }
+  answers.set(folder, answer);
+  memo.size++;
   return answer;
 }
 
-const stemsMemos = new WeakMap<ReadonlySet<string>, Map<string, boolean>>();
+interface StemsMemo {
+  size: number;
+  byRoot: Map<string, Map<string, boolean>>;
+}
 
-// `isInStems` for the names of one scan, kept across its tracks and passes.
-function inStems(path: string, root: string, allNames: ReadonlySet<string>): boolean {
+const stemsMemos = new WeakMap<ReadonlySet<string>, StemsMemo>();
+
+// `isInStems` for the names of one scan, kept across its tracks and passes. Keyed by root,
+// then by the path text itself, whose hash the engine keeps with the string.
+export function inStems(path: string, root: string, allNames: ReadonlySet<string>): boolean {
   let memo = stemsMemos.get(allNames);
   if (!memo) {
-    memo = new Map();
+    memo = { size: 0, byRoot: new Map() };
     stemsMemos.set(allNames, memo);
   }
-  const key = `${root}\u0000${path}`;
-  const known = memo.get(key);
+  let answers = memo.byRoot.get(root);
+  if (!answers) {
+    answers = new Map();
+    memo.byRoot.set(root, answers);
+  }
+  const known = answers.get(path);
   if (known !== undefined) return known;
-  const answer = isInStems(path, root, allNames);
-  if (memo.size >= 4 * MEMO_BOUND) memo.clear();
-  memo.set(key, answer);
+  const answer = fileInStems(path, root, allNames);
+  // The folder's own probe, asked on the way, may have emptied the memo.
+  if (memo.size >= 4 * MEMO_BOUND) {
+    memo.byRoot.clear();
+    memo.size = 0;
+  }
+  answers = memo.byRoot.get(root);
+  if (!answers) {
+    answers = new Map();
+    memo.byRoot.set(root, answers);
+  }
+  answers.set(path, answer);
+  memo.size++;
   return answer;
+}
+
+const ASCII = /^[\x00-\x7f]*$/;
+
+// A file lies in stems when its folder does (asked once per folder, through the folder's
+// own probe) or when its name says so, which a name without the letters "stem" never does
+// (an ASCII name is its own normal form).
+function fileInStems(path: string, root: string, allNames: ReadonlySet<string>): boolean {
+  const probe = asFile(parentPath(path));
+  if (probe === path || isSeparator(path[path.length - 1])) return isInStems(path, root, allNames);
+  if (inStems(probe, root, allNames)) return true;
+  const stem = stemName(path);
+  if (ASCII.test(stem) && !stem.toLowerCase().includes("stem")) return false;
+  return isInStems(path, root, allNames);
 }
 
 // The folder is a platform delivery inside the track's folder (‘Night Drive/Pond5’).
@@ -181,7 +229,7 @@ export type FolderRank = [number, number, number, number, number, number, number
 export function folderRank(
   track: MatchTrack,
   folder: string,
-  files: readonly FileEntry[],
+  files: readonly { path: string }[],
   root: string,
   projectHits: readonly string[],
   extra = 0,
@@ -191,8 +239,7 @@ export function folderRank(
   let named = false;
   let numbered = false;
   for (let at = folder; at !== "" && !samePath(at, root); ) {
-    const name = withoutDatePrefix(at);
-    const normalised = normaliseName(name);
+    const { name, normalised } = datedFolderName(at);
     if (names.some((n) => containsWords(normalised, n))) named = true;
     if (numberPrefixCovers(name, track.catalogNo)) numbered = true;
     const up = parentPath(at);
@@ -206,8 +253,9 @@ export function folderRank(
     const p = parentPath(hit);
     return !samePath(p, root) && isUnder(p, root) && isUnder(g, p);
   });
-  const title = cleanName(track.title);
-  const titled = title.length >= 4 && files.some((f) => carriesName(stemName(f.path), title));
+  const title = trackTitleName(track);
+  const titleWords = title.split(" ");
+  const titled = title.length >= 4 && files.some((f) => findNameSpan(splitStem(stemName(f.path)), [titleWords]) !== null);
   const folderNamed = isStrictlyUnder(folder, root) && isTrackFolder(folder, track);
   const notPremaster = files.some((f) => (versionKey(stemName(f.path), set)?.stage ?? 1) >= 1);
   const plain = files.some((f) => isPlainTitleFile(stemName(f.path), set));
@@ -243,23 +291,28 @@ export function chooseVersionsFolder(
     const key = pathKey(parentPath(file.path));
     looseCounts.set(key, (looseCounts.get(key) ?? 0) + 1);
   }
+  // A single folder needs no rank: it is the best, with no sibling to merge.
+  const single = groups.size === 1;
   const ranked = [...groups.entries()].map(([key, group]) => ({
     ...group,
-    rank: folderRank(track, group.folder, group.files, root, projectHits, looseCounts.get(key) ?? 0),
+    rank: single ? [] : folderRank(track, group.folder, group.files, root, projectHits, looseCounts.get(key) ?? 0),
   }));
   ranked.sort((a, b) => compareRanks(b.rank, a.rank) || folderOrder(a.folder, b.folder));
   const best = ranked[0];
   const parent = parentPath(best.folder);
   const names = matchNames(track);
-  const labels = new Set(best.files.map((f) => versionLabel(baseName(f.path), track.names)));
+  // Labels are read only once a sibling named for the track turns up: most folders have none.
+  let labels: Set<string> | null = null;
   const gathered = [...best.files];
   let merged = false;
   for (const other of ranked.slice(1)) {
     if (!samePath(parentPath(other.folder), parent)) continue;
     const normalised = normaliseName(baseName(other.folder));
     if (!names.some((n) => containsWords(normalised, n))) continue;
-    const theirs = other.files.map((f) => versionLabel(baseName(f.path), track.names));
-    if (theirs.some((label) => labels.has(label))) continue;
+    const titles = trackTitleSet(track);
+    labels ??= new Set(best.files.map((f) => versionLabel(baseName(f.path), titles)));
+    const theirs = other.files.map((f) => versionLabel(baseName(f.path), titles));
+    if (theirs.some((label) => labels!.has(label))) continue;
     for (const label of theirs) labels.add(label);
     gathered.push(...other.files);
     merged = true;

@@ -3,7 +3,7 @@
 // index and the same tracks; these memos keep those passes from rebuilding either.
 
 import type { FileEntry, PlaceIndex } from "../disk";
-import { NameSet, cleanName, isInStems, nameSet, normaliseName } from "../names";
+import { NameSet, cleanName, isInStems, nameSet, nameSetOfTitles, normaliseName } from "../names";
 import { parentPath, pathKey, separatorOf } from "../paths";
 
 // A track as the matching reads it. `names` are the title and former titles as the track
@@ -166,6 +166,7 @@ interface NamesMemo {
   names: readonly string[];
   match: string[];
   set: NameSet;
+  titles: NameSet | null;
 }
 
 const trackNames = new WeakMap<MatchTrack, NamesMemo>();
@@ -181,7 +182,7 @@ function namesOf(track: MatchTrack): NamesMemo {
     if (match.includes(name)) continue;
     if (name.length >= 4 || (track.working === true && DIGITS_ONLY.test(name))) match.push(name);
   }
-  const memo = { names: track.names, match, set: nameSet(match) };
+  const memo = { names: track.names, match, set: nameSet(match), titles: null };
   trackNames.set(track, memo);
   return memo;
 }
@@ -191,7 +192,26 @@ export function matchNames(track: MatchTrack): readonly string[] {
   return namesOf(track).match;
 }
 
+const titleNames = new WeakMap<MatchTrack, { title: string; name: string }>();
+
+// The clean name of the track's current title.
+export function trackTitleName(track: MatchTrack): string {
+  const known = titleNames.get(track);
+  if (known && known.title === track.title) return known.name;
+  const name = cleanName(track.title);
+  titleNames.set(track, { title: track.title, name });
+  return name;
+}
+
 // The name set of the track's match names.
 export function trackNameSet(track: MatchTrack): NameSet {
   return namesOf(track).set;
+}
+
+// The name set version labels read the track's names with (all its clean names, short ones
+// included), so each track's labels are remembered with the track.
+export function trackTitleSet(track: MatchTrack): NameSet {
+  const memo = namesOf(track);
+  memo.titles ??= nameSetOfTitles(track.names);
+  return memo.titles;
 }
