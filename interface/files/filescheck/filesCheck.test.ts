@@ -13,6 +13,9 @@ let dir = "";
 let restore: Transport | null = null;
 // The one fake: the mount table.
 let mounts: VolumeInfo[] = [];
+// Requests made and still unanswered, so a step can wait until the check's reaction is done.
+let requests = 0;
+let unanswered = 0;
 
 beforeEach(() => {
   dir = mkdtempSync(path.join(tmpdir(), "tunewell-check-"));
@@ -20,8 +23,14 @@ beforeEach(() => {
   let inner: Transport | null = null;
   inner = setTransport({
     async request(cmd, args) {
-      if (cmd === "mounted_volumes") return JSON.stringify(mounts);
-      return inner!.request(cmd, args);
+      requests++;
+      unanswered++;
+      try {
+        if (cmd === "mounted_volumes") return JSON.stringify(mounts);
+        return await inner!.request(cmd, args);
+      } finally {
+        unanswered--;
+      }
     },
   });
   restore = inner;
@@ -237,24 +246,32 @@ describe("scheduling", () => {
       fulls.push(full);
       return gatherDiskState(db, false);
     };
-    const settle = () => new Promise((r) => setTimeout(r, 50));
+    // Until whatever the check asked since `mark` is answered.
+    const settle = async (mark: number) => {
+      await vi.waitFor(() => expect(requests >= mark && unanswered === 0).toBe(true), { timeout: 10_000, interval: 5 });
+      await new Promise((r) => setTimeout(r, 0));
+    };
+    let mark = requests;
     const stop = startFilesCheck({ db: cat.db, onChanged: () => {}, onReread: () => {}, ops: { gather }, now: () => now });
-    await settle();
-    expect(fulls).toEqual([true]);
+    await vi.waitFor(() => expect(fulls).toEqual([true]), { timeout: 10_000 });
+    await settle(mark + 1);
     for (const at of [10_000, 30_000, FOCUS_CHECK_MS]) {
       now = 1_000 + at - 1;
       window.dispatchEvent(new Event("focus"));
     }
-    await settle();
+    mark = requests;
+    await settle(mark);
     expect(fulls).toEqual([true]);
     now = 1_000 + FOCUS_CHECK_MS;
+    mark = requests;
     window.dispatchEvent(new Event("focus"));
-    await settle();
-    expect(fulls).toEqual([true, false]);
+    await vi.waitFor(() => expect(fulls).toEqual([true, false]), { timeout: 10_000 });
+    await settle(mark + 1);
     stop();
     now += 10 * FOCUS_CHECK_MS;
+    mark = requests;
     window.dispatchEvent(new Event("focus"));
-    await settle();
+    await settle(mark);
     expect(fulls).toEqual([true, false]);
   });
 
@@ -270,22 +287,34 @@ describe("scheduling", () => {
       if (fulls.length === 1) await held;
       return gatherDiskState(db, false);
     };
-    const settle = () => new Promise((r) => setTimeout(r, 80));
+    // Waits until the check has asked something since `mark` and every answer is in: the
+    // reaction to a drive change (the mount table, places and tracks read, the run asked for)
+    // is then over.
+    const reacted = async (mark: number) => {
+      await vi.waitFor(() => expect(requests > mark && unanswered === 0).toBe(true), { timeout: 10_000, interval: 5 });
+      await new Promise((r) => setTimeout(r, 0));
+    };
+    let mark = requests;
     const stop = startFilesCheck({ db: cat.db, onChanged: () => {}, onReread: () => {}, ops: { gather } });
-    await settle();
+    await vi.waitFor(() => expect(fulls).toEqual([true]), { timeout: 10_000 });
+    await reacted(mark);
     // During the held first run: a stick with a track comes (light), then the place's drive (full).
     const volumesChanged = () => deliverHostMessage({ kind: "event", event: "volumes-changed", payload: null });
-    mounts = [...mounts, { uuid: "stick", root: "/media/u/STICK" }];
-    volumesChanged();
-    await settle();
-    mounts = [...mounts, { uuid: "disk-1", root: E }];
-    volumesChanged();
-    await settle();
-    mounts = [...mounts, { uuid: "other", root: "/media/u/OTHER" }];
-    volumesChanged();
-    await settle();
+    for (const mount of [
+      { uuid: "stick", root: "/media/u/STICK" },
+      { uuid: "disk-1", root: E },
+      { uuid: "other", root: "/media/u/OTHER" },
+    ]) {
+      mounts = [...mounts, mount];
+      mark = requests;
+      volumesChanged();
+      await reacted(mark);
+    }
+    expect(fulls).toEqual([true]);
+    mark = requests;
     release();
-    await settle();
+    await vi.waitFor(() => expect(fulls.length).toBe(2), { timeout: 10_000 });
+    await reacted(mark);
     stop();
     expect(fulls).toEqual([true, true]);
   });
