@@ -170,10 +170,7 @@ describe("the files zone", () => {
     refuse.on = true;
     zone(track({ folderPath: folder, filesState: "offline" }), [row("version", version, "2:00")]);
     const top = await screen.findByRole("button", { name: "Show Rain in File Explorer" });
-    await act(async () => {
-      await new Promise((r) => setTimeout(r, 400));
-    });
-    expect(top.className).toContain("is-dimmed");
+    await waitFor(() => expect(top.className).toContain("is-dimmed"), { timeout: 3000 });
     expect(screen.getByText(/^Versions 1 missing/)).toBeTruthy();
     refuse.on = false;
     act(() => notifyDisksChanged());
