@@ -39,6 +39,8 @@ export interface FolderDeps {
 }
 
 const name = (path: string) => folderDisplayName(path);
+// "/music/" is "/music"; a drive's root keeps its separator.
+const withoutTrailingSeparators = (path: string) => path.replace(/(?<=[^\\/:])[\\/]+$/, "");
 // Notices built from a folder's name and a fixed English tail are not translated.
 const curly = (path: string) => `“${name(path)}”`;
 
@@ -69,8 +71,9 @@ function otherDriveAt(path: string, uuid: string, places: readonly Place[], exce
 
 // Answers the added folder's path, for the found dialog to read; null when nothing was added.
 export async function addMusicFolder(deps: FolderDeps, places: readonly Place[]): Promise<string | null> {
-  const path = await chooseFolder(deps, translate("Choose a folder where your music lives"));
-  if (!path) return null;
+  const picked = await chooseFolder(deps, translate("Choose a folder where your music lives"));
+  if (!picked) return null;
+  const path = withoutTrailingSeparators(picked);
   if (places.some((p) => samePath(p.path, path))) {
     deps.flash(translate("That folder is already in the list."));
     return null;
