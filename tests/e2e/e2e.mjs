@@ -33,6 +33,7 @@ import { playerChecks, playerLoopChecks } from "./player.mjs";
 import { fillChecks } from "./fill.mjs";
 import { foundChecks } from "./found.mjs";
 import { filesCardChecks } from "./files_card.mjs";
+import { musicFoldersChecks } from "./musicfolders.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -315,5 +316,6 @@ playerLoopChecks({ check, program });
 fillChecks({ check, program, outDir, build });
 foundChecks({ check, program, outDir });
 filesCardChecks({ check, program, outDir });
+musicFoldersChecks({ check, program, outDir });
 
 await runChecks(checks);
