@@ -150,8 +150,17 @@ function addedSeconds(addedAt: string): number {
   return Number.isNaN(t) ? Date.now() / 1000 : t / 1000;
 }
 
+// One array per index, so that the findings of one music folder are built once whether the
+// whole scan or that folder's new projects ask for them.
+const alone = new WeakMap<PlaceIndex, PlaceIndex[]>();
+function only(index: PlaceIndex): PlaceIndex[] {
+  let list = alone.get(index);
+  if (!list) alone.set(index, (list = [index]));
+  return list;
+}
+
 function placeNewFolders(place: Place, index: PlaceIndex, tracks: readonly LinkedTrack[], hidden: ReadonlySet<string>): NewFolder[] {
-  const scan = buildFindings([index]);
+  const scan = buildFindings(only(index));
   const entries = tracks.map((t) => catalogEntry(t, t.projectFolder ?? t.folderPath));
   const model = buildScanModel(scan, entries, "folder");
   const options = new Set(model.questions.flatMap((q) => (q.kind === "folders" ? q.options.map((o) => o.id) : [])));
@@ -189,7 +198,8 @@ export function computeHeavy(quick: QuickView): HeavyView {
     const indexes = matched.map((m) => m.index);
     if (!lastModel || lastModel.print !== print || !sameIndexes(lastModel.indexes, indexes)) {
       const entries = tracks.map((t) => catalogEntry(t, t.folderPath));
-      lastModel = { indexes, print, model: buildScanModel(buildFindings(indexes), entries, "all") };
+      const scan = buildFindings(indexes.length === 1 ? only(indexes[0]) : indexes);
+      lastModel = { indexes, print, model: buildScanModel(scan, entries, "all") };
     }
     const model = lastModel.model;
     findable = model.ready.length;
