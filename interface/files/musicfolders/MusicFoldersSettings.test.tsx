@@ -171,15 +171,20 @@ describe("adding a music folder", () => {
 });
 
 describe("the state of music folders", () => {
-  it("a drive not plugged in is off and named in the card with its offline tracks", async () => {
+  it("a drive not plugged in is off and named in the card and the counts with its offline tracks", async () => {
     const usbRoot = path.join(dir, "media", "USB");
     await place(path.join(usbRoot, "Music"), { volumeUuid: "USB-1", volumeName: "USB", volumeRoot: usbRoot });
     await linked("Night Drive", path.join(usbRoot, "Music", "Night Drive"), [], { files_state: "offline" });
+    const song = file("Here/Sunrise/Sunrise.wav");
+    await place(path.join(dir, "Here"));
+    await linked("Sunrise", path.dirname(song), [song]);
     show();
     await waitFor(() => expect(cardText()).toContain("“USB” is not connected."));
     expect(cardText()).toContain("tunewell can’t check the 1 track on it.");
     expect(rowTexts()[0]).toContain("Connect “USB” to check it.");
+    expect(document.querySelector(".mf-crumb")!.textContent).toBe("USB › Music");
     expect(document.querySelector(".mf-dot")!.getAttribute("title")).toBe("Drive not connected");
+    expect(document.querySelector(".mf-counts")!.textContent).toContain("Not counted: 1 track on “USB”.");
   });
 
   it("a drive that now sits where another music folder is shows where, and no Locate", async () => {

@@ -2,7 +2,7 @@
 // the footer that checks the folders now.
 
 import { countText, currentLocale, translate, translatePlural } from "../../shell/texts";
-import { pathCrumbs } from "../crumbs";
+import { folderDisplayName, pathCrumbs } from "../crumbs";
 import { parentPath } from "../paths";
 import type { Place } from "../storage";
 import type { FilesCounts, FolderRow } from "./model";
@@ -86,11 +86,9 @@ const number = (n: number) => n.toLocaleString(currentLocale());
 
 export function CountsSection({ counts, rows }: { counts: FilesCounts; rows: readonly FolderRow[] }) {
   const c = counts;
-  const absent = [...new Set(rows.filter((r) => r.state === "off" && !r.place.backupOf).map((r) => r.place.volumeName || r.place.path))];
-  const where =
-    absent.length === 1
-      ? translate("“{name}”", { name: rows.find((r) => (r.place.volumeName || r.place.path) === absent[0])?.place.volumeName ?? absent[0] })
-      : translate("drives that are not connected");
+  // Absent drives are named as the status card names them: the drive's name, else the folder's.
+  const absent = [...new Set(rows.filter((r) => r.state === "off" && !r.place.backupOf).map((r) => r.place.volumeName || folderDisplayName(r.place.path)))];
+  const where = absent.length === 1 ? translate("“{name}”", { name: absent[0] }) : translate("drives that are not connected");
   const notes: string[] = [];
   if (c.offline > 0) notes.push(translate("Not counted: {tracks} on {where}.", { tracks: countText(c.offline, "track", "tracks"), where }));
   if (c.lost > 0) notes.push(translatePlural(c.lost, "Not counted: {n} track whose folder was not found.", "Not counted: {n} tracks whose folders were not found."));

@@ -320,8 +320,8 @@ export async function addFolderAsTrack(deps: FolderDeps, found: NewFolder): Prom
         },
       },
     );
-    deps.onChanged();
   }
+  deps.onChanged();
   deps.refresh();
 }
 
