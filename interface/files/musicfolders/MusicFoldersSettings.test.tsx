@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 
 import type { UndoAction } from "../../catalogue/changes";
-import { setTransport, type Transport } from "../../shell/host";
+import { deliverHostMessage, setTransport, type Transport } from "../../shell/host";
 import { ConfirmProvider, useAskConfirm } from "../../shell/main/confirm";
 import { SettingsView } from "../../shell/settings";
 import "./index";
@@ -24,6 +24,8 @@ let mounts: VolumeInfo[] = [];
 // The drive `volume_of` answers for a path under each prefix; else the system drive.
 let drives: { prefix: string; volume: VolumeInfo }[] = [];
 let picks: (string | null)[] = [];
+// Answers index_place in place of the host when set.
+let indexPlace: ((root: string) => Promise<string>) | null = null;
 let titles: string[] = [];
 
 beforeEach(() => {
@@ -32,6 +34,7 @@ beforeEach(() => {
   drives = [];
   picks = [];
   titles = [];
+  indexPlace = null;
   let inner: Transport | null = null;
   inner = setTransport({
     async request(cmd, args) {
@@ -40,6 +43,7 @@ beforeEach(() => {
         const p = String(args.path);
         return JSON.stringify(drives.find((d) => p.startsWith(d.prefix))?.volume ?? mounts[0]);
       }
+      if (cmd === "index_place" && indexPlace) return indexPlace(String(args.path));
       if (cmd === "plugin:dialog|open") {
         titles.push(String(args.title));
         return JSON.stringify(picks.shift() ?? null);
@@ -404,6 +408,27 @@ describe("counts, link and checking", () => {
     expect(counts).toContain("1 track in progress has no versions yet.");
     fireEvent.click(screen.getByRole("button", { name: "Show them" }));
     expect(calls.missing).toBe(1);
+  });
+
+  it("a check shows each folder's reading on the card and footer; a drive gone mid-read says so and the button is free again", async () => {
+    const music = folder("Music");
+    file("Music/Night Drive/Night Drive.wav");
+    await place(music);
+    let release!: () => void;
+    const held = new Promise<void>((r) => (release = r));
+    indexPlace = async (root) => {
+      act(() => deliverHostMessage({ kind: "event", event: "place-index-progress", payload: { root, done: 12 } }));
+      await held;
+      return JSON.stringify({ root, audio: [], projects: [], archives: [], incomplete: root });
+    };
+    const calls = show();
+    fireEvent.click(await screen.findByRole("button", { name: "Check folders now" }));
+    await waitFor(() => expect(cardText()).toBe("Checking your music folders…Reading Music… 12 files"));
+    expect(document.querySelector(".mf-footer-text")!.textContent).toBe("Reading Music… 12 files");
+    release();
+    await waitFor(() => expect(calls.flashes).toEqual(["Couldn’t finish reading “Music”. Connect the drive and try again."]));
+    await waitFor(() => expect(document.querySelector(".mf-footer-text")!.textContent).toBe(""));
+    expect(screen.getByRole("button", { name: "Check folders now" })).toBeTruthy();
   });
 
   it("Check folders now runs the check, then reads Checked just now. and Check again", async () => {
