@@ -10,7 +10,7 @@ import { deliverHostMessage, setTransport, type Transport } from "../../shell/ho
 import { ConfirmProvider, useAskConfirm } from "../../shell/main/confirm";
 import { SettingsView } from "../../shell/settings";
 import "./index";
-import { addTrack, insertRow, useTestCatalog } from "../../testing/testCatalog";
+import { addTrack, failingDb, insertRow, useTestCatalog } from "../../testing/testCatalog";
 import { placeIndexCache, readPlaceIndex, resetDiskCacheForTests, type VolumeInfo } from "../disk";
 import { resetFilesCheckForTests } from "../filescheck";
 import { addPlace, loadPlaces, resetPlaceMovesForTests, setPlaceBackupOf } from "../storage";
@@ -320,6 +320,19 @@ describe("removing and the copy mark", () => {
   });
 });
 
+describe("a failed removal", () => {
+  it("says so, keeps the folder and puts the focus back on its remove button", async () => {
+    await place(folder("A"));
+    const calls = show({ db: failingDb(cat.db, (q) => q.startsWith("DELETE FROM places")) });
+    const remove = await screen.findByRole("button", { name: "Remove A" });
+    fireEvent.click(remove);
+    await waitFor(() => expect(calls.flashes).toEqual(["Couldn’t remove “A” from the list. Try again."]));
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Remove A" }));
+    expect(calls.undo).toEqual([]);
+    expect((await loadPlaces(cat.db)).length).toBe(1);
+  });
+});
+
 describe("new project folders", () => {
   const old = (p: string) => utimesSync(p, new Date("2001-01-01"), new Date("2001-01-01"));
   // Rendered after the music folder was added.
@@ -380,8 +393,13 @@ describe("counts, link and checking", () => {
     show();
     await waitFor(() => expect(cardText()).toContain("tunewell found files for all 2 tracks."));
     expect(rowTexts()[0]).toContain("2 tracks to link");
-    fireEvent.click(screen.getByRole("button", { name: "Link files for 2 tracks…" }));
+    const link = screen.getByRole("button", { name: "Link files for 2 tracks…" });
+    link.focus();
+    fireEvent.click(link);
     await screen.findByRole("heading", { name: "What tunewell found" });
+    await screen.findByRole("button", { name: "Cancel" });
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole("button", { name: "Link files for 2 tracks…" })));
   });
 
   it("a link request opens the review of every music folder once and says it was taken", async () => {
@@ -391,6 +409,14 @@ describe("counts, link and checking", () => {
     const calls = show({ openLink: true });
     await screen.findByRole("heading", { name: "What tunewell found" });
     expect(calls.linkOpened).toBe(1);
+  });
+
+  it("a link request without music folders is taken and opens nothing", async () => {
+    const calls = show({ openLink: true });
+    await screen.findByText("tunewell doesn’t know where your music is yet.");
+    await waitFor(() => expect(calls.linkOpened).toBe(1));
+    await act(async () => new Promise((r) => setTimeout(r, 50)));
+    expect(screen.queryByRole("heading", { name: "What tunewell found" })).toBeNull();
   });
 
   it("counts tracks with files, notes the rest, and Show them asks for the tracks without files", async () => {
