@@ -126,6 +126,8 @@ it("import of a 10,000-row workbook into a 10,000-track catalogue, and its undo"
   timing = false;
   // The statements that took longest, for the reader of the figures.
   const slowest = [...spent].sort((a, b) => b[1][1] - a[1][1]).slice(0, 8);
+  const inBridge = [...spent.values()].reduce((sum, [, total]) => sum + total, 0);
+  const calls = [...spent.values()].reduce((sum, [n]) => sum + n, 0);
 
   console.log(
     [
@@ -134,6 +136,7 @@ it("import of a 10,000-row workbook into a 10,000-track catalogue, and its undo"
       `new tracks only (${fresh.inserted}): ${ms(newMs)}; bare insertBatched of the same rows: ${ms(anchorMs)}; ratio ${(newMs / anchorMs).toFixed(2)} (goal within 2×)`,
       `full mix (inserted ${full.inserted}, updated ${full.updated}, merged ${full.merged ?? 0}): ${ms(fullMs)} (goal under 10 s)`,
       `undo of the full mix: ${ms(undoMs)} (goal under 5 s)`,
+      `waiting on the bridge during the full mix and its undo: ${ms(inBridge)} in ${calls} calls`,
       "slowest statements of the full mix and its undo (count, total):",
       ...slowest.map(([q, [n, total]]) => `  ${q} … ×${n}, ${ms(total)}`),
     ].join("\n"),

@@ -3,6 +3,7 @@
 #include "backups/commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -343,6 +344,16 @@ TEST_F(BackupCommandsTest, ExportSavesTheWholeCatalogueAsOneFile) {
   EXPECT_EQ(read_file(catalog()), bytes);
   EXPECT_TRUE(error("export_database", Json{{"dest", (elsewhere / "no" / "out.db").string()}})
                   .starts_with("Couldn’t save it: "));
+
+  // What is not a file under the chosen name stays as it was.
+  const auto fifo = elsewhere / "pipe.db";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(error("export_database", Json{{"dest", fifo.string()}}), "Couldn’t save it: That isn’t a file.");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  std::filesystem::create_directory(elsewhere / "folder.db");
+  EXPECT_EQ(error("export_database", Json{{"dest", (elsewhere / "folder.db").string()}}),
+            "Couldn’t save it: Is a directory");
+  EXPECT_TRUE(std::filesystem::is_directory(elsewhere / "folder.db"));
 }
 
 // ---- the second folder ----

@@ -11,6 +11,7 @@
 #include "backups/restore.h"
 #include "lib/log.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace tw::backups {
 namespace {
@@ -165,6 +166,8 @@ Status export_database(const std::string& dest) {
   if (std::filesystem::equivalent(dest, catalog, ec)) {
     return fail("Couldn’t save it: that is the catalog file itself");
   }
+  // Only a file is replaced: a folder, a named pipe or a device under this name stays.
+  if (auto ok = platform::check_file_or_nothing(dest); !ok) return fail("Couldn’t save it: " + ok.error());
   if (auto saved = export_catalog(catalog, dest); !saved) return fail("Couldn’t save it: " + saved.error());
   return {};
 }

@@ -19,11 +19,14 @@ namespace {
 
 Error system_error(int err) { return fail(std::strerror(err)); }
 
+Error too_large() { return fail("This file is too large to read: it holds more than 256 MiB."); }
+
 // The whole file, which must be a regular file: a named pipe would hold the main thread
 // until something writes to it, and a device such as /dev/zero never ends.
 Result<std::string> read_all(const std::filesystem::path& path) {
   auto file = platform::open_regular_file(path);
   if (!file) return Error{file.error()};
+  if (file->size() > kMaxTextFileBytes) return too_large();
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(file->size()));
   char buf[64 * 1024];
@@ -32,6 +35,8 @@ Result<std::string> read_all(const std::filesystem::path& path) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return system_error(errno);
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (bytes.size() + static_cast<std::size_t>(n) > kMaxTextFileBytes) return too_large();
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   return bytes;

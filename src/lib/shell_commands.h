@@ -20,9 +20,13 @@ struct InstallPlaceInfo {
   std::optional<std::string> installed_version;
 };
 
+// The most a text file may hold: the text crosses to the page whole, so a larger file
+// would take the program's memory several times over.
+inline constexpr std::uint64_t kMaxTextFileBytes = 256ull << 20;
+
 // The whole file as text (see tw::text::decode_text_file for the encodings it knows).
-// Fails with the system's error text, or with platform::kNotAFile for a named pipe, a
-// socket or a device.
+// Fails with the system's error text, with platform::kNotAFile for a named pipe, a
+// socket or a device, or with a sentence when the file holds more than kMaxTextFileBytes.
 Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Makes the file hold `contents` as given (UTF-8 bytes, no mark added), written whole

@@ -85,6 +85,16 @@ TEST_F(ShellCommands, ReadTextFileFailsWithTheSystemsText) {
   EXPECT_EQ(folder.error(), "Is a directory");
 }
 
+TEST_F(ShellCommands, ReadTextFileRefusesAFileLargerThanItsBound) {
+  // A sparse file: the bound is checked before anything is read or held.
+  const auto path = dir_ / "big.csv";
+  testing::write_file(path, "Title\n");
+  std::filesystem::resize_file(path, shell::kMaxTextFileBytes + 1);
+  auto r = call("read_text_file", Json{{"path", path.string()}});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "This file is too large to read: it holds more than 256 MiB.");
+}
+
 TEST_F(ShellCommands, InvalidArgumentsAreRefusedWithTheLayersSentence) {
   struct Case {
     const char* command;

@@ -307,6 +307,36 @@ TEST_F(SqlBridgeTest, AQueryOfSeveralStatementsRunsThemAllInOrder) {
   EXPECT_EQ(exec("  ").rows_affected, 0);
 }
 
+TEST_F(SqlBridgeTest, AQueryThatFailsInsideItsOwnTransactionLeavesNoneOfItAndNoLock) {
+  exec("CREATE TABLE t(x INTEGER UNIQUE)");
+  exec("INSERT INTO t VALUES (0)");
+  struct Case {
+    std::string query;
+    std::string error;
+  } cases[] = {
+      // Refused while stepping (a constraint), and refused while preparing (no such table).
+      {"BEGIN IMMEDIATE; INSERT INTO t VALUES (1); INSERT INTO t VALUES (0); COMMIT",
+       "UNIQUE constraint failed: t.x"},
+      {"BEGIN IMMEDIATE; INSERT INTO t VALUES (1); INSERT INTO missing VALUES (2); COMMIT", "no such table: missing"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(error_of(c.query).find(c.error), std::string::npos) << c.query;
+    EXPECT_EQ(rows("SELECT x FROM t"), R"([{"x":0}])") << c.query;
+  }
+  // Every pooled connection writes at once: none waits on a lock a failed query kept.
+  std::vector<std::future<Result<ExecuteResult>>> writes;
+  for (int i = 1; i <= 8; ++i) {
+    writes.push_back(std::async(std::launch::async, [this, i] {
+      return bridge.execute(kUrl, "INSERT INTO t VALUES (?)", Json::array({i}));
+    }));
+  }
+  for (auto& w : writes) EXPECT_TRUE(w.get().ok());
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM t"), R"([{"n":9}])");
+  // A query whose transaction succeeds commits all of it.
+  exec("BEGIN IMMEDIATE; INSERT INTO t VALUES (20); INSERT INTO t VALUES (21); COMMIT");
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM t"), R"([{"n":11}])");
+}
+
 TEST_F(SqlBridgeTest, EveryQueryEndsWithAnAnswerWhateverFollowsItsLastStatement) {
   exec("CREATE TABLE t(x)");
   using namespace std::string_literals;

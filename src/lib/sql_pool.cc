@@ -108,8 +108,8 @@ void Connection::keep(const std::string& query, sqlite3_stmt* stmt) {
   cache_.emplace(query, Kept{stmt, ++clock_});
 }
 
-Status run_statements(Connection& connection, const std::string& query, const Json& values,
-                      StatementVisitor& visitor) {
+static Status run_statements_in_order(Connection& connection, const std::string& query,
+                                      const Json& values, StatementVisitor& visitor) {
   sqlite3* db = connection.db();
   std::size_t offset = 0;
   if (sqlite3_stmt* stmt = connection.cached(query)) {
@@ -144,6 +144,35 @@ Status run_statements(Connection& connection, const std::string& query, const Js
     if (auto st = run_one(db, stmt, whole, values, offset, visitor); !st) return st;
   }
   return {};
+}
+
+// A query may carry its own transaction ("BEGIN IMMEDIATE; …; COMMIT"). When it fails or
+// throws part-way, the transaction it opened is rolled back here: left open, it would hold
+// the write lock and swallow every later statement of this pooled connection.
+namespace {
+class RollBackUnlessDone {
+ public:
+  explicit RollBackUnlessDone(sqlite3* db) : db_(db) {}
+  ~RollBackUnlessDone() {
+    if (!done_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  RollBackUnlessDone(const RollBackUnlessDone&) = delete;
+  RollBackUnlessDone& operator=(const RollBackUnlessDone&) = delete;
+  Status finish(Status st) {
+    done_ = st.ok();
+    return st;
+  }
+
+ private:
+  sqlite3* db_;
+  bool done_ = false;
+};
+}  // namespace
+
+Status run_statements(Connection& connection, const std::string& query, const Json& values,
+                      StatementVisitor& visitor) {
+  RollBackUnlessDone guard(connection.db());
+  return guard.finish(run_statements_in_order(connection, query, values, visitor));
 }
 
 // ---- ConnectionPool ----

@@ -201,9 +201,16 @@ export class Driver {
     await this.waitFor(`${find.replace("return ", "return Boolean(")})`, true);
     await this.script(
       `document.querySelectorAll('[data-e2e-target]').forEach((x) => x.removeAttribute('data-e2e-target'));
-       const e = (() => { ${find} })(); e.setAttribute('data-e2e-target', ''); return null`,
+       const e = (() => { ${find} })(); e.setAttribute('data-e2e-target', ''); e.scrollIntoView({ block: 'nearest' }); return null`,
     );
     await this.steady("const r = document.querySelector('[data-e2e-target]').getBoundingClientRect(); return [r.left, r.top]", "[data-e2e-target]");
+    // Something passing over it (a notice, a window opening) would take the click.
+    await this.waitFor(
+      `const e = document.querySelector('[data-e2e-target]'); const r = e.getBoundingClientRect();
+       const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+       return hit && (hit === e || e.contains(hit) || hit.contains(e)) ? 'free' : 'covered by ' + (hit?.outerHTML.slice(0, 120) ?? 'nothing')`,
+      "free",
+    );
     await this.click(await this.find("[data-e2e-target]"));
   }
   // Waits until the driver sees `n` windows; answers their handles.

@@ -33,6 +33,8 @@ import { playerChecks, playerLoopChecks } from "./player.mjs";
 import { fillChecks } from "./fill.mjs";
 import { foundChecks } from "./found.mjs";
 import { filesCardChecks } from "./files_card.mjs";
+import { firstImportChecks } from "./firstimport.mjs";
+import { movedChecks } from "./moved.mjs";
 import { musicFoldersChecks } from "./musicfolders.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
@@ -316,6 +318,8 @@ playerLoopChecks({ check, program });
 fillChecks({ check, program, outDir, build });
 foundChecks({ check, program, outDir });
 filesCardChecks({ check, program, outDir });
+firstImportChecks({ check, program, outDir });
+movedChecks({ check, program, outDir });
 musicFoldersChecks({ check, program, outDir });
 
 await runChecks(checks);

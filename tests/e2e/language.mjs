@@ -20,15 +20,8 @@ async function keys(d, held, key) {
   await d.releaseActions().catch(() => {});
 }
 
-async function clickText(d, css, text) {
-  const found = await d.script(
-    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1]);
-     if (!el) return null; el.scrollIntoView({block: 'center'}); el.dataset.e2e = 'target'; return true;`,
-    [css, text],
-  );
-  if (!found) throw new Error(`no ${css} reading ${text}`);
-  await d.click(await d.find("[data-e2e='target']"));
-  await d.script("document.querySelector(\"[data-e2e='target']\")?.removeAttribute('data-e2e'); return null");
+function clickText(d, css, text) {
+  return d.clickWhere(css, `return e.textContent.trim() === ${JSON.stringify(text)}`);
 }
 
 const shownTab = "return document.querySelector('.settings-panel .settings-title')?.textContent ?? 'closed'";

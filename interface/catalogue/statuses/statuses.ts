@@ -213,9 +213,9 @@ export async function insertBatched(
   if (rows.length === 0) return;
   const perStatement = Math.max(1, Math.floor(30000 / valuesPerRow));
   for (const slice of sliced(rows, perStatement)) {
-    await db.execute(
-      `${head} ${slice.map(() => rowPlaceholder).join(", ")}`,
-      slice.flat() as (string | number | null)[],
-    );
+    // A plain loop: Array.prototype.flat takes several times as long on rows this many.
+    const values: (string | number | null)[] = [];
+    for (const row of slice) for (const v of row) values.push(v as string | number | null);
+    await db.execute(`${head} ${slice.map(() => rowPlaceholder).join(", ")}`, values);
   }
 }

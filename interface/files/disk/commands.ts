@@ -95,6 +95,11 @@ export async function mountedVolumes(): Promise<VolumeInfo[]> {
   return invoke<VolumeInfo[]>("mounted_volumes");
 }
 
+// The mounted volume holding the path.
+export async function volumeOf(path: string): Promise<VolumeInfo | null> {
+  return invoke<VolumeInfo | null>("volume_of", { path });
+}
+
 // One flag per path, in order.
 export async function pathsExist(paths: readonly string[]): Promise<boolean[]> {
   if (paths.length === 0) return [];

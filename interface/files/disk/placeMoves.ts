@@ -5,7 +5,7 @@
 import type { Database } from "../../shell/host";
 import { readStored, removeStored, writeStored } from "../../lib/storedValues";
 import { isUnder, joinPath, relativeRest } from "../paths";
-import { movePlace } from "../storage";
+import { movePlace, type VolumeIdentity } from "../storage";
 
 export const PLACE_MOVES_KEY = "tunewell.placeMoves.app";
 
@@ -47,9 +47,12 @@ async function applyJournal(db: Database, journal: PlaceMoveJournal): Promise<vo
 // Moves places only (their tracks are written elsewhere). Two or more go through a
 // temporary path first, so places can exchange paths without ever breaking the uniqueness
 // of the path column.
-export async function movePlacesTogether(db: Database, places: readonly { id: string; path: string; root: string | null }[]): Promise<void> {
+export async function movePlacesTogether(
+  db: Database,
+  places: readonly { id: string; path: string; root: string | null; identity?: VolumeIdentity }[],
+): Promise<void> {
   if (places.length > 1) for (const p of places) await movePlace(db, p.id, `<moving ${p.id}>`, p.root);
-  for (const p of places) await movePlace(db, p.id, p.path, p.root);
+  for (const p of places) await movePlace(db, p.id, p.path, p.root, p.identity);
 }
 
 export async function applyPlaceMoves(db: Database, moves: readonly PlaceMove[]): Promise<void> {

@@ -80,6 +80,13 @@ export function listenFoldedDrops(): () => void {
     c.openZones();
   });
 }
+// The main window's moved-folders dialog, which the card's find-missing flow hands the
+// chosen folder to; registered by the main window while it can show it.
+let findMovedHandler: ((folder: string, trackId: string) => boolean) | null = null;
+export function setCardFindMoved(find: ((folder: string, trackId: string) => boolean) | null): void {
+  findMovedHandler = find;
+}
+
 // The main window's command that opens Settings → Files on its link step, once that tab exists.
 let linkAll: (() => void) | null = null;
 export function setCardLinkAll(open: (() => void) | null): void {
@@ -182,6 +189,7 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
         setBusy: (on) => live.current.shownId() === trackId && setBusy(on),
         setAsks: (a) => live.current.shownId() === trackId && setAsks(a),
         asks: () => asksNow.current,
+        findMoved: (folder, id) => findMovedHandler?.(folder, id) ?? false,
       }),
     [db, trackId],
   );

@@ -7,7 +7,7 @@ import { loadTrackVersions, readTrack } from "../../catalogue/store";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { setProjectFile, writeTrackFiles } from "../storage";
 import type { CardAsk } from "../scanmodel";
-import { cardFileActions } from "./actions";
+import { cardFileActions, type CardFileDeps } from "./actions";
 import { monoWav } from "../../testing/wav";
 
 // A mono 16-bit WAV of silence, `seconds` long.
@@ -27,7 +27,7 @@ const put = (content: Buffer | string, ...parts: string[]) => {
   return file;
 };
 
-function card(trackId: string, shown: { id: string }) {
+function card(trackId: string, shown: { id: string }, extra: Partial<CardFileDeps> = {}) {
   const notices: string[] = [];
   let asks: CardAsk[] = [];
   const undo: string[] = [];
@@ -51,6 +51,7 @@ function card(trackId: string, shown: { id: string }) {
       asks = a;
     },
     asks: () => asks,
+    ...extra,
   });
   return { actions, notices, undo, asks: () => asks };
 }
@@ -121,6 +122,24 @@ describe("reading a folder for the track", () => {
     expect(notices).toHaveLength(1);
     expect(notices[0]).toMatch(/Nowhere|isn’t there|not there/);
     expect(await loadTrackVersions(cat.db, id)).toEqual([]);
+  });
+});
+
+describe("finding a track's missing files", () => {
+  it("hands the chosen folder to the moved-folders search for a track with a folder, and reads it into a track without one", async () => {
+    const moved = await addTrack(cat.db, { title: "Rain", folder_path: path.join(dir, "Old", "Rain"), files_state: "moved" });
+    const loose = await addTrack(cat.db, { title: "Snow" });
+    const folder = path.dirname(put(wav(1), "New", "Snow", "Snow.wav"));
+    const handed: [string, string][] = [];
+    const extra = { pickFolder: async () => folder, findMoved: (f: string, id: string) => (handed.push([f, id]), true) };
+
+    await card(moved, { id: moved }, extra).actions.findMissing();
+    expect(handed).toEqual([[folder, moved]]);
+    expect(await loadTrackVersions(cat.db, moved)).toEqual([]);
+
+    await card(loose, { id: loose }, extra).actions.findMissing();
+    expect(handed).toHaveLength(1);
+    expect((await loadTrackVersions(cat.db, loose)).map((v) => v.path)).toEqual([path.join(folder, "Snow.wav")]);
   });
 });
 

@@ -47,6 +47,9 @@ export interface CardFileDeps {
   // The open asks as they stand now (the first is the one shown).
   asks(): CardAsk[];
   pickFolder?(title: string): Promise<string | null>;
+  // The main window's search for moved folders in the chosen folder, with this track treated
+  // as moved; answers whether it took the folder.
+  findMoved?(folder: string, trackId: string): boolean;
   pickProjectFile?(): Promise<string | null>;
   log?(what: string, error: unknown): void;
 }
@@ -197,7 +200,15 @@ export function cardFileActions(deps: CardFileDeps) {
 
   async function findMissing(): Promise<void> {
     const folder = await (deps.pickFolder ?? folderDialog)(translate("Where are the files now?"));
-    if (folder && still()) await readFolderIntoTrack(folder);
+    if (!folder || !still()) return;
+    // The moved-folders finder follows a track's folder; a track with loose files only is
+    // read from the folder as before.
+    if (deps.findMoved) {
+      const track = await readTrack(db, trackId).catch(() => null);
+      if (!still()) return;
+      if (track?.folderPath && deps.findMoved(folder, trackId)) return;
+    }
+    await readFolderIntoTrack(folder);
   }
 
   async function rescan(): Promise<void> {

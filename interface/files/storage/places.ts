@@ -87,10 +87,25 @@ export async function setPlaceBackupOf(db: Database, id: string, of: string | nu
   await db.execute("UPDATE places SET backup_of = ? WHERE id = ?", [of, id]);
 }
 
-// The volume's identity and name stay: the same volume, mounted elsewhere.
-export async function movePlace(db: Database, id: string, path: string, volumeRoot: string | null): Promise<void> {
+export interface VolumeIdentity {
+  volumeUuid: string | null;
+  volumeName: string | null;
+}
+
+// Without an identity the volume's serial and name stay: the same volume, mounted
+// elsewhere. A place moved onto another volume is given that volume's identity, or the
+// next files check would look for it where the old volume is still mounted.
+export async function movePlace(db: Database, id: string, path: string, volumeRoot: string | null, identity?: VolumeIdentity): Promise<void> {
   const rows = await db.select<{ path: string }>("SELECT path FROM places WHERE id = ?", [id]);
-  await db.execute("UPDATE places SET path = ?, volume_root = ? WHERE id = ?", [path, volumeRoot, id]);
+  if (identity) {
+    await db.execute("UPDATE places SET path = ?, volume_root = ?, volume_uuid = ?, volume_name = ? WHERE id = ?", [
+      path,
+      volumeRoot,
+      identity.volumeUuid,
+      identity.volumeName,
+      id,
+    ]);
+  } else await db.execute("UPDATE places SET path = ?, volume_root = ? WHERE id = ?", [path, volumeRoot, id]);
   if (rows.length > 0) recordPlaceMove(rows[0].path, path);
 }
 

@@ -1,22 +1,25 @@
 // The import run: rows of a sheet become tracks. New tracks and their rows are buffered and
-// written in multi-row statements every 250 tracks; a row that fills a stored track forces
-// the buffers out first, so the track it touches is stored. Every statement commits by
-// itself, so the result lists everything written, whether the run ends, stops or fails.
+// written in multi-row statements every 250 tracks; rows that fill a stored track (a
+// catalogue track or an earlier row's) are gathered and written after the buffers, a batch
+// at a time, each batch's statements committing together. The result lists everything
+// written, whether the run ends, stops or fails.
 
 import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
 import { createList } from "../../catalogue/lists";
 import { incrementCatalogNo, nextCatalogNo } from "../../catalogue/store";
 import { insertBatched } from "../../catalogue/statuses";
+import { orderedId } from "../../lib/orderedId";
 import { addStage, loadColumnOrder, loadStages, renumberColumn, type Stage } from "../../catalogue/board";
 import { importReleases } from "../../catalogue/releases";
 import { dateOrder, decideStage, identitiesAgree, mergeIdentity, rowIdentity, rowTitle, type RowIdentity } from "../cells";
-import { emptyFilled, fillBlanksInto, filledAnything, loadTagCache, type TagCache } from "./fillBlanks";
+import { emptyFilled, fillBlanksOf, filledAnything, loadTagCache, type FillJob, type TagCache } from "./fillBlanks";
 import { linkListPlatforms, mapImportTargets } from "./mapTargets";
 import { dataRowsOf, readRowValues, releaseRowOf, titleColumnsOf, yearsFromDividers, type RowReading } from "./rows";
 import type { ImportColumns, ImportOptions, ImportPlan, ImportResult, ReleaseRow, RowValues } from "./types";
 
 const FLUSH_EVERY = 250;
+const FILLS_EVERY = 250;
 const PROGRESS_EVERY = 25;
 
 const yieldToInterface = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
@@ -224,6 +227,20 @@ export async function applyImport(
   const releaseRows: ReleaseRow[] = [];
   const twins = new Map<string, { id: string; identity: RowIdentity }[]>();
   const total = dataRows.length;
+  const fills: FillJob[] = [];
+  // The records of rows that fill catalogue tracks, listed in the result when they wrote.
+  const listed = new Set<FillJob["record"]>();
+
+  // New tracks first: a fill may be for one of them (an earlier row's track).
+  const writePending = async () => {
+    const jobs = fills.splice(0);
+    try {
+      await buffers.flush();
+      await fillBlanksOf(db, jobs, tags);
+    } finally {
+      for (const job of jobs) if (listed.has(job.record) && filledAnything(job.record)) result.filled.push(job.record);
+    }
+  };
 
   try {
     for (let index = 0; index < total; index++) {
@@ -254,35 +271,30 @@ export async function applyImport(
       };
 
       if (twin) {
-        await buffers.flush();
-        await fillBlanksInto(db, twin.id, values, tags, emptyFilled(twin.id));
+        fills.push({ trackId: twin.id, values, record: emptyFilled(twin.id), done: () => (result.merged = (result.merged ?? 0) + 1) });
         mergeIdentity(twin.identity, identity);
         noteRelease(twin.id);
-        result.merged = (result.merged ?? 0) + 1;
+        if (fills.length >= FILLS_EVERY) await writePending();
         continue;
       }
       if (match !== undefined) {
-        await buffers.flush();
         const record = emptyFilled(match);
-        try {
-          await fillBlanksInto(db, match, values, tags, record);
-        } finally {
-          if (filledAnything(record)) result.filled.push(record);
-        }
+        fills.push({ trackId: match, values, record, done: () => result.updated++ });
+        listed.add(record);
         noteRelease(match);
-        result.updated++;
+        if (fills.length >= FILLS_EVERY) await writePending();
         continue;
       }
 
-      const id = crypto.randomUUID();
+      const id = orderedId();
       await bufferNewTrack(id, title, row, values);
       noteRelease(id);
       let group = twins.get(key);
       if (!group) twins.set(key, (group = []));
       group.push({ id, identity });
-      if (buffers.pending >= FLUSH_EVERY) await buffers.flush();
+      if (buffers.pending >= FLUSH_EVERY) await writePending();
     }
-    await buffers.flush();
+    await writePending();
 
     if (!result.aborted && releaseRows.length > 0) {
       await importReleases(db, releaseRows, {
@@ -354,7 +366,7 @@ export async function applyImport(
       if (entry) entry.name = name;
       else statuses.set(platformId, { status: "not_marked", name });
     }
-    for (const [platformId, s] of statuses) buffers.statuses.push([crypto.randomUUID(), id, platformId, s.status, s.name]);
+    for (const [platformId, s] of statuses) buffers.statuses.push([orderedId(), id, platformId, s.status, s.name]);
 
     for (const name of values.tags) {
       let tagId = tags.ids.get(name);
@@ -369,7 +381,7 @@ export async function applyImport(
     for (const [attrList, list] of values.attrs) for (const value of list) buffers.attrs.push([id, attrList, value]);
     if (values.versions) {
       for (const [i, label] of values.versions.entries()) {
-        buffers.versions.push([crypto.randomUUID(), id, label, values.lengths[i] ?? null, i]);
+        buffers.versions.push([orderedId(), id, label, values.lengths[i] ?? null, i]);
       }
     }
   }

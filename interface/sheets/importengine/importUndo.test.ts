@@ -88,6 +88,33 @@ describe("round trips", () => {
 });
 
 describe("undo of a fill import", () => {
+  it("lists only the fills of batches that committed when a statement is refused part-way, and undoes them", async () => {
+    await insertRow(cat.db, "platforms", { id: "p5", name: "Pond5", group_id: "default-group" });
+    await insertRow(cat.db, "list_platforms", { list_id: "stocks", platform_id: "p5", sort_order: 0 });
+    const olds = Array.from({ length: 300 }, (_, i) => i);
+    await cat.db.execute(`INSERT INTO tracks (id, title, list_id) VALUES ${olds.map(() => "(?, ?, 'stocks')").join(", ")}`, olds.flatMap((i) => [`old${i}`, `Old ${i}`]));
+    await cat.db.execute(
+      `INSERT INTO track_platform_status (id, track_id, platform_id) VALUES ${olds.map(() => "(?, ?, 'p5')").join(", ")}`,
+      olds.flatMap((i) => [`s${i}`, `old${i}`]),
+    );
+    const before = await everything();
+    // Refuses the tags of the 281st row, in the second batch of fills.
+    await cat.db.execute("CREATE TRIGGER refuse_tag BEFORE INSERT ON track_tags WHEN NEW.track_id = 'old280' BEGIN SELECT RAISE(ABORT, 'no tags for old280'); END");
+    const rows = [["Title", "BPM", "Tags", "Pond5"], ...Array.from({ length: 300 }, (_, i) => [`Old ${i}`, String(60 + i), i % 2 ? "calm" : "calm, dark", "yes"])];
+    const result = await applyImport(cat.db, rows, planOf([t("title"), t("bpm"), t("tags"), { kind: "platform", name: "Pond5", platformId: "p5" }], { onDuplicate: "fill" }));
+    expect(result.failed).toContain("no tags for old280");
+    expect(result.updated).toBe(result.filled.length);
+    const filled = new Set(result.filled.map((f) => f.trackId));
+    const stored = await q<{ id: string; bpm: string | null }>("SELECT id, bpm FROM tracks");
+    // Every track listed was filled, every other track is untouched.
+    expect(stored.filter((r) => (r.bpm !== null) !== filled.has(r.id))).toEqual([]);
+    expect(filled.has("old279")).toBe(filled.has("old280"));
+    expect(filled.has("old0") && !filled.has("old299")).toBe(true);
+    await cat.db.execute("DROP TRIGGER refuse_tag");
+    await undoImport(cat.db, result);
+    expect(await everything()).toEqual(before);
+  });
+
   it("empties what it filled, even values typed since, and leaves what was there before", async () => {
     await insertRow(cat.db, "platforms", { id: "p5", name: "Pond5", group_id: "default-group" });
     await addTrack(cat.db, { id: "old", title: "Rain", notes: "mine", list_id: "stocks" });

@@ -1,7 +1,8 @@
 // Taking an import back out by its result: what it filled in, the releases it made or
 // linked, its tracks, and what it created (stages, tags, platforms, vocabulary lists, text
 // fields, checks, the list). Every statement binds fewer values than SQLite allows, so an
-// import of any size can be undone.
+// import of any size can be undone. The fills are taken out a batch of statements at a
+// time, each call's statements committing together.
 
 import type { Database } from "../../shell/host";
 import { placeholders, sliced } from "../../lib/batches";
@@ -10,33 +11,34 @@ import { undoImportReleases } from "../../catalogue/releases";
 import { deleteList } from "../../catalogue/lists";
 import { deletePlatform } from "../../catalogue/platforms";
 import { loadChecks, loadTrackFields, loadVocabLists, saveChecks, saveTrackFields, saveVocabLists } from "../../catalogue/fields";
+import { StatementBatch } from "./statementBatch";
 import type { FilledValues, ImportResult } from "./types";
 
 const TAG_SLICE = 400;
 
-async function undoFilled(db: Database, f: FilledValues): Promise<void> {
+function undoFilled(batch: StatementBatch, f: FilledValues): void {
   // Column names come from the import's fixed table of mapped columns.
   const sets = f.cols.flatMap((c) => (c === "catalog_date" ? ["catalog_date", "catalog_date_precision", "year"] : [c])).map((c) => `${c} = NULL`);
   if (f.stems) sets.push("stems = 0");
-  if (sets.length > 0) await db.execute(`UPDATE tracks SET ${sets.join(", ")} WHERE id = ?`, [f.trackId]);
-  if (f.versions.length > 0) await db.execute("DELETE FROM track_versions WHERE track_id = ?", [f.trackId]);
+  if (sets.length > 0) batch.add(`UPDATE tracks SET ${sets.join(", ")} WHERE id = ?`, [f.trackId]);
+  if (f.versions.length > 0) batch.add("DELETE FROM track_versions WHERE track_id = ?", [f.trackId]);
   if (f.statuses.length > 0) {
-    await db.execute(
+    batch.add(
       `UPDATE track_platform_status SET status = 'not_marked', updated_at = datetime('now') WHERE track_id = ? AND platform_id IN (${placeholders(f.statuses.length)})`,
       [f.trackId, ...f.statuses],
     );
   }
   if (f.aliases.length > 0) {
-    await db.execute(
+    batch.add(
       `UPDATE track_platform_status SET name_on_platform = NULL WHERE track_id = ? AND platform_id IN (${placeholders(f.aliases.length)})`,
       [f.trackId, ...f.aliases],
     );
   }
   if (f.tagIds.length > 0) {
-    await db.execute(`DELETE FROM track_tags WHERE track_id = ? AND tag_id IN (${placeholders(f.tagIds.length)})`, [f.trackId, ...f.tagIds]);
+    batch.add(`DELETE FROM track_tags WHERE track_id = ? AND tag_id IN (${placeholders(f.tagIds.length)})`, [f.trackId, ...f.tagIds]);
   }
   if (f.attrs.length > 0) {
-    await db.execute(
+    batch.add(
       `DELETE FROM track_attributes WHERE track_id = ? AND (list_id, value) IN (VALUES ${f.attrs.map(() => "(?, ?)").join(", ")})`,
       [f.trackId, ...f.attrs.flatMap((a) => [a.listId, a.value])],
     );
@@ -48,7 +50,9 @@ async function deleteAttributesOf(db: Database, listIds: readonly string[]): Pro
 }
 
 export async function undoImport(db: Database, result: ImportResult): Promise<void> {
-  for (const f of result.filled) await undoFilled(db, f);
+  const fills = new StatementBatch();
+  for (const f of result.filled) undoFilled(fills, f);
+  await fills.commit(db);
   await undoImportReleases(db, { createdReleaseIds: result.createdReleaseIds, links: result.releaseLinks });
   await deleteTracks(db, result.trackIds);
 

@@ -24,6 +24,7 @@ import { columnPhrase } from "./phrases";
 import { LoadingView } from "./LoadingView";
 import { SheetPreview } from "./SheetPreview";
 import { WizardSummary, type ListOption, type Panel } from "./WizardSummary";
+import { introSeen, markIntroSeen, PicturePages, PICTURE_PAGES, scrollGrid, Tour, tourFacts } from "../importguide";
 import "./importWizard.css";
 
 export interface ImportWizardProps {
@@ -31,7 +32,8 @@ export interface ImportWizardProps {
   source: SpreadsheetFile;
   lists: readonly ListOption[];
   activeListId: string;
-  // Read by the guide once it exists.
+  // Where the guide starts when it hasn't been seen: its pictures, or the tour's opening card
+  // after the first import's own picture dialog.
   welcomeStart?: WelcomeStart;
   onCancel(): void;
   onDone(result: ImportResult): void;
@@ -39,7 +41,14 @@ export interface ImportWizardProps {
 
 const sameName = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
 
-export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone }: ImportWizardProps) {
+// The guide over the wizard: its picture pages, or the tour (which may go back to the
+// pictures unless it started after the first import's own dialog).
+type Guide = { kind: "none" } | { kind: "pictures"; page: number } | { kind: "tour"; back: boolean };
+
+export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "pictures", onCancel, onDone }: ImportWizardProps) {
+  const [guide, setGuide] = useState<Guide>(() =>
+    introSeen() ? { kind: "none" } : welcomeStart === "bridge" ? { kind: "tour", back: false } : { kind: "pictures", page: 0 },
+  );
   const [sheetIndex, setSheetIndex] = useState(0);
   const reading = useSheet(source, sheetIndex);
   const [facts, setFacts] = useState<CatalogFacts | null>(null);
@@ -245,12 +254,13 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
   });
 
   useEffect(() => {
-    dialog.current?.focus();
+    if (guide.kind === "none") dialog.current?.focus();
+    // Only the dialog's opening takes the focus.
   }, []);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (confirmOpen()) return;
+      if (confirmOpen() || guide.kind !== "none") return;
       if (e.code === "KeyN" || e.key === "n" || e.key === "N") {
         const el = e.target as HTMLElement | null;
         const typing = el?.tagName === "INPUT" || el?.tagName === "TEXTAREA" || el?.isContentEditable;
@@ -364,11 +374,46 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
         });
   const disabledButton = loading || blocker !== null;
 
+  // The tour's facts, from the counts the summary shows and the columns as they stand now.
+  const chosenList = newListName === null ? lists.find((l) => l.id === listId) : undefined;
+  const facts4tour = useMemo(
+    () =>
+      loading || !analysis || !counts || !facts
+        ? null
+        : tourFacts({
+            insert: counts.insert,
+            listName: chosenList?.name ?? (newListName || translate("a new list")),
+            inCatalog: counts.inCatalog,
+            policy,
+            titleColumn: chain[0] ?? -1,
+            rows: named,
+            targets,
+            context: facts.context,
+            undone,
+            columnName: (c) => shortColumnName(analysis.columns[c]?.header ?? "", c),
+          }),
+    // `undone` is new on every render; its columns are what count.
+    [loading, analysis, counts, facts, chosenList, newListName, policy, chain, named, targets, undone.join(",")],
+  );
+  const showGuide = () => {
+    if (panel === "list") resolveTyping();
+    setPanel(null);
+    setPicker(null);
+    setGuide({ kind: "pictures", page: 0 });
+  };
+  const endGuide = () => {
+    markIntroSeen();
+    setPicker(null);
+    scrollGrid(dialog.current, null);
+    setGuide({ kind: "none" });
+    focusAfterLook();
+  };
+
   return (
     <div className="import-scrim" {...(run || saving || openPicker ? {} : guard.scrimProps)}>
       <div
         ref={dialog}
-        className={"import-dialog" + (guard.nudging ? " import-nudge" : "")}
+        className={"import-dialog" + (guard.nudging ? " import-nudge" : "") + (guide.kind === "pictures" ? " import-with-pictures" : "")}
         role="dialog"
         aria-modal="true"
         aria-label={translate("Import tracks")}
@@ -381,15 +426,30 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
             {multi && translate(", sheet “{name}”", { name: sheetName })}
           </span>
           {prepared?.disco && !loading && <span className="import-note">{translate("This is a DISCO export. Columns are set up for it.")}</span>}
-          {multi && !loading && (
+          {multi && !loading && guide.kind === "none" && (
             <button type="button" className="import-link" data-opens="sheet" disabled={busy} onClick={() => openPanel(panel === "sheet" ? null : "sheet")}>
               {translate("Change sheet")}
+            </button>
+          )}
+          {guide.kind === "none" && (
+            <button type="button" className="import-help" aria-label={translate("How the import works")} title={translate("How the import works")} disabled={busy} onClick={showGuide}>
+              ?
             </button>
           )}
           <button type="button" className="import-close" aria-label={translate("Close")} title={translate("Close")} disabled={busy} onClick={() => void guard.requestClose()}>
             ×
           </button>
         </header>
+        {guide.kind === "pictures" ? (
+          <PicturePages
+            page={guide.page}
+            onPage={(page) => setGuide({ kind: "pictures", page })}
+            onFinish={() => setGuide({ kind: "tour", back: true })}
+            onSkip={endGuide}
+            onEscape={endGuide}
+          />
+        ) : (
+        <>
         <div className="import-body">
           {loading ? (
             <LoadingView
@@ -545,7 +605,20 @@ export function ImportWizard({ db, source, lists, activeListId, onCancel, onDone
             </>
           )}
         </footer>
+        </>
+        )}
       </div>
+      {guide.kind === "tour" && (
+        <Tour
+          root={dialog}
+          facts={facts4tour}
+          canGoBack={guide.back}
+          onBackToPictures={() => setGuide({ kind: "pictures", page: PICTURE_PAGES - 1 })}
+          onEnd={endGuide}
+          openPicker={(column) => showColumn(column)}
+          closePicker={() => setPicker(null)}
+        />
+      )}
     </div>
   );
 }

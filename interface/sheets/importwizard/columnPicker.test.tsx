@@ -20,6 +20,8 @@ let dir: string;
 beforeAll(() => loadTexts());
 beforeEach(async () => {
   localStorage.clear();
+  // The guide has been seen: the wizard opens on the sheet.
+  localStorage.setItem("kt.importIntro", "seen");
   fx = await freshCatalogue();
   dir = mkdtempSync(path.join(tmpdir(), "tw-picker-"));
   const inner = setTransport({

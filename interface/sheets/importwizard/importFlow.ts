@@ -7,6 +7,7 @@ import type { ScheduleUndo } from "../../catalogue/changes";
 import { readSpreadsheetFile, spreadsheetExtensions, type SpreadsheetFile } from "../reading";
 import { undoImport, type ImportResult } from "../importengine";
 import { importMessage } from "./wizardModel";
+import { introSeen } from "../importguide";
 
 export type WelcomeStart = "pictures" | "bridge";
 
@@ -17,22 +18,12 @@ export interface ImportHost {
   toast(text: string): void;
 }
 
-// The guide's first dialog, registered by the guide once it exists; it goes on with
-// `pickImportFile` itself. Until then the import starts at the open dialog.
+// The guide's first dialog, registered by the main window; it goes on with `pickImportFile`
+// itself. Without one the import starts at the open dialog.
 type IntroOpener = (host: ImportHost) => void;
 let introOpener: IntroOpener | null = null;
 export function setImportIntroOpener(open: IntroOpener | null): void {
   introOpener = open;
-}
-
-const INTRO_KEY = "kt.importIntro";
-
-function introSeen(): boolean {
-  try {
-    return localStorage.getItem(INTRO_KEY) === "seen";
-  } catch {
-    return false;
-  }
 }
 
 export function startImport(host: ImportHost): void {

@@ -29,6 +29,8 @@ const STOCKS = { id: "stocks", name: "Stocks", color: null };
 beforeAll(() => loadTexts());
 beforeEach(async () => {
   localStorage.clear();
+  // The guide has been seen: the wizard opens on the sheet.
+  localStorage.setItem("kt.importIntro", "seen");
   fx = await freshCatalogue();
   dir = mkdtempSync(path.join(tmpdir(), "tw-import-"));
   usage = [];

@@ -1,5 +1,7 @@
-// The catalogue's client over the host's database bridge ("plugin:sql|…"). Every call is
-// one statement that commits on its own; there are no transactions across calls.
+// The catalogue's client over the host's database bridge ("plugin:sql|…"). Every call
+// commits on its own; there are no transactions across calls. A call may carry several
+// statements, and a transaction of its own ("BEGIN IMMEDIATE; …; COMMIT"), which the bridge
+// rolls back when the call fails.
 
 import { invoke } from "./invoke";
 

@@ -48,6 +48,7 @@ import { heldUpdate, subscribeUpdateOffer, UpdateOffer, useUpdateOffer } from ".
 import { useUsageWiring } from "./usageWiring";
 import { usePlayerWiring } from "./playerWiring";
 import { useFilesCheck } from "./filesCheckWiring";
+import { useMovedFolders } from "./movedWiring";
 
 // Views this window can show; commands leading to the others wait for them.
 const viewShown = (view: string) => view === "lib" || view === "wip" || view === "rel" || view === "dash";
@@ -145,6 +146,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   }, [db, state.view, store]);
 
   const filesCheck = useFilesCheck(store, state);
+  const movedFolders = useMovedFolders(store, state);
   const rereadIds = filesCheck.rereadIds;
   const shown = useMemo(() => shownTracks(state.tracks, state.activeList, rereadIds), [state.tracks, state.activeList, rereadIds]);
   const actions = useTrackActions(store);
@@ -290,6 +292,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           </div>
         )}
         {filesCheck.bar}
+        {movedFolders.bar}
         <Profiler id="view" onRender={(_id, _phase, ms) => void (commitMs.current = ms)}>
           <div className="view">
             {state.view === "lib" &&
@@ -392,6 +395,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
       {addTrackDialog}
       {playerWiring.bar}
       {foundDialog}
+      {movedFolders.dialog}
       <UpdateOffer />
       {usagePrompt}
       <UndoCard scheduler={store.undo} />

@@ -43,6 +43,7 @@ it("imports a picked CSV file from the import command, and Undo takes the tracks
   const file = path.join(mkdtempSync(path.join(tmpdir(), "tw-wiring-")), "songs.csv");
   writeFileSync(file, "Title,BPM\nRain,120\nSnow,90\n");
   picked = file;
+  localStorage.setItem("kt.importIntro", "seen");
   render(<MainWindow store={new MainStore({ recordUsage: () => {} })} />);
   await waitFor(() => expect(document.documentElement.dataset.catalog).toBe("open"));
   act(() => commandEntries.startImport());

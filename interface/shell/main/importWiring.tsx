@@ -1,9 +1,11 @@
 // The main window's side of the import: the import command, the sidebar's and the setup's
-// import entries lead to the open dialog and then the import wizard; the wizard's finish
-// reloads the catalogue and pushes the import's undo entry.
+// import entries lead to the guide's picture dialog the first time, then to the open dialog
+// and the import wizard; the wizard's finish reloads the catalogue and pushes the import's
+// undo entry.
 
 import { useEffect, useState } from "react";
-import { finishImport, ImportWizard, startImport, type WelcomeStart } from "../../sheets/importwizard";
+import { finishImport, ImportWizard, pickImportFile, setImportIntroOpener, startImport, type ImportHost, type WelcomeStart } from "../../sheets/importwizard";
+import { ImportDialog, markIntroSeen } from "../../sheets/importguide";
 import type { SpreadsheetFile } from "../../sheets/reading";
 import { setCommandEntries, type FrameStore } from "../commands";
 import type { MainState, MainStore } from "./mainStore";
@@ -15,6 +17,12 @@ interface Opened {
 
 export function useImportWizard(store: MainStore, state: MainState, frame: FrameStore) {
   const [opened, setOpened] = useState<Opened | null>(null);
+  const [intro, setIntro] = useState<ImportHost | null>(null);
+
+  useEffect(() => {
+    setImportIntroOpener((host) => setIntro(host));
+    return () => setImportIntroOpener(null);
+  }, []);
 
   useEffect(() => {
     setCommandEntries({
@@ -28,6 +36,22 @@ export function useImportWizard(store: MainStore, state: MainState, frame: Frame
     });
   }, [store, frame]);
 
+  if (intro) {
+    return (
+      <ImportDialog
+        onChoose={() => {
+          setIntro(null);
+          void pickImportFile(intro, "bridge");
+        }}
+        onSkip={() => {
+          markIntroSeen();
+          setIntro(null);
+          void pickImportFile(intro, "pictures");
+        }}
+        onClose={() => setIntro(null)}
+      />
+    );
+  }
   if (!opened || !state.db) return null;
   const db = state.db;
   return (
