@@ -290,6 +290,38 @@ describe("locating a moved or renamed group", () => {
   });
 });
 
+describe("tracks whose folders moved", () => {
+  // "Night Drive" linked inside the music folder, then its folder renamed there.
+  async function renamedTrackFolder() {
+    const music = folder("Music");
+    const song = file("Music/Night Drive/Night Drive.wav");
+    await place(music);
+    await linked("Night Drive", path.dirname(song), [song], { files_state: "moved" });
+    renameSync(path.join(music, "Night Drive"), path.join(music, "Night Drive (final)"));
+    return music;
+  }
+
+  it("found in the cached index, the card offers to review them in the moved-folders dialog", async () => {
+    const music = await renamedTrackFolder();
+    placeIndexCache.update([await readPlaceIndex(music)]);
+    show();
+    await waitFor(() => expect(cardText()).toContain("Found the new folders of 1 track."));
+    fireEvent.click(screen.getByRole("button", { name: "Review…" }));
+    await screen.findByRole("heading", { name: "Moved folders" });
+  });
+
+  it("not found, Find them… asks where they are and opens the dialog on that folder", async () => {
+    const music = await renamedTrackFolder();
+    show();
+    await waitFor(() => expect(cardText()).toContain("The folders of 1 track are not where they were."));
+    expect(cardText()).toContain("tunewell can’t open some of its files.");
+    picks = [music];
+    fireEvent.click(screen.getByRole("button", { name: "Find them…" }));
+    await screen.findByRole("heading", { name: "Moved folders" });
+    expect(titles).toEqual(["Where are the moved folders?"]);
+  });
+});
+
 describe("removing and the copy mark", () => {
   it("removing puts the focus on the list; undo puts it back at its old place with its drive and copy mark", async () => {
     const a = folder("A");

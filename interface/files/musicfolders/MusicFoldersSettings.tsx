@@ -1,6 +1,6 @@
 // The settings window's Files tab: where the music lives and how the catalogue's tracks and
 // their files stand. It reads folders only through the indexes already cached, writes only
-// the catalogue, and opens the found dialog (and the moved-folders dialog) over itself.
+// the catalogue, and opens the found dialog and the moved-folders dialog over itself.
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { ScheduleUndo } from "../../catalogue/changes";
@@ -14,7 +14,7 @@ import { FoundDialog, type FoundGroup } from "../found";
 import { addFolderAsTrack, addMusicFolder, clearCopyMark, hideNewFolder, relocatePlace, removeMusicFolder, type FolderDeps } from "./actions";
 import { FolderList, StatusCardView } from "./FolderList";
 import { checkedAgo, goneGroups, statusCard, type CardAction, type FolderRow, type GoneGroup } from "./model";
-import { movedFoldersDialog, type MovedSource } from "./movedSeam";
+import { MovedFoldersDialog, type MovedSource } from "../moved";
 import { computeHeavy, readQuick, type HeavyView, type NewFolder, type QuickView } from "./refresh";
 import { CheckFooter, CountsSection, NewFoldersSection } from "./Sections";
 import "./musicfolders.css";
@@ -179,7 +179,7 @@ export function MusicFoldersSettings(props: MusicFoldersSettingsProps) {
     else if (action.kind === "review" && heavy?.lost) {
       const indexes = heavy.lost.indexes;
       const where = indexes.length === 1 ? translate("in “{name}”", { name: folderDisplayName(indexes[0].root) }) : translate("in your music folders");
-      setDialog({ kind: "moved", source: { kind: "read", indexes, names: null, where } });
+      setDialog({ kind: "moved", source: { kind: "read", indexes, names: [], where } });
     }
   };
 
@@ -258,7 +258,6 @@ export function MusicFoldersSettings(props: MusicFoldersSettingsProps) {
 
   const rows = quick?.rows ?? [];
   const groups = goneGroups(rows);
-  const moved = movedFoldersDialog();
   const card = statusCard({
     rows,
     counts: quick?.counts ?? null,
@@ -269,15 +268,13 @@ export function MusicFoldersSettings(props: MusicFoldersSettingsProps) {
     groups,
     lostFound: heavy?.lost?.count ?? null,
   });
-  // Without the moved-folders dialog the card says what is lost but offers nothing to open.
-  const cardAct = card.action && (card.action.act.kind === "review" || card.action.act.kind === "findMoved") && !moved ? undefined : act;
   const counts = quick?.counts;
   const newFolders = (heavy?.newFolders ?? []).filter((f) => !hiddenNow.has(f.folder));
   const hasPlaces = rows.length > 0;
 
   return (
     <div className="mf-tab">
-      {quick && <StatusCardView card={card} onAct={cardAct} onShowMissing={props.onShowMissing} />}
+      {quick && <StatusCardView card={card} onAct={act} onShowMissing={props.onShowMissing} />}
       {quick && (
         <section className="settings-block mf-folders" aria-labelledby="mf-folders-head">
           <h3 className="settings-block-title" id="mf-folders-head">
@@ -350,23 +347,23 @@ export function MusicFoldersSettings(props: MusicFoldersSettingsProps) {
           />
         </div>
       )}
-      {dialog?.kind === "moved" && moved && (
+      {dialog?.kind === "moved" && (
         <div data-own-keys="">
-          {moved({
-            db,
-            source: dialog.source,
-            onClose: closeDialog,
-            onChanged: () => {
+          <MovedFoldersDialog
+            db={db}
+            source={dialog.source}
+            onClose={closeDialog}
+            onChanged={() => {
               propsRef.current.onChanged();
               void refresh();
-            },
-            onScheduleUndo: props.onScheduleUndo,
-            onFlash: props.onFlash,
-            onFindElsewhere: () => {
+            }}
+            onScheduleUndo={props.onScheduleUndo}
+            onFlash={props.onFlash}
+            onFindFiles={() => {
               setDialog(null);
               void findMoved();
-            },
-          })}
+            }}
+          />
         </div>
       )}
     </div>

@@ -7,7 +7,6 @@ import { MusicFoldersSettings } from "./MusicFoldersSettings";
 export { MusicFoldersSettings, type MusicFoldersSettingsProps } from "./MusicFoldersSettings";
 export { filesSummary, statusCard, type FilesCounts, type StatusCard } from "./model";
 export { computeHeavy, readQuick, resetMusicFoldersMemoForTests } from "./refresh";
-export { setMovedFoldersDialog, type MovedDialogProps, type MovedSource } from "./movedSeam";
 
 registerSettingsTab("files", (c) =>
   createElement(MusicFoldersSettings, {

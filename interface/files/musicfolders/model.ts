@@ -5,6 +5,7 @@
 import { countText, currentLocale, translate, translatePlural } from "../../shell/texts";
 import { CRUMB_SEPARATOR, driveName, folderDisplayName, type PlacePresence } from "../crumbs";
 import { isUnder, joinPath, relativeRest, samePath, splitSegments, type VolumeInfo } from "../paths";
+import { cantOpenLine, foundFoldersLine, movedFoldersLine } from "../moved";
 import type { LinkedTrack, Place } from "../storage";
 
 export interface FolderRow {
@@ -221,7 +222,7 @@ export function statusCard(input: CardInput): StatusCard {
     const n = Math.min(input.lostFound, c.lost);
     return {
       tone: "ring",
-      title: translatePlural(n, "Found the new folders of {n} track.", "Found the new folders of {n} tracks."),
+      title: foundFoldersLine(n),
       lines: [translate("Nothing is relinked until you review them.")],
       action: { label: translate("Review…"), act: { kind: "review" } },
     };
@@ -229,8 +230,8 @@ export function statusCard(input: CardInput): StatusCard {
   if (c.lost > 0) {
     return {
       tone: "gone",
-      title: translatePlural(c.lost, "The folders of {n} track are not where they were.", "The folders of {n} tracks are not where they were."),
-      lines: [c.lost === 1 ? translate("tunewell can’t open some of its files.") : translate("tunewell can’t open some of their files.")],
+      title: movedFoldersLine(c.lost),
+      lines: [cantOpenLine(c.lost)],
       action: { label: translate("Find them…"), act: { kind: "findMoved" } },
     };
   }
