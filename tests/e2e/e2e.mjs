@@ -36,6 +36,7 @@ import { filesCardChecks } from "./files_card.mjs";
 import { firstImportChecks } from "./firstimport.mjs";
 import { movedChecks } from "./moved.mjs";
 import { importPreviewChecks } from "./importpreview.mjs";
+import { musicFoldersChecks } from "./musicfolders.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const program = join(build, "src/app/tunewell-automation");
@@ -321,5 +322,6 @@ filesCardChecks({ check, program, outDir });
 firstImportChecks({ check, program, outDir });
 movedChecks({ check, program, outDir });
 importPreviewChecks({ check, program, outDir });
+musicFoldersChecks({ check, program, outDir });
 
 await runChecks(checks);

@@ -40,7 +40,7 @@ export function settingsChecks({ check, program, outDir }) {
     await withProgram(program, "settings", async (d, { data }) => {
       await d.waitForCatalog();
       await keys(d, [CONTROL], ",");
-      await d.waitFor(shownTab, "Your details");
+      await d.waitFor(shownTab, "Files");
       await clickText(d, ".settings-rail-item", "Keyboard shortcuts");
       await d.waitFor(shownTab, "Keyboard shortcuts");
       await keys(d, [], ESCAPE);

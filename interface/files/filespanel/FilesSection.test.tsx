@@ -10,7 +10,7 @@ import { loadTrackVersions, readTrack } from "../../catalogue/store";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
 import { writeTrackFiles } from "../storage";
 import { deliverHostMessage } from "../../shell/host";
-import { listenFoldedDrops, renderFilesZone } from "./FilesSection";
+import { listenFoldedDrops, renderFilesZone, setCardLinkAll } from "./FilesSection";
 
 const cat = useTestCatalog();
 let dir = "";
@@ -23,6 +23,7 @@ let stopDrops = () => {};
 afterEach(() => {
   stopDrops();
   setCardFilesSection(null);
+  setCardLinkAll(null);
   rmSync(dir, { recursive: true, force: true });
 });
 
@@ -73,6 +74,24 @@ describe("the card's Files zone", () => {
     await entries[0].undo();
     expect(await screen.findByRole("button", { name: "Play Main, Rain.wav" })).toBeTruthy();
     expect((await loadTrackVersions(cat.db, id)).map((r) => r.path).sort()).toEqual([inst, main].sort());
+  });
+
+  it("a track without files offers to link all tracks at once only once the main window opens that step", async () => {
+    const id = await addTrack(cat.db, { title: "Rain", stage: "catalog" });
+    const card = () => (
+      <ContextMenuProvider>
+        <TrackCard db={cat.db} trackId={id} writeQueue={makeWriteQueue()} onScheduleUndo={() => {}} onToast={() => {}} />
+      </ContextMenuProvider>
+    );
+    const first = render(card());
+    await screen.findByText("Drop a folder");
+    expect(screen.queryByRole("button", { name: "Link all tracks at once…" })).toBeNull();
+    first.unmount();
+    let asked = 0;
+    setCardLinkAll(() => asked++);
+    render(card());
+    fireEvent.click(await screen.findByRole("button", { name: "Link all tracks at once…" }));
+    expect(asked).toBe(1);
   });
 
   it("opens the folded Files zone for a folder dropped on the card and reads it for the track", async () => {

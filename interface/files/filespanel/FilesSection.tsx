@@ -87,6 +87,12 @@ export function setCardFindMoved(find: ((folder: string, trackId: string) => boo
   findMovedHandler = find;
 }
 
+// The main window's command that opens Settings → Files on its link step, once that tab exists.
+let linkAll: (() => void) | null = null;
+export function setCardLinkAll(open: (() => void) | null): void {
+  linkAll = open;
+}
+
 // The main window's "Find file…" reaches the shown card through this.
 export function cardFindFiles(trackId: string): boolean {
   return findFilesHandler?.(trackId) ?? false;
@@ -294,6 +300,7 @@ export function FilesSection({ context }: { context: CardFilesContext }) {
         stems={context.stemsPlace === "tree" ? stems : null}
         fill={context.fill}
         projects={projects}
+        onLinkAll={linkAll ?? undefined}
       />
       {stems && (context.stemsPlace === "apart" || !linked || context.fill) && (
         <StemsCheck label={translate("Stems")} detail={track} versions={loaded.rows} checked={stems.checked} onToggle={stems.onToggle}

@@ -6,5 +6,5 @@ export { checkPresence, useFilePresence } from "./presence";
 export { FilesTree, type FilesTreeProps, type LengthsEdit } from "./FilesTree";
 export { FilesZone, FileActionsButton, StemsCheck, LengthsInput, type FilesZoneProps, type FileActionsButtonProps } from "./FilesZone";
 export { cardFileActions, linkedNotice, type CardFileActions, type CardFileDeps, type RunCardChange, type Keep } from "./actions";
-export { FilesSection, cardFindFiles, setCardFindMoved, dropOnFilesZone, listenFoldedDrops, renderFilesZone } from "./FilesSection";
+export { FilesSection, cardFindFiles, setCardFindMoved, dropOnFilesZone, listenFoldedDrops, renderFilesZone, setCardLinkAll } from "./FilesSection";
 export { AskCard } from "./AskCard";

@@ -109,6 +109,11 @@ export async function movePlace(db: Database, id: string, path: string, volumeRo
   if (rows.length > 0) recordPlaceMove(rows[0].path, path);
 }
 
+// The drive a music folder lies on: its serial and name, as the folder now sits on another drive.
+export async function setPlaceVolume(db: Database, id: string, volumeUuid: string | null, volumeName: string | null): Promise<void> {
+  await db.execute("UPDATE places SET volume_uuid = ?, volume_name = ? WHERE id = ?", [volumeUuid, volumeName, id]);
+}
+
 export async function loadFileAnswers(db: Database): Promise<Map<string, string>> {
   const rows = await db.select<{ path: string; answer: string }>("SELECT path, answer FROM file_answers");
   return new Map(rows.map((r) => [r.path, r.answer]));

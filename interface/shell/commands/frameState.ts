@@ -53,6 +53,11 @@ export class FrameStore {
     this.set({ settingsTab: "files", linkRequest: this.state.linkRequest + 1 });
   }
 
+  // The Files tab took the link request; a later one counts as new.
+  linkTaken(): void {
+    if (this.state.linkRequest !== 0) this.set({ linkRequest: 0 });
+  }
+
   setNarrow(narrow: boolean): void {
     if (narrow !== this.state.narrow) this.set({ narrow });
   }

@@ -10,6 +10,7 @@ import { isWindows } from "../../lib/platform";
 import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
 import { commandEntries, EdgeGrabs, PerfHud, perfOn, railCollapsed, useMainCommands, useReloadMeasure, type BoardSteps } from "../commands";
 import { SettingsView, tabContent } from "../settings";
+import { setCardLinkAll } from "../../files/filespanel";
 import { CatalogOpenError } from "../../services/backups";
 import type { TableCommands } from "../../catalogue/table";
 import { useAskConfirm } from "./confirm";
@@ -38,6 +39,7 @@ import { useFoundDialog } from "./foundWiring";
 import { HintsLayer } from "../hints";
 import { MainBoard, useBoardSteps, useWorkSections } from "./boardWiring";
 import "../clear";
+import "../../files/musicfolders";
 import { DetailsPanel } from "./DetailsPanel";
 import { useDuplicates } from "./duplicatesWiring";
 import { useShowFiltered } from "./showFiltered";
@@ -126,6 +128,11 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
     return () => setSettingsOpener(null);
   }, [openSettings]);
   useWorkSections(openSettings);
+  // A track card without files offers to link every track at once on the Files tab.
+  useEffect(() => {
+    setCardLinkAll(tabContent("files") ? () => commands.linkFiles() : null);
+    return () => setCardLinkAll(null);
+  }, [commands]);
 
   // In progress: seed the board again; a new stage or placed card asks for a reload.
   useEffect(() => {
@@ -358,6 +365,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
           onClear={unbuiltSeams.clearCatalog}
           onShowNoFiles={() => showFiltered("nofiles")}
           linkRequest={frameState.linkRequest}
+          onLinkOpened={() => frame.linkTaken()}
           dataVersion={state.dataVersion}
         />
       )}

@@ -109,13 +109,15 @@ export function SettingsView(props: SettingsViewProps) {
       if (!box) return;
       if (e.key === "Escape") {
         // A panel or confirmation inside a tab that closes on Escape takes the key first.
-        if (e.isComposing || typingInto(document.activeElement) || document.querySelector("[data-own-escape]")) return;
+        if (e.isComposing || typingInto(document.activeElement) || document.querySelector("[data-own-escape], [data-own-keys]")) return;
         e.preventDefault();
         e.stopPropagation();
         closeRef.current();
         return;
       }
       if (e.key !== "Tab") return;
+      // A dialog a tab opened over itself keeps the focus within itself.
+      if (document.querySelector("[data-own-keys]")) return;
       const stops = focusables(box);
       if (stops.length === 0) return;
       const first = stops[0];

@@ -63,6 +63,8 @@ export interface SettingsTabContext {
   onShowNoFiles(): void;
   // Grows when the Files tab should open its link step.
   linkRequest: number;
+  // The Files tab took the link request.
+  onLinkOpened?(): void;
   // Grows when tabs should read the catalogue again.
   dataVersion: number;
   // The program's version, once known.
