@@ -225,7 +225,9 @@ export class Driver {
   }
   // Waits until the catalogue is on screen; a first-run setup over it (a fresh data folder)
   // is skipped with its own button, and the usage question after it answered "Don’t send",
-  // as a user would.
+  // as a user would. The first-use tours are then switched off (as "Show hints" off does,
+  // leaving the import guide as it was): one coming up over the window at any moment would
+  // take the next click.
   async waitForCatalog(timeoutMs = 30000) {
     await this.waitFor("return document.documentElement.dataset.catalog || ''", "open", timeoutMs);
     const setup = "return Boolean(document.querySelector('[role=dialog][aria-label=\"Set up tunewell\"]'))";
@@ -234,6 +236,8 @@ export class Driver {
       await this.waitFor(setup, false);
     }
     await this.answerUsagePrompt();
+    await this.script("localStorage.setItem('kt.hints', 'off'); window.dispatchEvent(new Event('kt:hints')); return null");
+    await this.waitFor("return Boolean(document.querySelector('.hint-card, .hint-frame'))", false);
   }
   // Answers the usage question with "Don’t send" once it opens; done at once when the
   // stored answer is already given (an earlier start answered it).
