@@ -2,7 +2,7 @@
 // card menu, the selection bar, keyboard moves and drops. Every write goes through the
 // callbacks of the main window; the view itself stores only its search and card detail.
 
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type MutableRefObject, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type MutableRefObject, type ReactNode } from "react";
 import { useDndMonitor, useDroppable, type DragMoveEvent } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
 import { isTypingTarget, keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts";
@@ -369,6 +369,15 @@ export function BoardView(props: BoardViewProps) {
 
   const getSelection = useCallback(() => boardOrder(columnsLive.current, [...ticksLive.current.ticked]), []);
   const dragSource = useBoardDragSource(getSelection);
+  const describedBy = dragSource.describedBy;
+  const sourceRef = dragSource.ref;
+  const columnsRef = useCallback(
+    (el: HTMLDivElement | null) => {
+      boardRef.current = el;
+      sourceRef(el);
+    },
+    [sourceRef],
+  );
   // One colour object per stage colour, so that cards keep their props across renders.
   const colours = useMemo(() => new Map(stages.map((s) => [s.color, stageColourVars(s.color) as CSSProperties | undefined])), [stages]);
 
@@ -453,11 +462,54 @@ export function BoardView(props: BoardViewProps) {
     };
   }, [wholeFrom]);
 
-  const weeksOf = (t: Track) => untouchedWeeks(t.touchedAt, now, untouched);
+  // A card's play button and hit line are made once per track object (and query), so a
+  // render of the board hands every unchanged card the same props and draws no card again.
+  const cardExtra = props.cardExtra;
+  const plays = useMemo(() => new WeakMap<Track, ReactNode>(), [cardExtra]);
+  const hits = useMemo(() => new WeakMap<Track, SearchHit | null>(), [query]);
+  const renderCard = useCallback(
+    (t: Track, index: number, colour: number) => {
+      let play = plays.get(t);
+      if (play === undefined && cardExtra) {
+        play = cardExtra(t).play ?? null;
+        plays.set(t, play);
+      }
+      let hit = query ? hits.get(t) : null;
+      if (hit === undefined) {
+        hit = cardHit(t, query);
+        hits.set(t, hit);
+      }
+      return (
+        <BoardCard
+          titleOnly={index >= wholeFrom}
+          key={t.id}
+          track={t}
+          query={query}
+          hit={hit}
+          detail={detail}
+          weeks={untouchedWeeks(t.touchedAt, now, untouched)}
+          colour={colours.get(colour)}
+          ticked={ticks.ticked.has(t.id)}
+          open={t.id === openTrackId}
+          aimed={aimed === t.id}
+          carried={dragging?.has(t.id) ?? false}
+          play={play ?? undefined}
+          describedBy={describedBy}
+          onClick={onCardClick}
+          onMenu={onMenu}
+          onKeyDown={onCardKey}
+        />
+      );
+    },
+    [plays, hits, cardExtra, query, wholeFrom, detail, now, untouched, colours, ticks.ticked, openTrackId, aimed, dragging, describedBy, onCardClick, onMenu, onCardKey],
+  );
+  const onRename = useCallback((stageId: string, name: string) => live.current.onRenameStage(stageId, name), []);
+  const addInStage = useCallback((stageId: string) => live.current.onAddInStage?.(stageId), []);
   const note = query && isYearOrTempoQuery(query) && onBoard.length > 0 && shownSet.size === 0;
 
   return (
     <div className="bv" data-hint="board">
+      {dragSource.leaf}
       <div className="bv-head">
         <h1 className="view-title">{translate("In progress")}</h1>
         <span className="view-count">{translatePlural(onBoard.length, "{n} track", "{n} tracks")}</span>
@@ -491,10 +543,7 @@ export function BoardView(props: BoardViewProps) {
         className="bv-columns"
         role="group"
         aria-label={translate("Stages")}
-        ref={(el) => {
-          boardRef.current = el;
-          dragSource.ref(el);
-        }}
+        ref={columnsRef}
         onPointerDown={dragSource.onPointerDown}
       >
         {columns.map((column, ci) => (
@@ -505,31 +554,10 @@ export function BoardView(props: BoardViewProps) {
             searching={query !== ""}
             slot={slot && slot.stageId === column.stage.id ? slot : null}
             stages={stages}
-            onRename={props.onRenameStage}
-            onAdd={column.editable ? props.onAddInStage : undefined}
-          >
-            {(t, index) => (
-              <BoardCard
-                titleOnly={index >= wholeFrom}
-                key={t.id}
-                track={t}
-                query={query}
-                hit={query ? cardHit(t, query) : null}
-                detail={detail}
-                weeks={weeksOf(t)}
-                colour={colours.get(column.stage.color)}
-                ticked={ticks.ticked.has(t.id)}
-                open={t.id === openTrackId}
-                aimed={aimed === t.id}
-                carried={dragging?.has(t.id) ?? false}
-                play={props.cardExtra?.(t).play}
-                describedBy={dragSource.describedBy}
-                onClick={onCardClick}
-                onMenu={onMenu}
-                onKeyDown={onCardKey}
-              />
-            )}
-          </Column>
+            onRename={onRename}
+            onAdd={column.editable && props.onAddInStage ? addInStage : undefined}
+            renderCard={renderCard}
+          />
         ))}
       </div>
       {ticks.ticked.size > 0 && (
@@ -566,10 +594,12 @@ interface ColumnProps {
   stages: readonly Stage[];
   onRename(stageId: string, name: string): Promise<RenameAnswer>;
   onAdd?: (stageId: string) => void;
-  children(track: Track, index: number): ReactNode;
+  renderCard(track: Track, index: number, colour: number): ReactNode;
 }
 
-function Column({ column, shown, searching, slot, stages, onRename, onAdd, children }: ColumnProps) {
+// A column draws again only when its own props change: while a card is dragged, only the
+// columns whose slot moved.
+const Column = memo(function Column({ column, shown, searching, slot, stages, onRename, onAdd, renderCard }: ColumnProps) {
   const { stage, editable } = column;
   const { setNodeRef, isOver } = useDroppable({ id: STAGE_PREFIX + stage.id, disabled: !editable });
   const count = searching ? shown.length : column.tracks.length;
@@ -596,7 +626,7 @@ function Column({ column, shown, searching, slot, stages, onRename, onAdd, child
       <div className="bv-body">
         {shown.map((t, i) => (
           <FragmentWithSlot key={t.id} before={slot?.beforeId === t.id ? slotEl : null}>
-            {children(t, i)}
+            {renderCard(t, i, stage.color)}
           </FragmentWithSlot>
         ))}
         {slot && slot.beforeId === null && slotEl}
@@ -611,7 +641,7 @@ function Column({ column, shown, searching, slot, stages, onRename, onAdd, child
       )}
     </section>
   );
-}
+});
 
 function FragmentWithSlot({ before, children }: { before: ReactNode; children: ReactNode }) {
   return (
