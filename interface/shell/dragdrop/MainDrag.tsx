@@ -113,6 +113,10 @@ const besidePointer: Modifier = ({ activatorEvent, activeNodeRect, transform, ac
   return { ...transform, x: start.clientX + transform.x + 8 - activeNodeRect.left, y: start.clientY + transform.y + 8 - activeNodeRect.top };
 };
 
+// The overlay takes the size of what it shows. dnd-kit gives it the size of the drag source,
+// which here is the whole table or board: every pointer move then repainted a box that large.
+const OVERLAY_FITS = { width: "max-content", height: "auto" };
+
 export function MainDrag(props: MainDragProps) {
   const live = useRef(props);
   live.current = props;
@@ -196,7 +200,7 @@ export function MainDrag(props: MainDragProps) {
       onDragCancel={() => setDrag(null)}
     >
       <DragContext.Provider value={dragging}>{props.children}</DragContext.Provider>
-      <DragOverlay dropAnimation={null} modifiers={[besidePointer]}>
+      <DragOverlay dropAnimation={null} modifiers={[besidePointer]} style={OVERLAY_FITS}>
         {drag && drag.board && boardPreview ? (
           boardPreview([...drag.ids])
         ) : drag ? (
