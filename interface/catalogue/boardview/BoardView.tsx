@@ -28,6 +28,7 @@ import { cardMenu } from "./boardMenu";
 import { clickCard, insertionPoint, keepOnBoard, noTicks, shownOrder, sideCard, type BoardTicks } from "./boardSelection";
 import { ColumnNameEditor, type RenameAnswer } from "./ColumnNameEditor";
 import { SearchBox } from "./SearchBox";
+import { slotMover, type DropSlot } from "./slotMover";
 import "./boardview.css";
 
 export const SAVE_SEARCH_MS = 300;
@@ -109,7 +110,12 @@ export function BoardView(props: BoardViewProps) {
   const [now, setNow] = useState(() => Date.now());
   const [ticks, setTicks] = useState<BoardTicks>(noTicks);
   const [aimed, setAimed] = useState<string | null>(null);
-  const [slot, setSlot] = useState<{ stageId: string; beforeId: string | null; height: number } | null>(null);
+  const [slot, setSlot] = useState<DropSlot | null>(null);
+  const slots = useMemo(
+    () => slotMover((next) => setSlot((s) => (next && s && s.stageId === next.stageId && s.beforeId === next.beforeId ? s : next))),
+    [],
+  );
+  useEffect(() => () => slots.stop(), [slots]);
   const searchRef = useRef<HTMLInputElement>(null);
   const boardRef = useRef<HTMLDivElement>(null);
   const stepFocus = useRef<{ id: string; at: number } | null>(null);
@@ -395,7 +401,7 @@ export function BoardView(props: BoardViewProps) {
   pointForLive.current = pointFor;
   useEffect(() => {
     setStageDrop((ids, stageId, pointerY) => {
-      setSlot(null);
+      slots.put(null);
       const beforeId = pointForLive.current(stageId, pointerY, new Set(ids));
       return live.current.onMoveToStage(ids, stageId, beforeId).then((moved) => {
         // A drop that moved nothing (its stage vanished) leaves the ticks.
@@ -404,7 +410,7 @@ export function BoardView(props: BoardViewProps) {
       });
     });
     return () => setStageDrop(null);
-  }, []);
+  }, [slots]);
   // The floating copy: the first carried card in the current detail, in its column's colour,
   // with the number carried when more than one.
   const previewLive = useRef<(ids: readonly string[]) => ReactNode>(() => null);
@@ -434,7 +440,7 @@ export function BoardView(props: BoardViewProps) {
     const data = active.data.current as TrackDragData | undefined;
     const overId = over ? String(over.id) : "";
     if (!data?.board || !overId.startsWith(STAGE_PREFIX)) {
-      setSlot(null);
+      slots.put(null);
       return;
     }
     const stageId = overId.slice(STAGE_PREFIX.length);
@@ -442,13 +448,13 @@ export function BoardView(props: BoardViewProps) {
     const carried = dragging ?? new Set([data.trackId]);
     const beforeId = pointFor(stageId, y, carried);
     const h = cardElement(data.trackId)?.getBoundingClientRect().height || (detail === "detailed" ? 120 : 56);
-    setSlot((s) => (s && s.stageId === stageId && s.beforeId === beforeId ? s : { stageId, beforeId, height: h }));
+    slots.put({ stageId, beforeId, height: h });
   };
   useDndMonitor({
     onDragMove: placeSlot,
     onDragOver: placeSlot,
-    onDragEnd: () => setSlot(null),
-    onDragCancel: () => setSlot(null),
+    onDragEnd: () => slots.put(null),
+    onDragCancel: () => slots.put(null),
   });
 
   const [wholeFrom, setWholeFrom] = useState(FIRST_FRAME_CARDS);
