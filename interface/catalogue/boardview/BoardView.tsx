@@ -2,7 +2,7 @@
 // card menu, the selection bar, keyboard moves and drops. Every write goes through the
 // callbacks of the main window; the view itself stores only its search and card detail.
 
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type MutableRefObject, type ReactNode } from "react";
+import { Fragment, memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type MutableRefObject, type ReactNode } from "react";
 import { useDndMonitor, useDroppable, type DragMoveEvent } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
 import { isTypingTarget, keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts";
@@ -631,9 +631,10 @@ const Column = memo(function Column({ column, shown, searching, slot, stages, on
       </div>
       <div className="bv-body">
         {shown.map((t, i) => (
-          <FragmentWithSlot key={t.id} before={slot?.beforeId === t.id ? slotEl : null}>
+          <Fragment key={t.id}>
+            {slot?.beforeId === t.id ? slotEl : null}
             {renderCard(t, i, stage.color)}
-          </FragmentWithSlot>
+          </Fragment>
         ))}
         {slot && slot.beforeId === null && slotEl}
         {shown.length === 0 && !slot && (
@@ -648,12 +649,3 @@ const Column = memo(function Column({ column, shown, searching, slot, stages, on
     </section>
   );
 });
-
-function FragmentWithSlot({ before, children }: { before: ReactNode; children: ReactNode }) {
-  return (
-    <>
-      {before}
-      {children}
-    </>
-  );
-}
