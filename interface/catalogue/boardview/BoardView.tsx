@@ -474,7 +474,7 @@ export function BoardView(props: BoardViewProps) {
   const plays = useMemo(() => new WeakMap<Track, ReactNode>(), [cardExtra]);
   const hits = useMemo(() => new WeakMap<Track, SearchHit | null>(), [query]);
   const renderCard = useCallback(
-    (t: Track, index: number, colour: number) => {
+    (t: Track, index: number, colour: number, carried: boolean) => {
       let play = plays.get(t);
       if (play === undefined && cardExtra) {
         play = cardExtra(t).play ?? null;
@@ -498,7 +498,7 @@ export function BoardView(props: BoardViewProps) {
           ticked={ticks.ticked.has(t.id)}
           open={t.id === openTrackId}
           aimed={aimed === t.id}
-          carried={dragging?.has(t.id) ?? false}
+          carried={carried}
           play={play ?? undefined}
           describedBy={describedBy}
           onClick={onCardClick}
@@ -507,7 +507,7 @@ export function BoardView(props: BoardViewProps) {
         />
       );
     },
-    [plays, hits, cardExtra, query, wholeFrom, detail, now, untouched, colours, ticks.ticked, openTrackId, aimed, dragging, describedBy, onCardClick, onMenu, onCardKey],
+    [plays, hits, cardExtra, query, wholeFrom, detail, now, untouched, colours, ticks.ticked, openTrackId, aimed, describedBy, onCardClick, onMenu, onCardKey],
   );
   const onRename = useCallback((stageId: string, name: string) => live.current.onRenameStage(stageId, name), []);
   const addInStage = useCallback((stageId: string) => live.current.onAddInStage?.(stageId), []);
@@ -559,6 +559,7 @@ export function BoardView(props: BoardViewProps) {
             shown={shownColumns[ci].tracks}
             searching={query !== ""}
             slot={slot && slot.stageId === column.stage.id ? slot : null}
+            carried={dragging && column.tracks.some((t) => dragging.has(t.id)) ? dragging : null}
             stages={stages}
             onRename={onRename}
             onAdd={column.editable && props.onAddInStage ? addInStage : undefined}
@@ -597,15 +598,17 @@ interface ColumnProps {
   shown: Track[];
   searching: boolean;
   slot: { beforeId: string | null; height: number } | null;
+  // The carried cards, given only to a column that holds one of them.
+  carried: ReadonlySet<string> | null;
   stages: readonly Stage[];
   onRename(stageId: string, name: string): Promise<RenameAnswer>;
   onAdd?: (stageId: string) => void;
-  renderCard(track: Track, index: number, colour: number): ReactNode;
+  renderCard(track: Track, index: number, colour: number, carried: boolean): ReactNode;
 }
 
-// A column draws again only when its own props change: while a card is dragged, only the
-// columns whose slot moved.
-const Column = memo(function Column({ column, shown, searching, slot, stages, onRename, onAdd, renderCard }: ColumnProps) {
+// A column draws again only when its own props change: when a drag starts or ends, only
+// the columns holding carried cards; while it goes on, only the columns whose slot moved.
+const Column = memo(function Column({ column, shown, searching, slot, carried, stages, onRename, onAdd, renderCard }: ColumnProps) {
   const { stage, editable } = column;
   const { setNodeRef, isOver } = useDroppable({ id: STAGE_PREFIX + stage.id, disabled: !editable });
   const count = searching ? shown.length : column.tracks.length;
@@ -633,7 +636,7 @@ const Column = memo(function Column({ column, shown, searching, slot, stages, on
         {shown.map((t, i) => (
           <Fragment key={t.id}>
             {slot?.beforeId === t.id ? slotEl : null}
-            {renderCard(t, i, stage.color)}
+            {renderCard(t, i, stage.color, carried?.has(t.id) ?? false)}
           </Fragment>
         ))}
         {slot && slot.beforeId === null && slotEl}
