@@ -5,8 +5,9 @@
 //    a column with their title only), and to the frame with every card drawn whole; the
 //    anchor is the same press on "Full Catalog" (a table of 1,000 catalogue tracks),
 //    alternating;
-// 2. dragging: a card is dragged by the pointer (WebKitWebDriver actions) from the first
-//    column across all six and back, and the time between animation frames is recorded;
+// 2. dragging: a card is dragged by the pointer (WebKitWebDriver actions, a move every 25 ms)
+//    from the first column across the visible ones and back, and the time between animation
+//    frames is recorded;
 //    the anchor is the same page standing idle for as many frames.
 //
 //   node bench/board_drag.mjs <tunewell-automation> [runs]
@@ -83,6 +84,22 @@ const RECORD = `window.__frames = []; let last = 0; window.__recording = true;
   const tick = (now) => { if (last) window.__frames.push(now - last); last = now; if (window.__recording) requestAnimationFrame(tick); };
   requestAnimationFrame(tick); return null`;
 const STOP = "window.__recording = false; return window.__frames";
+// The pointer goes from point to point as a hand moves it, in steps of 25 ms (a move every
+// frame or two), rather than in one jump per column.
+const STEP_MS = 25;
+function steps(start, points, msEach) {
+  const moves = [];
+  let at = { x: start.x + 10, y: start.y + 4 };
+  for (const p of points) {
+    const n = Math.max(1, Math.round(msEach / STEP_MS));
+    for (let i = 1; i <= n; i++) {
+      moves.push({ type: "pointerMove", x: Math.round(at.x + ((p.x - at.x) * i) / n), y: Math.round(at.y + ((p.y - at.y) * i) / n), duration: STEP_MS });
+    }
+    at = p;
+  }
+  return moves;
+}
+
 const frameLine = (sorted) =>
   `median ${percentile(sorted, 0.5).toFixed(1)} ms, 95th percentile ${percentile(sorted, 0.95).toFixed(1)} ms, worst ${sorted[sorted.length - 1].toFixed(1)} ms (${sorted.length} frames)`;
 
@@ -135,7 +152,7 @@ try {
             { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
             { type: "pointerDown", button: 0 },
             { type: "pointerMove", x: from.x + 10, y: from.y + 4, duration: 50 },
-            ...path.map((c) => ({ type: "pointerMove", x: c.x, y: c.y, duration: 500 })),
+            ...steps(from, path, 500),
             // Back over the first column and let go above its own place: nothing moves.
             { type: "pointerMove", x: from.x, y: from.y, duration: 300 },
             { type: "pointerUp", button: 0 },

@@ -3,7 +3,8 @@
 //    time past 0, read every frame) for a made WAV, next to a bare <audio> element playing
 //    the same server address in the same page, the anchor (goal: at most 100 ms more);
 // 2. frame times while a 10-minute file plays with the bar shown (goal: 95th percentile
-//    under 16 ms).
+//    under 16 ms), beside the same page with nothing playing and the window's frame clock
+//    alone (the page drawing nothing at all), the floor any page's frames sit on here.
 //
 //   node bench/player.mjs <tunewell-automation> [runs]
 
@@ -111,6 +112,10 @@ await withProgram(program, "bench-player", async (d, { root }) => {
 
   const idle = stats(await d.async(FRAMES, [600], 120000));
   console.log(`frames of the same page, nothing playing (anchor): median ${idle.median.toFixed(1)} ms, 95th percentile ${idle.p95.toFixed(1)} ms, worst ${idle.max.toFixed(1)} ms`);
+  await d.script("document.body.style.display = 'none'; return null");
+  const clock = stats(await d.async(FRAMES, [600], 120000));
+  await d.script("document.body.style.display = ''; return null");
+  console.log(`frames of the window drawing nothing, the frame clock alone (anchor): median ${clock.median.toFixed(1)} ms, 95th percentile ${clock.p95.toFixed(1)} ms, worst ${clock.max.toFixed(1)} ms`);
   const long = await d.async(PRESS, ["b-long"], 60000);
   if (long.error) throw new Error(long.error);
   const frames = stats(await d.async(FRAMES, [600], 120000));

@@ -2,7 +2,7 @@
 // card menu, the selection bar, keyboard moves and drops. Every write goes through the
 // callbacks of the main window; the view itself stores only its search and card detail.
 
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type MutableRefObject, type ReactNode } from "react";
+import { Fragment, memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type MutableRefObject, type ReactNode } from "react";
 import { useDndMonitor, useDroppable, type DragMoveEvent } from "@dnd-kit/core";
 import { translate, translatePlural } from "../../shell/texts";
 import { isTypingTarget, keysLabelOf, matchShortcut, throttleCommand } from "../../shell/shortcuts";
@@ -28,6 +28,7 @@ import { cardMenu } from "./boardMenu";
 import { clickCard, insertionPoint, keepOnBoard, noTicks, shownOrder, sideCard, type BoardTicks } from "./boardSelection";
 import { ColumnNameEditor, type RenameAnswer } from "./ColumnNameEditor";
 import { SearchBox } from "./SearchBox";
+import { slotMover, type DropSlot } from "./slotMover";
 import "./boardview.css";
 
 export const SAVE_SEARCH_MS = 300;
@@ -109,7 +110,12 @@ export function BoardView(props: BoardViewProps) {
   const [now, setNow] = useState(() => Date.now());
   const [ticks, setTicks] = useState<BoardTicks>(noTicks);
   const [aimed, setAimed] = useState<string | null>(null);
-  const [slot, setSlot] = useState<{ stageId: string; beforeId: string | null; height: number } | null>(null);
+  const [slot, setSlot] = useState<DropSlot | null>(null);
+  const slots = useMemo(
+    () => slotMover((next) => setSlot((s) => (next && s && s.stageId === next.stageId && s.beforeId === next.beforeId ? s : next))),
+    [],
+  );
+  useEffect(() => () => slots.stop(), [slots]);
   const searchRef = useRef<HTMLInputElement>(null);
   const boardRef = useRef<HTMLDivElement>(null);
   const stepFocus = useRef<{ id: string; at: number } | null>(null);
@@ -369,6 +375,15 @@ export function BoardView(props: BoardViewProps) {
 
   const getSelection = useCallback(() => boardOrder(columnsLive.current, [...ticksLive.current.ticked]), []);
   const dragSource = useBoardDragSource(getSelection);
+  const describedBy = dragSource.describedBy;
+  const sourceRef = dragSource.ref;
+  const columnsRef = useCallback(
+    (el: HTMLDivElement | null) => {
+      boardRef.current = el;
+      sourceRef(el);
+    },
+    [sourceRef],
+  );
   // One colour object per stage colour, so that cards keep their props across renders.
   const colours = useMemo(() => new Map(stages.map((s) => [s.color, stageColourVars(s.color) as CSSProperties | undefined])), [stages]);
 
@@ -386,7 +401,7 @@ export function BoardView(props: BoardViewProps) {
   pointForLive.current = pointFor;
   useEffect(() => {
     setStageDrop((ids, stageId, pointerY) => {
-      setSlot(null);
+      slots.put(null);
       const beforeId = pointForLive.current(stageId, pointerY, new Set(ids));
       return live.current.onMoveToStage(ids, stageId, beforeId).then((moved) => {
         // A drop that moved nothing (its stage vanished) leaves the ticks.
@@ -395,7 +410,7 @@ export function BoardView(props: BoardViewProps) {
       });
     });
     return () => setStageDrop(null);
-  }, []);
+  }, [slots]);
   // The floating copy: the first carried card in the current detail, in its column's colour,
   // with the number carried when more than one.
   const previewLive = useRef<(ids: readonly string[]) => ReactNode>(() => null);
@@ -425,7 +440,7 @@ export function BoardView(props: BoardViewProps) {
     const data = active.data.current as TrackDragData | undefined;
     const overId = over ? String(over.id) : "";
     if (!data?.board || !overId.startsWith(STAGE_PREFIX)) {
-      setSlot(null);
+      slots.put(null);
       return;
     }
     const stageId = overId.slice(STAGE_PREFIX.length);
@@ -433,13 +448,13 @@ export function BoardView(props: BoardViewProps) {
     const carried = dragging ?? new Set([data.trackId]);
     const beforeId = pointFor(stageId, y, carried);
     const h = cardElement(data.trackId)?.getBoundingClientRect().height || (detail === "detailed" ? 120 : 56);
-    setSlot((s) => (s && s.stageId === stageId && s.beforeId === beforeId ? s : { stageId, beforeId, height: h }));
+    slots.put({ stageId, beforeId, height: h });
   };
   useDndMonitor({
     onDragMove: placeSlot,
     onDragOver: placeSlot,
-    onDragEnd: () => setSlot(null),
-    onDragCancel: () => setSlot(null),
+    onDragEnd: () => slots.put(null),
+    onDragCancel: () => slots.put(null),
   });
 
   const [wholeFrom, setWholeFrom] = useState(FIRST_FRAME_CARDS);
@@ -453,11 +468,54 @@ export function BoardView(props: BoardViewProps) {
     };
   }, [wholeFrom]);
 
-  const weeksOf = (t: Track) => untouchedWeeks(t.touchedAt, now, untouched);
+  // A card's play button and hit line are made once per track object (and query), so a
+  // render of the board hands every unchanged card the same props and draws no card again.
+  const cardExtra = props.cardExtra;
+  const plays = useMemo(() => new WeakMap<Track, ReactNode>(), [cardExtra]);
+  const hits = useMemo(() => new WeakMap<Track, SearchHit | null>(), [query]);
+  const renderCard = useCallback(
+    (t: Track, index: number, colour: number, carried: boolean) => {
+      let play = plays.get(t);
+      if (play === undefined && cardExtra) {
+        play = cardExtra(t).play ?? null;
+        plays.set(t, play);
+      }
+      let hit = query ? hits.get(t) : null;
+      if (hit === undefined) {
+        hit = cardHit(t, query);
+        hits.set(t, hit);
+      }
+      return (
+        <BoardCard
+          titleOnly={index >= wholeFrom}
+          key={t.id}
+          track={t}
+          query={query}
+          hit={hit}
+          detail={detail}
+          weeks={untouchedWeeks(t.touchedAt, now, untouched)}
+          colour={colours.get(colour)}
+          ticked={ticks.ticked.has(t.id)}
+          open={t.id === openTrackId}
+          aimed={aimed === t.id}
+          carried={carried}
+          play={play ?? undefined}
+          describedBy={describedBy}
+          onClick={onCardClick}
+          onMenu={onMenu}
+          onKeyDown={onCardKey}
+        />
+      );
+    },
+    [plays, hits, cardExtra, query, wholeFrom, detail, now, untouched, colours, ticks.ticked, openTrackId, aimed, describedBy, onCardClick, onMenu, onCardKey],
+  );
+  const onRename = useCallback((stageId: string, name: string) => live.current.onRenameStage(stageId, name), []);
+  const addInStage = useCallback((stageId: string) => live.current.onAddInStage?.(stageId), []);
   const note = query && isYearOrTempoQuery(query) && onBoard.length > 0 && shownSet.size === 0;
 
   return (
     <div className="bv" data-hint="board">
+      {dragSource.leaf}
       <div className="bv-head">
         <h1 className="view-title">{translate("In progress")}</h1>
         <span className="view-count">{translatePlural(onBoard.length, "{n} track", "{n} tracks")}</span>
@@ -491,10 +549,7 @@ export function BoardView(props: BoardViewProps) {
         className="bv-columns"
         role="group"
         aria-label={translate("Stages")}
-        ref={(el) => {
-          boardRef.current = el;
-          dragSource.ref(el);
-        }}
+        ref={columnsRef}
         onPointerDown={dragSource.onPointerDown}
       >
         {columns.map((column, ci) => (
@@ -504,32 +559,12 @@ export function BoardView(props: BoardViewProps) {
             shown={shownColumns[ci].tracks}
             searching={query !== ""}
             slot={slot && slot.stageId === column.stage.id ? slot : null}
+            carried={dragging && column.tracks.some((t) => dragging.has(t.id)) ? dragging : null}
             stages={stages}
-            onRename={props.onRenameStage}
-            onAdd={column.editable ? props.onAddInStage : undefined}
-          >
-            {(t, index) => (
-              <BoardCard
-                titleOnly={index >= wholeFrom}
-                key={t.id}
-                track={t}
-                query={query}
-                hit={query ? cardHit(t, query) : null}
-                detail={detail}
-                weeks={weeksOf(t)}
-                colour={colours.get(column.stage.color)}
-                ticked={ticks.ticked.has(t.id)}
-                open={t.id === openTrackId}
-                aimed={aimed === t.id}
-                carried={dragging?.has(t.id) ?? false}
-                play={props.cardExtra?.(t).play}
-                describedBy={dragSource.describedBy}
-                onClick={onCardClick}
-                onMenu={onMenu}
-                onKeyDown={onCardKey}
-              />
-            )}
-          </Column>
+            onRename={onRename}
+            onAdd={column.editable && props.onAddInStage ? addInStage : undefined}
+            renderCard={renderCard}
+          />
         ))}
       </div>
       {ticks.ticked.size > 0 && (
@@ -563,13 +598,17 @@ interface ColumnProps {
   shown: Track[];
   searching: boolean;
   slot: { beforeId: string | null; height: number } | null;
+  // The carried cards, given only to a column that holds one of them.
+  carried: ReadonlySet<string> | null;
   stages: readonly Stage[];
   onRename(stageId: string, name: string): Promise<RenameAnswer>;
   onAdd?: (stageId: string) => void;
-  children(track: Track, index: number): ReactNode;
+  renderCard(track: Track, index: number, colour: number, carried: boolean): ReactNode;
 }
 
-function Column({ column, shown, searching, slot, stages, onRename, onAdd, children }: ColumnProps) {
+// A column draws again only when its own props change: when a drag starts or ends, only
+// the columns holding carried cards; while it goes on, only the columns whose slot moved.
+const Column = memo(function Column({ column, shown, searching, slot, carried, stages, onRename, onAdd, renderCard }: ColumnProps) {
   const { stage, editable } = column;
   const { setNodeRef, isOver } = useDroppable({ id: STAGE_PREFIX + stage.id, disabled: !editable });
   const count = searching ? shown.length : column.tracks.length;
@@ -595,9 +634,10 @@ function Column({ column, shown, searching, slot, stages, onRename, onAdd, child
       </div>
       <div className="bv-body">
         {shown.map((t, i) => (
-          <FragmentWithSlot key={t.id} before={slot?.beforeId === t.id ? slotEl : null}>
-            {children(t, i)}
-          </FragmentWithSlot>
+          <Fragment key={t.id}>
+            {slot?.beforeId === t.id ? slotEl : null}
+            {renderCard(t, i, stage.color, carried?.has(t.id) ?? false)}
+          </Fragment>
         ))}
         {slot && slot.beforeId === null && slotEl}
         {shown.length === 0 && !slot && (
@@ -611,13 +651,4 @@ function Column({ column, shown, searching, slot, stages, onRename, onAdd, child
       )}
     </section>
   );
-}
-
-function FragmentWithSlot({ before, children }: { before: ReactNode; children: ReactNode }) {
-  return (
-    <>
-      {before}
-      {children}
-    </>
-  );
-}
+});

@@ -3,7 +3,7 @@
 // starts after a 5 px move; a list drag hits the closest corners among the lists, a track
 // drag the targets under the pointer. Every step is announced for screen readers.
 
-import { createContext, useCallback, useContext, useMemo, useRef, useState, type PointerEvent, type ReactNode } from "react";
+import { createContext, useCallback, useContext, useMemo, useRef, useState, type MutableRefObject, type PointerEvent, type ReactNode } from "react";
 import {
   DndContext,
   DragOverlay,
@@ -17,6 +17,7 @@ import {
   type CollisionDetection,
   type DragEndEvent,
   type DragStartEvent,
+  type DraggableSyntheticListeners,
   type Modifier,
 } from "@dnd-kit/core";
 import { translate, translatePlural } from "../texts";
@@ -27,6 +28,8 @@ export const STAGE_PREFIX = "stage:";
 export const ALL_LISTS_TARGET = "list:all";
 const TRACK_SOURCE = "tracks";
 const BOARD_SOURCE = "board-cards";
+// The id of the drag instructions for screen readers, which every drag source points at.
+export const DRAG_INSTRUCTIONS_ID = "drag-instructions";
 
 export interface TrackDragData {
   kind: "track";
@@ -110,6 +113,10 @@ const besidePointer: Modifier = ({ activatorEvent, activeNodeRect, transform, ac
   return { ...transform, x: start.clientX + transform.x + 8 - activeNodeRect.left, y: start.clientY + transform.y + 8 - activeNodeRect.top };
 };
 
+// The overlay takes the size of what it shows. dnd-kit gives it the size of the drag source,
+// which here is the whole table or board: every pointer move then repainted a box that large.
+const OVERLAY_FITS = { width: "max-content", height: "auto" };
+
 export function MainDrag(props: MainDragProps) {
   const live = useRef(props);
   live.current = props;
@@ -183,6 +190,7 @@ export function MainDrag(props: MainDragProps) {
   const dragging = drag?.ids ?? null;
   return (
     <DndContext
+      id={DRAG_INSTRUCTIONS_ID}
       sensors={sensors}
       collisionDetection={collision}
       autoScroll={{ enabled: drag?.board ?? false, threshold: { x: 0.06, y: 0.1 } }}
@@ -192,7 +200,7 @@ export function MainDrag(props: MainDragProps) {
       onDragCancel={() => setDrag(null)}
     >
       <DragContext.Provider value={dragging}>{props.children}</DragContext.Provider>
-      <DragOverlay dropAnimation={null} modifiers={[besidePointer]}>
+      <DragOverlay dropAnimation={null} modifiers={[besidePointer]} style={OVERLAY_FITS}>
         {drag && drag.board && boardPreview ? (
           boardPreview([...drag.ids])
         ) : drag ? (
@@ -205,33 +213,55 @@ export function MainDrag(props: MainDragProps) {
   );
 }
 
+// A drag source's draggable lives in a leaf that draws nothing: dnd-kit renders the user of
+// the dragged source again on every pointer move, and that must not be the table or the
+// board. The leaf keeps the source's element and press listener in `handle`.
+interface SourceHandle {
+  setNodeRef(el: HTMLElement | null): void;
+  listeners: DraggableSyntheticListeners;
+}
+
+function SourceLeaf({ id, data, handle }: { id: string; data: TrackDragData; handle: MutableRefObject<SourceHandle | null> }) {
+  const { setNodeRef, listeners } = useDraggable({ id, data });
+  handle.current = { setNodeRef, listeners };
+  return null;
+}
+
+function useDragSource(id: string, board: boolean, getSelection: () => readonly string[]) {
+  const data = useRef<TrackDragData>({ kind: "track", trackId: "", getSelection, board });
+  data.current.getSelection = getSelection;
+  const handle = useRef<SourceHandle | null>(null);
+  // The leaf renders before the element is attached, so its handle is there for the ref.
+  const ref = useCallback((el: HTMLElement | null) => handle.current?.setNodeRef(el), []);
+  const leaf = <SourceLeaf id={id} data={data.current} handle={handle} />;
+  return { data, handle, ref, leaf };
+}
+
 // Rows of the table are a drag source without being draggables each: one source covers the
 // table, and a press on a row names the row's track. Presses on controls (dots, boxes,
 // buttons, fields) are theirs.
 const NOT_A_DRAG = "button, input, textarea, select, a, [contenteditable='true'], .cell-tickbox, .lib-head";
 
+// Render `leaf` anywhere inside the drag context.
 export function useTrackDragSource(getSelection: () => readonly string[]) {
-  const data = useRef<TrackDragData>({ kind: "track", trackId: "", getSelection, board: false });
-  data.current.getSelection = getSelection;
-  const { setNodeRef, listeners } = useDraggable({ id: TRACK_SOURCE, data: data.current });
+  const { data, handle, ref, leaf } = useDragSource(TRACK_SOURCE, false, getSelection);
   const onPointerDown = (e: PointerEvent<HTMLElement>) => {
     const target = e.target instanceof Element ? e.target : null;
     const row = target?.closest<HTMLElement>(".track-row[data-track-id]");
     if (!row || target?.closest(NOT_A_DRAG)) return;
     data.current.trackId = row.dataset.trackId ?? "";
-    listeners?.onPointerDown?.(e);
+    handle.current?.listeners?.onPointerDown?.(e);
   };
-  return { ref: setNodeRef, onPointerDown };
+  return { ref, onPointerDown, leaf };
 }
 
 // The board's cards are one drag source the same way: a press on a card names its track
 // (so a move of the pointer re-renders no card). Presses on a card's controls are theirs.
 const NOT_A_CARD_DRAG = "button, input, textarea, select, a, [contenteditable='true']";
 
+// Render `leaf` anywhere inside the drag context.
 export function useBoardDragSource(getSelection: () => readonly string[]) {
-  const data = useRef<TrackDragData>({ kind: "track", trackId: "", getSelection, board: true });
-  data.current.getSelection = getSelection;
-  const { setNodeRef, listeners, attributes } = useDraggable({ id: BOARD_SOURCE, data: data.current });
+  const { data, handle, ref, leaf } = useDragSource(BOARD_SOURCE, true, getSelection);
   const onPointerDown = (e: PointerEvent<HTMLElement>) => {
     const target = e.target instanceof Element ? e.target : null;
     const card = target?.closest<HTMLElement>(".bv-card[data-track-id]");
@@ -239,8 +269,8 @@ export function useBoardDragSource(getSelection: () => readonly string[]) {
     const r = card.getBoundingClientRect();
     data.current.trackId = card.dataset.trackId ?? "";
     data.current.cardRect = { left: r.left, top: r.top };
-    listeners?.onPointerDown?.(e);
+    handle.current?.listeners?.onPointerDown?.(e);
   };
   // Each card points at the drag instructions for screen readers.
-  return { ref: setNodeRef, onPointerDown, describedBy: attributes["aria-describedby"] };
+  return { ref, onPointerDown, leaf, describedBy: DRAG_INSTRUCTIONS_ID };
 }

@@ -131,6 +131,7 @@ export function LibraryView({ store, state, shown, switchSideWindow, onOpenSetti
   startScreen.hasPlatforms = platforms.length > 0;
   return (
     <div className="lib-drag" ref={dragSource.ref} onPointerDown={dragSource.onPointerDown}>
+    {dragSource.leaf}
     <CatalogTable
       db={db}
       listId={activeList}

@@ -10,7 +10,7 @@ import { Icon } from "../../lib/icons";
 import { reducedMotion } from "../frame";
 import { translate } from "../texts";
 import { PlayerBar, useShortcutHint, type PlayerBarProps } from "./PlayerBar";
-import { FrozenState, usePlayer, usePlayerSlice } from "./usePlayer";
+import { FrozenState, usePlayer, usePlayerFollow, usePlayerSlice } from "./usePlayer";
 import "./playerbar.css";
 
 const LEAVE_MS = 180;
@@ -42,11 +42,24 @@ export function PlayerTab({ folded, leaving }: { folded: boolean; leaving: boole
   );
 }
 
+// The played part is scaled, not sized, and only when it grows by a device pixel of the
+// window's width: a file playing changes no layout and mostly nothing at all.
 export function PlayerProgressLine() {
-  const fraction = usePlayerSlice((s) => (s.duration > 0 ? Math.min(1, s.position / s.duration) : 0));
+  const played = useRef<HTMLDivElement>(null);
+  const shown = useRef(-1);
+  usePlayerFollow((s) => {
+    const el = played.current;
+    if (!el) return;
+    const fraction = s.duration > 0 ? Math.min(1, s.position / s.duration) : 0;
+    const steps = Math.max(1, Math.ceil(window.innerWidth * (window.devicePixelRatio || 1)));
+    const step = Math.round(fraction * steps);
+    if (step === shown.current) return;
+    shown.current = step;
+    el.style.transform = `scaleX(${step / steps})`;
+  });
   return (
     <div className="ply-line" aria-hidden="true">
-      <div className="ply-line-played" style={{ width: `${fraction * 100}%` }} />
+      <div className="ply-line-played" ref={played} />
     </div>
   );
 }

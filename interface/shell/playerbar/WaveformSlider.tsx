@@ -1,11 +1,12 @@
 // The waveform: a slider over the current file's overview, drawn on a canvas aligned to
 // device pixels. Bar heights are computed again only when the peaks, the bar count or the
-// rounded length change; every position change only redraws.
+// rounded length change; a position change draws again only when a pixel of the drawing
+// changes, and renders the slider only when its spoken values change.
 
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type PointerEvent } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type PointerEvent } from "react";
 import { formatClock, formatSpokenLength, seekKeysOn } from "../../files/player";
 import { translate } from "../texts";
-import { currentItemOf, usePlayer, usePlayerSlice } from "./usePlayer";
+import { currentItemOf, usePlayer, usePlayerFollow, usePlayerSlice } from "./usePlayer";
 import { waveformBars } from "./waveformBars";
 
 const BAR_PITCH = 4;
@@ -110,9 +111,18 @@ function paint({ ctx, W, H, ratio, colours }: Surface, d: Drawing): void {
   }
 }
 
+// What of a drawing the played part decides: the column of the play head and the number
+// of bars drawn as played. Equal keys draw equal pixels.
+function playedKey(W: number, n: number, played: number): number {
+  let bars = 0;
+  while (bars < n && (bars + 0.5) / n <= played) bars++;
+  return Math.round(W * played) * (n + 1) + bars;
+}
+
 export function WaveformSlider() {
   const p = usePlayer();
-  const position = usePlayerSlice((s) => s.position);
+  const valueNow = usePlayerSlice((s) => Math.round(s.position));
+  const spokenNow = usePlayerSlice((s) => formatSpokenLength(s.position));
   const duration = usePlayerSlice((s) => s.duration);
   const secs = usePlayerSlice((s) => currentItemOf(s)?.secs ?? null);
   const peaks = usePlayerSlice((s) => s.peaks);
@@ -138,7 +148,6 @@ export function WaveformSlider() {
   const count = Math.floor(width / BAR_PITCH);
   const wholeLength = Math.round(length);
   const bars = useMemo(() => waveformBars(peaks, count, wholeLength), [peaks, count, wholeLength]);
-  const played = length > 0 ? Math.min(1, position / length) : 0;
 
   const surface = useRef<Surface | null>(null);
   useLayoutEffect(() => {
@@ -146,9 +155,26 @@ export function WaveformSlider() {
     const box = boxRef.current;
     surface.current = canvas && box ? prepare(canvas, box, ratio) : null;
   }, [width, ratio]);
-  useLayoutEffect(() => {
-    if (surface.current) paint(surface.current, { bars, played, hover: off ? null : hover, off, length });
-  }, [bars, width, played, hover, off, length, ratio]);
+  // The position is followed outside rendering; the other inputs draw afresh.
+  const position = useRef(0);
+  const drawn = useRef(-1);
+  const draw = useCallback(
+    (fresh: boolean) => {
+      const s = surface.current;
+      if (!s) return;
+      const played = length > 0 ? Math.min(1, position.current / length) : 0;
+      const key = playedKey(s.W, bars.length, played);
+      if (!fresh && key === drawn.current) return;
+      drawn.current = key;
+      paint(s, { bars, played, hover: off ? null : hover, off, length });
+    },
+    [bars, hover, off, length],
+  );
+  useLayoutEffect(() => draw(true), [draw, width, ratio]);
+  usePlayerFollow((state) => {
+    position.current = state.position;
+    draw(false);
+  });
 
   const fractionAt = (e: PointerEvent) => {
     const r = boxRef.current!.getBoundingClientRect();
@@ -182,10 +208,7 @@ export function WaveformSlider() {
       e.stopPropagation();
     }
   };
-  const spoken =
-    length > 0
-      ? translate("{a} of {b}", { a: formatSpokenLength(position), b: formatSpokenLength(length) })
-      : formatSpokenLength(position);
+  const spoken = length > 0 ? translate("{a} of {b}", { a: spokenNow, b: formatSpokenLength(length) }) : spokenNow;
 
   return (
     <div
@@ -195,7 +218,7 @@ export function WaveformSlider() {
       aria-label={translate("Position")}
       aria-valuemin={0}
       aria-valuemax={Math.round(length)}
-      aria-valuenow={Math.round(position)}
+      aria-valuenow={valueNow}
       aria-valuetext={spoken}
       aria-disabled={off || undefined}
       tabIndex={off ? -1 : 0}

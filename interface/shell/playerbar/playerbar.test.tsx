@@ -202,6 +202,46 @@ describe("waveform", () => {
   });
 });
 
+describe("following playback", () => {
+  // A drawing surface that keeps the rectangles filled.
+  function recordCanvas() {
+    const fills: { x: number; w: number; h: number }[] = [];
+    const ctx = { clearRect() {}, fillRect: (x: number, _y: number, w: number, h: number) => void fills.push({ x, w, h }), fillStyle: "" };
+    vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(ctx as unknown as CanvasRenderingContext2D);
+    return fills;
+  }
+  const at = (t: TestPlayer, secs: number) => {
+    t.engine().at = secs;
+    act(() => t.frame());
+  };
+
+  it("the play head, the spoken value and the folded line move with the position, and a move within a pixel draws nothing", async () => {
+    widthIs(1200);
+    const fills = recordCanvas();
+    const t = makeTestPlayer();
+    mount(t);
+    await playing(t);
+    at(t, 84.5);
+    const slider = screen.getByRole("slider", { name: "Position" });
+    expect(slider.getAttribute("aria-valuetext")).toBe("1 minute 24 seconds of 2 minutes 49 seconds");
+    expect(slider.getAttribute("aria-valuenow")).toBe("85");
+    // The play head is the last rectangle, one device pixel left of the middle.
+    expect(fills.at(-1)).toMatchObject({ x: 599, h: 60 });
+    const drawn = fills.length;
+    at(t, 84.55);
+    expect(fills.length).toBe(drawn);
+    at(t, 126.75);
+    expect(fills.at(-1)).toMatchObject({ x: 899 });
+    expect(slider.getAttribute("aria-valuetext")).toBe("2 minutes 6 seconds of 2 minutes 49 seconds");
+
+    fireEvent.click(screen.getByRole("button", { name: "Hide the player (Ctrl + Alt + P)" }));
+    const line = document.querySelector<HTMLElement>(".ply-line-played");
+    expect(line?.style.transform).toBe("scaleX(0.75)");
+    at(t, 169);
+    expect(line?.style.transform).toBe("scaleX(1)");
+  });
+});
+
 describe("player keys", () => {
   function keys(t: TestPlayer, open: string | null = null) {
     const off = playerKeys(() => open, t.player);
