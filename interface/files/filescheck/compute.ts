@@ -10,10 +10,10 @@ import {
   isDriveAbsent,
   isSeparator,
   isUnder,
+  isUnderByKeys,
   joinPath,
   parentPath,
   pathKey,
-  placeOf,
   relativeRest,
   samePath,
   stemName,
@@ -111,33 +111,88 @@ function decidePlaces(places: readonly Place[], disk: DiskState): PlaceVerdict {
   return { moves, offline };
 }
 
-// Paths on a drive other than the system one that no place holds are not the check's business.
-function outsideCheck(path: string, places: readonly Place[]): boolean {
-  const root = volumeRootOf(path);
-  if (root === null || trimmed(root) === "" || /^[Cc]:[\\/]?$/.test(root)) return false;
-  return placeOf(path, places) === null;
+// Each path's key, computed once per run: the check compares the same texts many times over
+// (a track's folder with every place, each row with its folder's listings), and a key costs a
+// Unicode normalisation.
+class PathKeys {
+  private readonly known = new Map<string, string>();
+  readonly of = (path: string): string => {
+    let key = this.known.get(path);
+    if (key === undefined) {
+      key = pathKey(path);
+      this.known.set(path, key);
+    }
+    return key;
+  };
+  same(a: string, b: string): boolean {
+    return a === b || this.of(a) === this.of(b);
+  }
+  under(path: string, folder: string): boolean {
+    return isUnderByKeys(path, folder, this.of);
+  }
+  directlyIn(path: string, folder: string): boolean {
+    return this.same(parentPath(path), folder);
+  }
+  // The innermost place holding the path, the first of equals (as `placeOf`).
+  placeOf(path: string, places: readonly Place[]): Place | null {
+    let best: Place | null = null;
+    for (const place of places) {
+      if (this.under(path, place.path) && (best === null || place.path.length > best.path.length)) best = place;
+    }
+    return best;
+  }
+}
+
+// What one run works from: the places, the keys, and which paths lie outside the check.
+class Run {
+  readonly keys = new PathKeys();
+  private readonly outside = new Map<string, boolean>();
+  constructor(readonly places: readonly Place[]) {}
+
+  // Paths on a drive other than the system one that no place holds are not the check's business.
+  outsideCheck(path: string): boolean {
+    let known = this.outside.get(path);
+    if (known === undefined) {
+      const root = volumeRootOf(path);
+      known = root !== null && trimmed(root) !== "" && !/^[Cc]:[\\/]?$/.test(root) && this.keys.placeOf(path, this.places) === null;
+      this.outside.set(path, known);
+    }
+    return known;
+  }
 }
 
 class Listings {
   private readonly byKey = new Map<string, FileEntry[]>();
+  // The keys each listed folder holds, for asking whether a path is among them.
+  private readonly held = new Map<FileEntry[], Set<string>>();
   readonly entries = new Map<string, FileEntry>();
-  constructor(...maps: ReadonlyMap<string, FileEntry[]>[]) {
+  constructor(
+    private readonly keys: PathKeys,
+    ...maps: ReadonlyMap<string, FileEntry[]>[]
+  ) {
     for (const map of maps) {
       for (const [folder, list] of map) {
-        this.byKey.set(pathKey(folder), list);
-        for (const e of list) this.entries.set(pathKey(e.path), e);
+        this.byKey.set(keys.of(folder), list);
+        const held = new Set<string>();
+        for (const e of list) {
+          const key = keys.of(e.path);
+          held.add(key);
+          this.entries.set(key, e);
+        }
+        this.held.set(list, held);
       }
     }
   }
   of(folder: string): FileEntry[] | undefined {
-    return this.byKey.get(pathKey(folder));
+    return this.byKey.get(this.keys.of(folder));
   }
   entry(path: string): FileEntry | undefined {
-    return this.entries.get(pathKey(path));
+    return this.entries.get(this.keys.of(path));
+  }
+  holds(list: FileEntry[], key: string): boolean {
+    return this.held.get(list)?.has(key) ?? false;
   }
 }
-
-const directlyIn = (path: string, folder: string) => samePath(parentPath(path), folder);
 
 function trackNames(track: LinkedTrack): string[] {
   const out = new Set<string>();
@@ -156,9 +211,9 @@ interface Lists {
   relinks: Map<string, { from: string; to: string; ids: string[] }>;
 }
 
-function driveLetterTest(track: LinkedTrack, candidates: readonly DriveLetterMove[], remaps: Listings): { pass: DriveLetterMove[] } {
+function driveLetterTest(track: LinkedTrack, candidates: readonly DriveLetterMove[], remaps: Listings, run: Run): { pass: DriveLetterMove[] } {
   const folder = track.folderPath!;
-  const files = track.files.filter((f) => f.path && f.size !== null && isUnder(f.path, folder));
+  const files = track.files.filter((f) => f.path && f.size !== null && run.keys.under(f.path, folder));
   if (files.length === 0) return { pass: [] };
   const pass = candidates.filter((c) =>
     files.every((f) => {
@@ -174,18 +229,19 @@ function additions(
   track: LinkedTrack,
   mine: readonly FileEntry[],
   listings: Listings,
-  places: readonly Place[],
+  run: Run,
 ): { add: FileEntry[]; stems: string[] } {
+  const { keys } = run;
   const folder = track.folderPath!;
-  const linked = new Set(track.files.filter((f) => f.path).map((f) => pathKey(f.path!)));
+  const linked = new Set(track.files.filter((f) => f.path).map((f) => keys.of(f.path!)));
   const versionFolders = [folder, ...track.files.filter((f) => f.path && f.kind === "version").map((f) => parentPath(f.path!))];
-  const inVersionFolder = (p: string) => versionFolders.some((v) => directlyIn(p, v));
-  const candidates = mine.filter((e) => !e.cloud && inVersionFolder(e.path) && !linked.has(pathKey(e.path)));
+  const inVersionFolder = (p: string) => versionFolders.some((v) => keys.directlyIn(p, v));
+  const candidates = mine.filter((e) => !e.cloud && !linked.has(keys.of(e.path)) && inVersionFolder(e.path));
   const add = new Map<string, FileEntry>();
   const stems: string[] = [];
   const take = (e: FileEntry, asStem: boolean) => {
-    const key = pathKey(e.path);
-    if (linked.has(key) || add.has(key) || outsideCheck(e.path, places)) return;
+    const key = keys.of(e.path);
+    if (linked.has(key) || add.has(key) || run.outsideCheck(e.path)) return;
     add.set(key, e);
     if (asStem) stems.push(e.path);
   };
@@ -198,17 +254,17 @@ function additions(
     const names = trackNames(track);
     const titles = [track.title, ...track.names];
     const result = buildFindings([{ root: parentPath(folder), audio: [...candidates, ...current], projects: [], archives: [] }]);
-    const byKey = new Map(candidates.map((c) => [pathKey(c.path), c]));
+    const byKey = new Map(candidates.map((c) => [keys.of(c.path), c]));
     for (const finding of result.findings) {
       const title = normaliseName(finding.title);
       if (!names.some((n) => title === n || title.startsWith(`${n} `))) continue;
       for (const v of finding.files.versions) {
-        const e = byKey.get(pathKey(v.path));
+        const e = byKey.get(keys.of(v.path));
         if (e && !isStemFile(stemName(e.path), titles)) take(e, false);
       }
       if (!track.stemsFolder) {
         for (const s of finding.files.stems) {
-          const e = byKey.get(pathKey(s.path));
+          const e = byKey.get(keys.of(s.path));
           if (e) take(e, true);
         }
       }
@@ -217,35 +273,54 @@ function additions(
   if (track.stemsFolder) {
     const stemsFolder = track.stemsFolder;
     for (const list of [listings.of(folder), listings.of(stemsFolder)]) {
-      for (const e of list ?? []) if (!e.cloud && directlyIn(e.path, stemsFolder)) take(e, false);
+      for (const e of list ?? []) if (!e.cloud && keys.directlyIn(e.path, stemsFolder)) take(e, false);
     }
   }
   return { add: [...add.values()], stems };
 }
 
-function isMissing(row: LinkedFile, track: LinkedTrack, disk: DiskState, listings: Listings): boolean {
+function isMissing(row: LinkedFile, track: LinkedTrack, disk: DiskState, listings: Listings, keys: PathKeys): boolean {
   const path = row.path!;
   const folder = parentPath(path);
   if (disk.exists.get(folder) === false) return true;
-  if (track.stemsFolder && directlyIn(path, track.stemsFolder) && disk.exists.get(track.stemsFolder) === false) return true;
+  if (track.stemsFolder && keys.directlyIn(path, track.stemsFolder) && disk.exists.get(track.stemsFolder) === false) return true;
   const here = [listings.of(folder), listings.of(parentPath(folder))].filter((l): l is FileEntry[] => l !== undefined);
   if (here.length === 0) return false;
-  const key = pathKey(path);
-  return !here.some((l) => l.some((e) => pathKey(e.path) === key));
+  const key = keys.of(path);
+  return !here.some((l) => listings.holds(l, key));
+}
+
+// The first entry lying directly in the folder, not a cloud placeholder, by the key of its name.
+function entriesByName(listing: readonly FileEntry[], folder: string, keys: PathKeys): Map<string, FileEntry> {
+  const out = new Map<string, FileEntry>();
+  for (const x of listing) {
+    if (x.cloud || !keys.directlyIn(x.path, folder)) continue;
+    const name = pathKey(baseName(x.path));
+    if (!out.has(name)) out.set(name, x);
+  }
+  return out;
 }
 
 export function computeFileChanges(tracks: readonly LinkedTrack[], places: readonly Place[], disk: DiskState): FileChange[] {
   const { moves, offline: offlinePlaces } = decidePlaces(places, disk);
   const movedIds = new Set(moves.map((m) => m.placeId));
   const offlineList = places.filter((p) => offlinePlaces.has(p.id));
-  const listings = new Listings(disk.listings);
-  const remaps = new Listings(disk.remaps);
+  const run = new Run(places);
+  const { keys } = run;
+  const listings = new Listings(keys, disk.listings);
+  const remaps = new Listings(keys, disk.remaps);
 
-  // A listed file counts for a track only when no other track claims it.
+  // A listed file counts for a track only when no other track claims it. The merged map holds
+  // one entry per key, so an entry stands for its key.
   const { byTrack } = matchFilesToTracks([...listings.entries.values()], tracks);
-  const claims = new Map<string, number>();
-  for (const files of byTrack.values()) for (const f of files) claims.set(pathKey(f.path), (claims.get(pathKey(f.path)) ?? 0) + 1);
-  const letterMoves = driveLetterMoves(tracks, places, disk.volumes, disk.exists);
+  const claims = new Map<FileEntry, number>();
+  for (const files of byTrack.values()) for (const f of files) claims.set(f, (claims.get(f) ?? 0) + 1);
+  const letterMoves = new Map<string, DriveLetterMove[]>();
+  for (const m of driveLetterMoves(tracks, places, disk.volumes, disk.exists)) {
+    const list = letterMoves.get(m.trackId);
+    if (list) list.push(m);
+    else letterMoves.set(m.trackId, [m]);
+  }
 
   const out: FileChange[] = [...moves];
   const lists: Lists = { offline: [], inside: [], present: [], elsewhere: [], relinks: new Map() };
@@ -256,9 +331,9 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
   for (const track of tracks) {
     const folder = track.folderPath;
     if (!folder) continue;
-    const place = placeOf(folder, places);
+    const place = keys.placeOf(folder, places);
     if (place && movedIds.has(place.id)) continue;
-    const underOffline = [folder, track.stemsFolder, track.projectFolder].some((p) => p && offlineList.some((o) => isUnder(p, o.path)));
+    const underOffline = [folder, track.stemsFolder, track.projectFolder].some((p) => p && offlineList.some((o) => keys.under(p, o.path)));
     if ((place && offlinePlaces.has(place.id)) || underOffline) {
       mark(track, lists.offline, "offline");
       continue;
@@ -266,8 +341,8 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
     if (disk.exists.get(folder) === false) {
       if (place) mark(track, lists.inside, "moved");
       else if (isDriveAbsent(folder, disk.volumes)) {
-        const candidates = letterMoves.filter((m) => m.trackId === track.id);
-        const { pass } = driveLetterTest(track, candidates, remaps);
+        const candidates = letterMoves.get(track.id) ?? [];
+        const { pass } = driveLetterTest(track, candidates, remaps, run);
         if (pass.length === 1 && pass[0].sure) {
           const key = `${pass[0].from}\u0000${pass[0].to}`;
           const group = lists.relinks.get(key) ?? { from: pass[0].from, to: pass[0].to, ids: [] };
@@ -283,15 +358,15 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
 
     // Rows known only by a file name take the file of that name lying in the folder.
     if (track.files.some((f) => !f.path)) {
-      const held = new Set(track.files.filter((f) => f.path).map((f) => pathKey(f.path!)));
+      const held = new Set(track.files.filter((f) => f.path).map((f) => keys.of(f.path!)));
+      const byName = entriesByName(listing, folder, keys);
       const rows: { id: string; path: string; size: number }[] = [];
       for (const row of track.files) {
         if (row.path || !row.file) continue;
-        const name = pathKey(row.file);
-        const e = listing.find((x) => !x.cloud && directlyIn(x.path, folder) && pathKey(baseName(x.path)) === name);
-        if (e && !held.has(pathKey(e.path))) {
+        const e = byName.get(pathKey(row.file));
+        if (e && !held.has(keys.of(e.path))) {
           rows.push({ id: row.id, path: e.path, size: e.size });
-          held.add(pathKey(e.path));
+          held.add(keys.of(e.path));
         }
       }
       if (rows.length > 0) {
@@ -301,24 +376,24 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
       }
     }
 
-    const mine = (byTrack.get(track.id) ?? []).filter((e) => claims.get(pathKey(e.path)) === 1);
-    const { add, stems } = additions(track, mine, listings, places);
+    const mine = (byTrack.get(track.id) ?? []).filter((e) => claims.get(e) === 1);
+    const { add, stems } = additions(track, mine, listings, run);
 
     const remove: string[] = [];
     let missing = false;
     const gone = new Set<string>();
     for (const row of track.files) {
-      if (!row.path || row.kind === "master" || outsideCheck(row.path, places)) continue;
-      if (!isMissing(row, track, disk, listings)) continue;
+      if (!row.path || row.kind === "master" || run.outsideCheck(row.path)) continue;
+      if (!isMissing(row, track, disk, listings, keys)) continue;
       gone.add(row.id);
       if (row.kind === "duplicate") remove.push(row.path);
       else missing = true;
     }
-    if (track.projectFile && disk.exists.get(track.projectFile) === false && !outsideCheck(track.projectFile, places)) missing = true;
+    if (track.projectFile && disk.exists.get(track.projectFile) === false && !run.outsideCheck(track.projectFile)) missing = true;
 
     const changed: string[] = [];
     for (const row of track.files) {
-      if (!row.path || gone.has(row.id) || outsideCheck(row.path, places)) continue;
+      if (!row.path || gone.has(row.id) || run.outsideCheck(row.path)) continue;
       const e = listings.entry(row.path);
       if (e && !e.cloud && row.size !== null && row.size !== e.size) changed.push(row.path);
     }

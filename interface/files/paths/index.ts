@@ -8,6 +8,7 @@ export {
   isSeparator,
   isStrictlyUnder,
   isUnder,
+  isUnderByKeys,
   isWithin,
   joinPath,
   joinSegments,

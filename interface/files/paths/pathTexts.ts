@@ -42,6 +42,12 @@ export function isUnder(path: string, folder: string): boolean {
   return underText(pathKey(path), pathKey(folder));
 }
 
+// The same test with the keys from the caller, for work that compares the same paths many
+// times and keeps each path's key.
+export function isUnderByKeys(path: string, folder: string, keyOf: (path: string) => string): boolean {
+  return underText(path, folder) || underText(keyOf(path), keyOf(folder));
+}
+
 export function isStrictlyUnder(path: string, folder: string): boolean {
   // Below the folder by text: the path's key is the folder's followed by more segments.
   if (path !== folder && underText(path, folder)) return true;
