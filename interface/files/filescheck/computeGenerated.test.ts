@@ -86,7 +86,10 @@ function generate(count: number, seed: number): { tracks: LinkedTrack[]; places:
     titles.push(title);
     const year = chance(0.3) ? 2000 + (i % 20) : null;
     const home = pick(homes);
-    const folder = year !== null && chance(0.5) ? `${home}/${year}/${title}` : `${home}/${title}`;
+    // Some tracks share a folder with the one before, so a file one of them links may be
+    // named for the other.
+    const shared = tracks.length > 0 && chance(0.06) ? tracks[tracks.length - 1].folderPath : null;
+    const folder = shared ?? (year !== null && chance(0.5) ? `${home}/${year}/${title}` : `${home}/${title}`);
     const stemsFolder = chance(0.15) ? `${folder}/Stems` : null;
     const folderThere = !chance(0.1);
     const rows: LinkedFile[] = [];
@@ -135,6 +138,7 @@ function generate(count: number, seed: number): { tracks: LinkedTrack[]; places:
     if (chance(0.15)) extra(`${title} Bass.wav`);
     if (chance(0.1)) extra(`${pick(titles)} Remix.wav`);
     if (chance(0.1)) extra(`${title.toUpperCase()} LIVE.wav`);
+    if (shared && chance(0.7)) extra(`${titles[titles.length - 2]} Dub.wav`);
     if (stemsFolder && chance(0.5)) list(seen, at(stemsFolder), { path: at(`${stemsFolder}/${title} Keys.wav`), size: 9, mtime: 0, cloud: false });
   }
   return { tracks, places, disk: { volumes, exists, listings, indexes: null, remaps } };
