@@ -20,7 +20,7 @@ import {
   volumeRootOf,
   type DriveLetterMove,
 } from "../paths";
-import type { LinkedFile, LinkedTrack, Place } from "../storage";
+import type { LinkedTrack, Place } from "../storage";
 
 export type FilesState = "ok" | "moved" | "offline";
 
@@ -279,15 +279,32 @@ function additions(
   return { add: [...add.values()], stems };
 }
 
-function isMissing(row: LinkedFile, track: LinkedTrack, disk: DiskState, listings: Listings, keys: PathKeys): boolean {
-  const path = row.path!;
-  const folder = parentPath(path);
-  if (disk.exists.get(folder) === false) return true;
-  if (track.stemsFolder && keys.directlyIn(path, track.stemsFolder) && disk.exists.get(track.stemsFolder) === false) return true;
-  const here = [listings.of(folder), listings.of(parentPath(folder))].filter((l): l is FileEntry[] => l !== undefined);
-  if (here.length === 0) return false;
-  const key = keys.of(path);
-  return !here.some((l) => listings.holds(l, key));
+// Step 7's test for one row. The rows of a track mostly share a folder, so what the disk
+// state says of the last folder asked about is kept.
+class MissingTest {
+  private folder: string | null = null;
+  private folderGone = false;
+  private here: FileEntry[][] = [];
+  constructor(
+    private readonly disk: DiskState,
+    private readonly listings: Listings,
+    private readonly keys: PathKeys,
+  ) {}
+
+  isMissing(path: string, track: LinkedTrack): boolean {
+    const folder = parentPath(path);
+    if (folder !== this.folder) {
+      this.folder = folder;
+      this.folderGone = this.disk.exists.get(folder) === false;
+      this.here = [this.listings.of(folder), this.listings.of(parentPath(folder))].filter((l): l is FileEntry[] => l !== undefined);
+    }
+    if (this.folderGone) return true;
+    const stems = track.stemsFolder;
+    if (stems && this.keys.directlyIn(path, stems) && this.disk.exists.get(stems) === false) return true;
+    if (this.here.length === 0) return false;
+    const key = this.keys.of(path);
+    return !this.here.some((l) => this.listings.holds(l, key));
+  }
 }
 
 // The first entry lying directly in the folder, not a cloud placeholder, by the key of its name.
@@ -322,6 +339,7 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
     else letterMoves.set(m.trackId, [m]);
   }
 
+  const missingTest = new MissingTest(disk, listings, keys);
   const out: FileChange[] = [...moves];
   const lists: Lists = { offline: [], inside: [], present: [], elsewhere: [], relinks: new Map() };
   const mark = (track: LinkedTrack, list: string[], state: FilesState) => {
@@ -379,24 +397,21 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
     const mine = (byTrack.get(track.id) ?? []).filter((e) => claims.get(e) === 1);
     const { add, stems } = additions(track, mine, listings, run);
 
+    // Steps 7 and 8 in one walk over the rows: a missing row is never a changed one.
     const remove: string[] = [];
-    let missing = false;
-    const gone = new Set<string>();
-    for (const row of track.files) {
-      if (!row.path || row.kind === "master" || run.outsideCheck(row.path)) continue;
-      if (!isMissing(row, track, disk, listings, keys)) continue;
-      gone.add(row.id);
-      if (row.kind === "duplicate") remove.push(row.path);
-      else missing = true;
-    }
-    if (track.projectFile && disk.exists.get(track.projectFile) === false && !run.outsideCheck(track.projectFile)) missing = true;
-
     const changed: string[] = [];
+    let missing = false;
     for (const row of track.files) {
-      if (!row.path || gone.has(row.id) || run.outsideCheck(row.path)) continue;
+      if (!row.path || run.outsideCheck(row.path)) continue;
+      if (row.kind !== "master" && missingTest.isMissing(row.path, track)) {
+        if (row.kind === "duplicate") remove.push(row.path);
+        else missing = true;
+        continue;
+      }
       const e = listings.entry(row.path);
       if (e && !e.cloud && row.size !== null && row.size !== e.size) changed.push(row.path);
     }
+    if (track.projectFile && disk.exists.get(track.projectFile) === false && !run.outsideCheck(track.projectFile)) missing = true;
 
     if (add.length > 0 || remove.length > 0 || changed.length > 0) {
       const change: FileChange = { kind: "files", trackId: track.id, add, remove };
