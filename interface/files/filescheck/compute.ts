@@ -318,6 +318,39 @@ function entriesByName(listing: readonly FileEntry[], folder: string, keys: Path
   return out;
 }
 
+// The listed files that step 6 could add to some track: not cloud placeholders, lying
+// directly in a folder that holds one of the track's versions, and not linked by it; in the
+// merged listings' order. Names are matched to tracks file by file, so matching only these
+// gives every track the same files to consider as matching them all, and most files of a
+// check with nothing to change are linked where they lie.
+function possibleAdditions(tracks: readonly LinkedTrack[], listings: Listings, keys: PathKeys): FileEntry[] {
+  const byFolder = new Map<string, FileEntry[]>();
+  let lastParent: string | null = null;
+  let lastList: FileEntry[] = [];
+  for (const e of listings.entries.values()) {
+    if (e.cloud) continue;
+    const parent = parentPath(e.path);
+    if (parent !== lastParent) {
+      lastParent = parent;
+      const key = keys.of(parent);
+      lastList = byFolder.get(key) ?? [];
+      byFolder.set(key, lastList);
+    }
+    lastList.push(e);
+  }
+  const possible = new Set<FileEntry>();
+  for (const track of tracks) {
+    const folder = track.folderPath;
+    if (!folder) continue;
+    const linked = new Set(track.files.filter((f) => f.path).map((f) => keys.of(f.path!)));
+    const folders = new Set([folder, ...track.files.filter((f) => f.path && f.kind === "version").map((f) => parentPath(f.path!))].map(keys.of));
+    for (const key of folders) {
+      for (const e of byFolder.get(key) ?? []) if (!linked.has(keys.of(e.path))) possible.add(e);
+    }
+  }
+  return [...listings.entries.values()].filter((e) => possible.has(e));
+}
+
 export function computeFileChanges(tracks: readonly LinkedTrack[], places: readonly Place[], disk: DiskState): FileChange[] {
   const { moves, offline: offlinePlaces } = decidePlaces(places, disk);
   const movedIds = new Set(moves.map((m) => m.placeId));
@@ -329,7 +362,7 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
 
   // A listed file counts for a track only when no other track claims it. The merged map holds
   // one entry per key, so an entry stands for its key.
-  const { byTrack } = matchFilesToTracks([...listings.entries.values()], tracks);
+  const { byTrack } = matchFilesToTracks(possibleAdditions(tracks, listings, keys), tracks);
   const claims = new Map<FileEntry, number>();
   for (const files of byTrack.values()) for (const f of files) claims.set(f, (claims.get(f) ?? 0) + 1);
   const letterMoves = new Map<string, DriveLetterMove[]>();
