@@ -10,7 +10,7 @@ import {
   isDriveAbsent,
   isSeparator,
   isUnder,
-  isUnderByKeys,
+  isUnderAsWritten,
   joinPath,
   parentPath,
   pathKey,
@@ -128,44 +128,59 @@ class PathKeys {
     return a === b || this.of(a) === this.of(b);
   }
   under(path: string, folder: string): boolean {
-    return isUnderByKeys(path, folder, this.of);
+    return isUnderAsWritten(path, folder) || isUnderAsWritten(this.of(path), this.of(folder));
   }
   directlyIn(path: string, folder: string): boolean {
     return this.same(parentPath(path), folder);
-  }
-  // The innermost place holding the path, the first of equals (as `placeOf`).
-  placeOf(path: string, places: readonly Place[]): Place | null {
-    let best: Place | null = null;
-    for (const place of places) {
-      if (this.under(path, place.path) && (best === null || place.path.length > best.path.length)) best = place;
-    }
-    return best;
   }
 }
 
 // What one run works from: the places, the keys, and which paths lie outside the check.
 class Run {
   readonly keys = new PathKeys();
+  private readonly placeKeys: string[];
   private readonly outside = new Map<string, boolean>();
-  constructor(readonly places: readonly Place[]) {}
+  constructor(readonly places: readonly Place[]) {
+    this.placeKeys = places.map((p) => this.keys.of(p.path));
+  }
+
+  // The innermost place holding the path, the first of equals (as `placeOf`).
+  placeOf(path: string): Place | null {
+    let best: Place | null = null;
+    let key: string | null = null;
+    this.places.forEach((place, i) => {
+      if (!isUnderAsWritten(path, place.path) && !isUnderAsWritten((key ??= this.keys.of(path)), this.placeKeys[i])) return;
+      if (best === null || place.path.length > best.path.length) best = place;
+    });
+    return best;
+  }
 
   // Paths on a drive other than the system one that no place holds are not the check's business.
   outsideCheck(path: string): boolean {
+    const root = volumeRootOf(path);
+    if (root === null || trimmed(root) === "" || /^[Cc]:[\\/]?$/.test(root)) return false;
     let known = this.outside.get(path);
     if (known === undefined) {
-      const root = volumeRootOf(path);
-      known = root !== null && trimmed(root) !== "" && !/^[Cc]:[\\/]?$/.test(root) && this.keys.placeOf(path, this.places) === null;
+      known = this.placeOf(path) === null;
       this.outside.set(path, known);
     }
     return known;
   }
 }
 
+// A listed file and the listed folders that hold it (nearly always one).
+interface Listed {
+  key: string;
+  entry: FileEntry;
+  list: FileEntry[];
+  more?: FileEntry[][];
+}
+
 class Listings {
   private readonly byKey = new Map<string, FileEntry[]>();
-  // The keys each listed folder holds, for asking whether a path is among them.
-  private readonly held = new Map<FileEntry[], Set<string>>();
-  readonly entries = new Map<string, FileEntry>();
+  // The listed files merged by key, in the order first listed; a later entry of the same key
+  // stands for it.
+  readonly listed = new Map<string, Listed>();
   constructor(
     private readonly keys: PathKeys,
     ...maps: ReadonlyMap<string, FileEntry[]>[]
@@ -173,13 +188,15 @@ class Listings {
     for (const map of maps) {
       for (const [folder, list] of map) {
         this.byKey.set(keys.of(folder), list);
-        const held = new Set<string>();
-        for (const e of list) {
-          const key = keys.of(e.path);
-          held.add(key);
-          this.entries.set(key, e);
+        for (const entry of list) {
+          const key = keys.of(entry.path);
+          const known = this.listed.get(key);
+          if (known === undefined) this.listed.set(key, { key, entry, list });
+          else {
+            known.entry = entry;
+            if (known.list !== list && !known.more?.includes(list)) (known.more ??= []).push(list);
+          }
         }
-        this.held.set(list, held);
       }
     }
   }
@@ -187,11 +204,14 @@ class Listings {
     return this.byKey.get(this.keys.of(folder));
   }
   entry(path: string): FileEntry | undefined {
-    return this.entries.get(this.keys.of(path));
+    return this.listed.get(this.keys.of(path))?.entry;
   }
-  holds(list: FileEntry[], key: string): boolean {
-    return this.held.get(list)?.has(key) ?? false;
-  }
+}
+
+// Whether one of the listed folders holds the listed file.
+function heldBy(listed: Listed | undefined, lists: readonly FileEntry[][]): boolean {
+  if (listed === undefined) return false;
+  return lists.some((l) => l === listed.list || listed.more?.includes(l) === true);
 }
 
 function trackNames(track: LinkedTrack): string[] {
@@ -228,12 +248,14 @@ function driveLetterTest(track: LinkedTrack, candidates: readonly DriveLetterMov
 function additions(
   track: LinkedTrack,
   mine: readonly FileEntry[],
+  linked: ReadonlySet<string>,
   listings: Listings,
   run: Run,
 ): { add: FileEntry[]; stems: string[] } {
+  // Nothing assigned to the track and no stems folder: nothing to add.
+  if (mine.length === 0 && !track.stemsFolder) return { add: [], stems: [] };
   const { keys } = run;
   const folder = track.folderPath!;
-  const linked = new Set(track.files.filter((f) => f.path).map((f) => keys.of(f.path!)));
   const versionFolders = [folder, ...track.files.filter((f) => f.path && f.kind === "version").map((f) => parentPath(f.path!))];
   const inVersionFolder = (p: string) => versionFolders.some((v) => keys.directlyIn(p, v));
   const candidates = mine.filter((e) => !e.cloud && !linked.has(keys.of(e.path)) && inVersionFolder(e.path));
@@ -291,7 +313,7 @@ class MissingTest {
     private readonly keys: PathKeys,
   ) {}
 
-  isMissing(path: string, track: LinkedTrack): boolean {
+  isMissing(path: string, listed: Listed | undefined, track: LinkedTrack): boolean {
     const folder = parentPath(path);
     if (folder !== this.folder) {
       this.folder = folder;
@@ -302,8 +324,7 @@ class MissingTest {
     const stems = track.stemsFolder;
     if (stems && this.keys.directlyIn(path, stems) && this.disk.exists.get(stems) === false) return true;
     if (this.here.length === 0) return false;
-    const key = this.keys.of(path);
-    return !this.here.some((l) => this.listings.holds(l, key));
+    return !heldBy(listed, this.here);
   }
 }
 
@@ -323,32 +344,39 @@ function entriesByName(listing: readonly FileEntry[], folder: string, keys: Path
 // merged listings' order. Names are matched to tracks file by file, so matching only these
 // gives every track the same files to consider as matching them all, and most files of a
 // check with nothing to change are linked where they lie.
-function possibleAdditions(tracks: readonly LinkedTrack[], listings: Listings, keys: PathKeys): FileEntry[] {
-  const byFolder = new Map<string, FileEntry[]>();
+function possibleAdditions(tracks: readonly LinkedTrack[], linkedKeys: readonly (ReadonlySet<string> | null)[], listings: Listings, keys: PathKeys): FileEntry[] {
+  const byFolder = new Map<string, Listed[]>();
   let lastParent: string | null = null;
-  let lastList: FileEntry[] = [];
-  for (const e of listings.entries.values()) {
-    if (e.cloud) continue;
-    const parent = parentPath(e.path);
+  let lastList: Listed[] = [];
+  for (const l of listings.listed.values()) {
+    if (l.entry.cloud) continue;
+    const parent = parentPath(l.entry.path);
     if (parent !== lastParent) {
       lastParent = parent;
       const key = keys.of(parent);
       lastList = byFolder.get(key) ?? [];
       byFolder.set(key, lastList);
     }
-    lastList.push(e);
+    lastList.push(l);
   }
   const possible = new Set<FileEntry>();
-  for (const track of tracks) {
+  tracks.forEach((track, i) => {
     const folder = track.folderPath;
-    if (!folder) continue;
-    const linked = new Set(track.files.filter((f) => f.path).map((f) => keys.of(f.path!)));
-    const folders = new Set([folder, ...track.files.filter((f) => f.path && f.kind === "version").map((f) => parentPath(f.path!))].map(keys.of));
-    for (const key of folders) {
-      for (const e of byFolder.get(key) ?? []) if (!linked.has(keys.of(e.path))) possible.add(e);
+    const linked = linkedKeys[i];
+    if (!folder || !linked) return;
+    const folders = new Set([keys.of(folder)]);
+    for (const f of track.files) {
+      if (!f.path || f.kind !== "version") continue;
+      const parent = parentPath(f.path);
+      if (parent !== folder) folders.add(keys.of(parent));
     }
-  }
-  return [...listings.entries.values()].filter((e) => possible.has(e));
+    for (const key of folders) {
+      for (const l of byFolder.get(key) ?? []) if (!linked.has(l.key)) possible.add(l.entry);
+    }
+  });
+  const out: FileEntry[] = [];
+  for (const l of listings.listed.values()) if (possible.has(l.entry)) out.push(l.entry);
+  return out;
 }
 
 export function computeFileChanges(tracks: readonly LinkedTrack[], places: readonly Place[], disk: DiskState): FileChange[] {
@@ -362,7 +390,11 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
 
   // A listed file counts for a track only when no other track claims it. The merged map holds
   // one entry per key, so an entry stands for its key.
-  const { byTrack } = matchFilesToTracks(possibleAdditions(tracks, listings, keys), tracks);
+  // Each row's key and each track's linked keys, computed once for the steps that use them.
+  const rowKeys = tracks.map((t) => (t.folderPath ? t.files.map((f) => (f.path ? keys.of(f.path) : "")) : null));
+  const linkedKeys = rowKeys.map((ks) => (ks ? new Set(ks.filter((k) => k !== "")) : null));
+  const possible = possibleAdditions(tracks, linkedKeys, listings, keys);
+  const byTrack = possible.length > 0 ? matchFilesToTracks(possible, tracks).byTrack : new Map<string, FileEntry[]>();
   const claims = new Map<FileEntry, number>();
   for (const files of byTrack.values()) for (const f of files) claims.set(f, (claims.get(f) ?? 0) + 1);
   const letterMoves = new Map<string, DriveLetterMove[]>();
@@ -379,10 +411,10 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
     if (track.filesState !== state) list.push(track.id);
   };
 
-  for (const track of tracks) {
+  for (const [i, track] of tracks.entries()) {
     const folder = track.folderPath;
     if (!folder) continue;
-    const place = keys.placeOf(folder, places);
+    const place = run.placeOf(folder);
     if (place && movedIds.has(place.id)) continue;
     const underOffline = [folder, track.stemsFolder, track.projectFolder].some((p) => p && offlineList.some((o) => keys.under(p, o.path)));
     if ((place && offlinePlaces.has(place.id)) || underOffline) {
@@ -428,20 +460,21 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
     }
 
     const mine = (byTrack.get(track.id) ?? []).filter((e) => claims.get(e) === 1);
-    const { add, stems } = additions(track, mine, listings, run);
+    const { add, stems } = additions(track, mine, linkedKeys[i]!, listings, run);
 
     // Steps 7 and 8 in one walk over the rows: a missing row is never a changed one.
     const remove: string[] = [];
     const changed: string[] = [];
     let missing = false;
-    for (const row of track.files) {
+    for (const [j, row] of track.files.entries()) {
       if (!row.path || run.outsideCheck(row.path)) continue;
-      if (row.kind !== "master" && missingTest.isMissing(row.path, track)) {
+      const listed = listings.listed.get(rowKeys[i]![j]);
+      if (row.kind !== "master" && missingTest.isMissing(row.path, listed, track)) {
         if (row.kind === "duplicate") remove.push(row.path);
         else missing = true;
         continue;
       }
-      const e = listings.entry(row.path);
+      const e = listed?.entry;
       if (e && !e.cloud && row.size !== null && row.size !== e.size) changed.push(row.path);
     }
     if (track.projectFile && disk.exists.get(track.projectFile) === false && !run.outsideCheck(track.projectFile)) missing = true;

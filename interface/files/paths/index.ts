@@ -8,7 +8,7 @@ export {
   isSeparator,
   isStrictlyUnder,
   isUnder,
-  isUnderByKeys,
+  isUnderAsWritten,
   isWithin,
   joinPath,
   joinSegments,
