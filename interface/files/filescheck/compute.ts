@@ -181,22 +181,16 @@ class Listings {
   // The listed files merged by key, in the order first listed; a later entry of the same key
   // stands for it.
   readonly listed = new Map<string, Listed>();
-  constructor(
-    private readonly keys: PathKeys,
-    ...maps: ReadonlyMap<string, FileEntry[]>[]
-  ) {
-    for (const map of maps) {
-      for (const [folder, list] of map) {
-        this.byKey.set(keys.of(folder), list);
-        for (const entry of list) {
-          const key = keys.of(entry.path);
-          const known = this.listed.get(key);
-          if (known === undefined) this.listed.set(key, { key, entry, list });
-          else {
-            known.entry = entry;
-            if (known.list !== list && !known.more?.includes(list)) (known.more ??= []).push(list);
-          }
-        }
+  constructor(private readonly keys: PathKeys) {}
+  add(folder: string, list: FileEntry[]): void {
+    this.byKey.set(this.keys.of(folder), list);
+    for (const entry of list) {
+      const key = this.keys.of(entry.path);
+      const known = this.listed.get(key);
+      if (known === undefined) this.listed.set(key, { key, entry, list });
+      else {
+        known.entry = entry;
+        if (known.list !== list && !known.more?.includes(list)) (known.more ??= []).push(list);
       }
     }
   }
@@ -344,11 +338,34 @@ function entriesByName(listing: readonly FileEntry[], folder: string, keys: Path
 // merged listings' order. Names are matched to tracks file by file, so matching only these
 // gives every track the same files to consider as matching them all, and most files of a
 // check with nothing to change are linked where they lie.
-function possibleAdditions(tracks: readonly LinkedTrack[], linkedKeys: readonly (ReadonlySet<string> | null)[], listings: Listings, keys: PathKeys): FileEntry[] {
+// The deciding step yields between slices of about this many files or tracks, where a caller
+// on the interface thread may let other work run.
+const SLICE = 500;
+
+function* fill(listings: Listings, map: ReadonlyMap<string, FileEntry[]>): Generator<void, void, void> {
+  let done = 0;
+  for (const [folder, list] of map) {
+    listings.add(folder, list);
+    done += list.length + 1;
+    if (done >= SLICE) {
+      done = 0;
+      yield;
+    }
+  }
+}
+
+function* possibleAdditions(
+  tracks: readonly LinkedTrack[],
+  linkedKeys: readonly (ReadonlySet<string> | null)[],
+  listings: Listings,
+  keys: PathKeys,
+): Generator<void, FileEntry[], void> {
   const byFolder = new Map<string, Listed[]>();
   let lastParent: string | null = null;
   let lastList: Listed[] = [];
+  let done = 0;
   for (const l of listings.listed.values()) {
+    if (++done % SLICE === 0) yield;
     if (l.entry.cloud) continue;
     const parent = parentPath(l.entry.path);
     if (parent !== lastParent) {
@@ -360,10 +377,11 @@ function possibleAdditions(tracks: readonly LinkedTrack[], linkedKeys: readonly 
     lastList.push(l);
   }
   const possible = new Set<FileEntry>();
-  tracks.forEach((track, i) => {
+  for (const [i, track] of tracks.entries()) {
+    if (i % SLICE === SLICE - 1) yield;
     const folder = track.folderPath;
     const linked = linkedKeys[i];
-    if (!folder || !linked) return;
+    if (!folder || !linked) continue;
     const folders = new Set([keys.of(folder)]);
     for (const f of track.files) {
       if (!f.path || f.kind !== "version") continue;
@@ -373,28 +391,83 @@ function possibleAdditions(tracks: readonly LinkedTrack[], linkedKeys: readonly 
     for (const key of folders) {
       for (const l of byFolder.get(key) ?? []) if (!linked.has(l.key)) possible.add(l.entry);
     }
-  });
+  }
   const out: FileEntry[] = [];
+  if (possible.size === 0) return out;
   for (const l of listings.listed.values()) if (possible.has(l.entry)) out.push(l.entry);
   return out;
 }
 
+// Names are matched file by file, so matching in slices and joining the lists in order gives
+// what one call over all the files gives.
+function* matchInSlices(files: readonly FileEntry[], tracks: readonly LinkedTrack[]): Generator<void, Map<string, FileEntry[]>, void> {
+  const byTrack = new Map<string, FileEntry[]>();
+  for (let start = 0; start < files.length; start += SLICE) {
+    for (const [id, mine] of matchFilesToTracks(files.slice(start, start + SLICE), tracks).byTrack) {
+      const known = byTrack.get(id);
+      if (known) known.push(...mine);
+      else byTrack.set(id, mine);
+    }
+    yield;
+  }
+  return byTrack;
+}
+
 export function computeFileChanges(tracks: readonly LinkedTrack[], places: readonly Place[], disk: DiskState): FileChange[] {
+  const steps = decide(tracks, places, disk);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+const letOthersRun = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+// The same answer as computeFileChanges, worked out in slices of about `sliceMs` with the
+// event loop let run between them: the check shares the interface thread, and deciding over
+// tens of thousands of files would otherwise hold it for longer than a frame can wait.
+export async function computeFileChangesInSlices(
+  tracks: readonly LinkedTrack[],
+  places: readonly Place[],
+  disk: DiskState,
+  sliceMs = 40,
+): Promise<FileChange[]> {
+  const steps = decide(tracks, places, disk);
+  let started = performance.now();
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+    if (performance.now() - started >= sliceMs) {
+      await letOthersRun();
+      started = performance.now();
+    }
+  }
+}
+
+function* decide(tracks: readonly LinkedTrack[], places: readonly Place[], disk: DiskState): Generator<void, FileChange[], void> {
   const { moves, offline: offlinePlaces } = decidePlaces(places, disk);
   const movedIds = new Set(moves.map((m) => m.placeId));
   const offlineList = places.filter((p) => offlinePlaces.has(p.id));
   const run = new Run(places);
   const { keys } = run;
-  const listings = new Listings(keys, disk.listings);
-  const remaps = new Listings(keys, disk.remaps);
+  const listings = new Listings(keys);
+  yield* fill(listings, disk.listings);
+  const remaps = new Listings(keys);
+  yield* fill(remaps, disk.remaps);
 
+  // Each row's key and each track's linked keys, computed once for the steps that use them.
+  const rowKeys: (string[] | null)[] = [];
+  const linkedKeys: (Set<string> | null)[] = [];
+  for (const [i, t] of tracks.entries()) {
+    if (i % SLICE === SLICE - 1) yield;
+    const ks = t.folderPath ? t.files.map((f) => (f.path ? keys.of(f.path) : "")) : null;
+    rowKeys.push(ks);
+    linkedKeys.push(ks ? new Set(ks.filter((k) => k !== "")) : null);
+  }
   // A listed file counts for a track only when no other track claims it. The merged map holds
   // one entry per key, so an entry stands for its key.
-  // Each row's key and each track's linked keys, computed once for the steps that use them.
-  const rowKeys = tracks.map((t) => (t.folderPath ? t.files.map((f) => (f.path ? keys.of(f.path) : "")) : null));
-  const linkedKeys = rowKeys.map((ks) => (ks ? new Set(ks.filter((k) => k !== "")) : null));
-  const possible = possibleAdditions(tracks, linkedKeys, listings, keys);
-  const byTrack = possible.length > 0 ? matchFilesToTracks(possible, tracks).byTrack : new Map<string, FileEntry[]>();
+  const possible = yield* possibleAdditions(tracks, linkedKeys, listings, keys);
+  const byTrack = yield* matchInSlices(possible, tracks);
   const claims = new Map<FileEntry, number>();
   for (const files of byTrack.values()) for (const f of files) claims.set(f, (claims.get(f) ?? 0) + 1);
   const letterMoves = new Map<string, DriveLetterMove[]>();
@@ -412,6 +485,7 @@ export function computeFileChanges(tracks: readonly LinkedTrack[], places: reado
   };
 
   for (const [i, track] of tracks.entries()) {
+    if (i % SLICE === SLICE - 1) yield;
     const folder = track.folderPath;
     if (!folder) continue;
     const place = run.placeOf(folder);

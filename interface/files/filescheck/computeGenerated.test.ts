@@ -3,9 +3,11 @@
 // changed, rows known by name only, new, missing, changed, cloud and shared files, stems
 // folders, project files), with its answer recorded in a file. The deciding step is written
 // for speed; any rewrite of it must give this answer word for word.
+import { createHash } from "node:crypto";
+
 import type { DiskState, FileEntry } from "../disk";
 import type { LinkedFile, LinkedTrack, Place } from "../storage";
-import { computeFileChanges } from ".";
+import { computeFileChanges, computeFileChangesInSlices } from ".";
 
 // A small seeded generator, so the catalogue is the same on every run.
 function random(seed: number): () => number {
@@ -152,5 +154,29 @@ describe("a generated catalogue", () => {
     // The catalogue reaches every kind of change, so the record covers each.
     expect([...kinds].sort()).toEqual(["backfill", "files", "placeMoved", "relink", "state"]);
     await expect(JSON.stringify(changes, null, 1)).toMatchFileSnapshot("./computeGenerated.snap.json");
+  });
+
+  it("a larger one, decided over several slices, gets the recorded answer", () => {
+    const { tracks, places, disk } = generate(3000, 11);
+    const text = JSON.stringify(computeFileChanges(tracks, places, disk));
+    // The answer runs to hundreds of kilobytes: its digest and size are what is recorded.
+    const digest = createHash("sha256").update(text).digest("hex");
+    expect({ length: text.length, digest }).toMatchSnapshot();
+  });
+
+  it("gets the same answer in slices, letting timers run between them", async () => {
+    const { tracks, places, disk } = generate(400, 7);
+    const expected = computeFileChanges(tracks, places, disk);
+    let ticks = 0;
+    const tick = () => {
+      ticks++;
+      timer = setTimeout(tick, 0);
+    };
+    let timer = setTimeout(tick, 0);
+    // No time allowed per slice: it yields at every slice's end.
+    const sliced = await computeFileChangesInSlices(tracks, places, disk, 0).then((answer) => ({ answer, ticks }));
+    clearTimeout(timer);
+    expect(sliced.answer).toEqual(expected);
+    expect(sliced.ticks).toBeGreaterThan(1);
   });
 });
