@@ -333,13 +333,8 @@ function entriesByName(listing: readonly FileEntry[], folder: string, keys: Path
   return out;
 }
 
-// The listed files that step 6 could add to some track: not cloud placeholders, lying
-// directly in a folder that holds one of the track's versions, and not linked by it; in the
-// merged listings' order. Names are matched to tracks file by file, so matching only these
-// gives every track the same files to consider as matching them all, and most files of a
-// check with nothing to change are linked where they lie.
 // The deciding step yields between slices of about this many files or tracks, where a caller
-// on the interface thread may let other work run.
+// on the interface thread may let other work run (a small catalogue never yields).
 const SLICE = 500;
 
 function* fill(listings: Listings, map: ReadonlyMap<string, FileEntry[]>): Generator<void, void, void> {
@@ -354,6 +349,11 @@ function* fill(listings: Listings, map: ReadonlyMap<string, FileEntry[]>): Gener
   }
 }
 
+// The listed files that step 6 could add to some track: not cloud placeholders, lying
+// directly in a folder that holds one of the track's versions, and not linked by it; in the
+// merged listings' order. Names are matched to tracks file by file, so matching only these
+// gives every track the same files to consider as matching them all, and most files of a
+// check with nothing to change are linked where they lie.
 function* possibleAdditions(
   tracks: readonly LinkedTrack[],
   linkedKeys: readonly (ReadonlySet<string> | null)[],
@@ -403,12 +403,12 @@ function* possibleAdditions(
 function* matchInSlices(files: readonly FileEntry[], tracks: readonly LinkedTrack[]): Generator<void, Map<string, FileEntry[]>, void> {
   const byTrack = new Map<string, FileEntry[]>();
   for (let start = 0; start < files.length; start += SLICE) {
+    if (start > 0) yield;
     for (const [id, mine] of matchFilesToTracks(files.slice(start, start + SLICE), tracks).byTrack) {
       const known = byTrack.get(id);
       if (known) known.push(...mine);
       else byTrack.set(id, mine);
     }
-    yield;
   }
   return byTrack;
 }
