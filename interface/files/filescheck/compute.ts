@@ -181,24 +181,35 @@ class Listings {
   // The listed files merged by key, in the order first listed; a later entry of the same key
   // stands for it.
   readonly listed = new Map<string, Listed>();
+  // The same records by the listed text of their paths: a stored path is nearly always the
+  // text the listing gave, and is then found without working out its key.
+  private readonly byText = new Map<string, Listed>();
   constructor(private readonly keys: PathKeys) {}
   add(folder: string, list: FileEntry[]): void {
     this.byKey.set(this.keys.of(folder), list);
     for (const entry of list) {
-      const key = this.keys.of(entry.path);
-      const known = this.listed.get(key);
-      if (known === undefined) this.listed.set(key, { key, entry, list });
-      else {
+      let known = this.byText.get(entry.path);
+      const key = known?.key ?? pathKey(entry.path);
+      known ??= this.listed.get(key);
+      if (known === undefined) {
+        known = { key, entry, list };
+        this.listed.set(key, known);
+      } else {
         known.entry = entry;
         if (known.list !== list && !known.more?.includes(list)) (known.more ??= []).push(list);
       }
+      this.byText.set(entry.path, known);
     }
+  }
+  // The record of the listed file at this path, if any.
+  at(path: string): Listed | undefined {
+    return this.byText.get(path) ?? this.listed.get(this.keys.of(path));
   }
   of(folder: string): FileEntry[] | undefined {
     return this.byKey.get(this.keys.of(folder));
   }
   entry(path: string): FileEntry | undefined {
-    return this.listed.get(this.keys.of(path))?.entry;
+    return this.at(path)?.entry;
   }
 }
 
@@ -455,14 +466,25 @@ function* decide(tracks: readonly LinkedTrack[], places: readonly Place[], disk:
   const remaps = new Listings(keys);
   yield* fill(remaps, disk.remaps);
 
-  // Each row's key and each track's linked keys, computed once for the steps that use them.
-  const rowKeys: (string[] | null)[] = [];
+  // Each row's listed file and each track's linked keys, found once for the steps that use them.
+  const rowsListed: ((Listed | undefined)[] | null)[] = [];
   const linkedKeys: (Set<string> | null)[] = [];
   for (const [i, t] of tracks.entries()) {
     if (i % SLICE === SLICE - 1) yield;
-    const ks = t.folderPath ? t.files.map((f) => (f.path ? keys.of(f.path) : "")) : null;
-    rowKeys.push(ks);
-    linkedKeys.push(ks ? new Set(ks.filter((k) => k !== "")) : null);
+    if (!t.folderPath) {
+      rowsListed.push(null);
+      linkedKeys.push(null);
+      continue;
+    }
+    const found: (Listed | undefined)[] = [];
+    const linked = new Set<string>();
+    for (const f of t.files) {
+      const listed = f.path ? listings.at(f.path) : undefined;
+      found.push(listed);
+      if (f.path) linked.add(listed?.key ?? keys.of(f.path));
+    }
+    rowsListed.push(found);
+    linkedKeys.push(linked);
   }
   // A listed file counts for a track only when no other track claims it. The merged map holds
   // one entry per key, so an entry stands for its key.
@@ -542,7 +564,7 @@ function* decide(tracks: readonly LinkedTrack[], places: readonly Place[], disk:
     let missing = false;
     for (const [j, row] of track.files.entries()) {
       if (!row.path || run.outsideCheck(row.path)) continue;
-      const listed = listings.listed.get(rowKeys[i]![j]);
+      const listed = rowsListed[i]![j];
       if (row.kind !== "master" && missingTest.isMissing(row.path, listed, track)) {
         if (row.kind === "duplicate") remove.push(row.path);
         else missing = true;
