@@ -2,8 +2,10 @@
 // three music folders on disk, with nothing to change, through the real bridge: a light and a
 // full check beside `gatherDiskState` of the same catalogue in the same run. Goals: deciding
 // and writing take at most as long as gathering, and no synchronous step of the light check
-// passes 200 ms (deciding is one synchronous call, timed on its own). Prints the minimum and median of the runs with the load average. Run with
-// bench/files_check.sh.
+// passes 200 ms. Deciding is timed as one call and in the slices the check runs it in; the
+// longest synchronous step of a whole check is the longest gap between the turns of a timer
+// re-armed at once while the check runs. Prints the minimum and median of the runs with the
+// load average. Run with bench/files_check.sh.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
@@ -11,7 +13,7 @@ import { it } from "vitest";
 
 import { freshCatalogue } from "../testing/catalogue";
 import { gatherDiskState, type GatheredDisks } from "../files/disk";
-import { computeFileChanges, runCheckPasses } from "../files/filescheck";
+import { computeFileChanges, computeFileChangesInSlices, runCheckPasses } from "../files/filescheck";
 import { addPlace } from "../files/storage";
 import { monoWav } from "../testing/wav";
 
@@ -30,6 +32,26 @@ const median = (xs: number[]) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 const figure = (name: string, xs: number[]) => `${name}: min ${Math.min(...xs).toFixed(0)} ms, median ${median(xs).toFixed(0)} ms`;
+
+// The longest time the event loop was held while `work` ran.
+async function longestHold<T>(work: () => Promise<T>): Promise<{ value: T; ms: number }> {
+  let longest = 0;
+  let last = performance.now();
+  let on = true;
+  const tick = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (on) setTimeout(tick, 0);
+  };
+  setTimeout(tick, 0);
+  try {
+    const value = await work();
+    return { value, ms: Math.max(longest, performance.now() - last) };
+  } finally {
+    on = false;
+  }
+}
 
 it("the files check on 10,000 linked tracks beside its gather", async () => {
   const root = mkdtempSync(path.join(tmpdir(), "tunewell-check-bench-"));
@@ -78,21 +100,28 @@ it("the files check on 10,000 linked tracks beside its gather", async () => {
         const gathered: GatheredDisks = await gatherDiskState(db, full);
         note(`gatherDiskState (${kind})`, performance.now() - started);
         started = performance.now();
-        // Deciding is one synchronous call: the longest synchronous step of the check.
         changes = computeFileChanges(gathered.tracks, gathered.places, gathered.disk).length;
-        note(`computeFileChanges, one synchronous call (${kind})`, performance.now() - started);
+        note(`computeFileChanges as one call (${kind})`, performance.now() - started);
+        const fresh = await gatherDiskState(db, full);
+        started = performance.now();
+        const sliced = await longestHold(() => computeFileChangesInSlices(fresh.tracks, fresh.places, fresh.disk));
+        note(`computeFileChangesInSlices, all slices (${kind})`, performance.now() - started);
+        note(`computeFileChangesInSlices, longest slice (${kind})`, sliced.ms);
 
         let gatherMs = 0;
         started = performance.now();
-        await runCheckPasses(db, full, () => {}, () => true, {
-          gather: async (d, f) => {
-            const t = performance.now();
-            const g = await gatherDiskState(d, f);
-            gatherMs += performance.now() - t;
-            return g;
-          },
-        });
+        const check = await longestHold(() =>
+          runCheckPasses(db, full, () => {}, () => true, {
+            gather: async (d, f) => {
+              const t = performance.now();
+              const g = await gatherDiskState(d, f);
+              gatherMs += performance.now() - t;
+              return g;
+            },
+          }),
+        );
         const total = performance.now() - started;
+        note(`${kind} check: longest synchronous step`, check.ms);
         note(`${kind} check`, total);
         note(`${kind} check: deciding and writing`, total - gatherMs);
       }

@@ -7,7 +7,7 @@ import { gatherDiskState, mountedVolumes, notifyDisksChanged, readAudioFacts, re
 import { isUnder, type VolumeInfo } from "../paths";
 import { loadLinkedTracks, loadPlaces, type Place } from "../storage";
 import { applyFileChanges, type AudioReader, type CheckResult } from "./apply";
-import { computeFileChanges } from "./compute";
+import { computeFileChangesInSlices } from "./compute";
 import { rereadLinkedTracks, type RereadNotice } from "./reread";
 
 export type ChangeCallback = (summary: string | null, touched: string[], undo: () => Promise<void>, redo: () => Promise<void>) => void;
@@ -55,7 +55,7 @@ export async function runCheckPasses(
   for (let pass = 0; pass < 2 && live(); pass++) {
     const { disk, tracks, places } = await gather(db, full);
     if (!live()) break;
-    const changes = computeFileChanges(tracks, places, disk);
+    const changes = await computeFileChangesInSlices(tracks, places, disk);
     if (changes.length === 0) break;
     const result = await applyFileChanges(db, changes, tracks, readAudio);
     all.push(result);

@@ -8,6 +8,7 @@ export {
   isSeparator,
   isStrictlyUnder,
   isUnder,
+  isUnderAsWritten,
   isWithin,
   joinPath,
   joinSegments,

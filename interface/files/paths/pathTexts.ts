@@ -27,7 +27,9 @@ function endsWithSeparator(text: string): boolean {
   return isSeparator(text[text.length - 1]);
 }
 
-function underText(path: string, folder: string): boolean {
+// isUnder's test on the texts as they stand: for callers that keep each path's key and
+// compare the keys themselves when this says no.
+export function isUnderAsWritten(path: string, folder: string): boolean {
   if (folder === "/" || endsWithSeparator(folder)) return path.startsWith(folder);
   if (path === folder) return true;
   // An empty folder text names no folder; without this it would hold every absolute path.
@@ -37,14 +39,14 @@ function underText(path: string, folder: string): boolean {
 
 // The path is the folder or lies inside it.
 export function isUnder(path: string, folder: string): boolean {
-  if (underText(path, folder)) return true;
+  if (isUnderAsWritten(path, folder)) return true;
   if (path.length < folder.length && ASCII.test(path) && ASCII.test(folder)) return false;
-  return underText(pathKey(path), pathKey(folder));
+  return isUnderAsWritten(pathKey(path), pathKey(folder));
 }
 
 export function isStrictlyUnder(path: string, folder: string): boolean {
   // Below the folder by text: the path's key is the folder's followed by more segments.
-  if (path !== folder && underText(path, folder)) return true;
+  if (path !== folder && isUnderAsWritten(path, folder)) return true;
   return isUnder(path, folder) && !samePath(path, folder);
 }
 
