@@ -34,6 +34,19 @@ describe("start", () => {
     store.dispose();
   });
 
+  it("shows the loaded catalogue opened in one change, never a loaded catalogue not yet open", async () => {
+    await addTrack(cat.db, { id: "t1", title: "Dawn" });
+    const store = storeOn(cat.db);
+    const seen: [boolean, boolean, number][] = [];
+    store.subscribe(() => {
+      const s = store.getState();
+      seen.push([s.hydrated, s.opened, s.tracks.length]);
+    });
+    await store.start();
+    expect(seen.filter(([hydrated, opened]) => hydrated || opened)).toEqual([[true, true, 1]]);
+    store.dispose();
+  });
+
   it.each<[string, (db: Database) => Promise<unknown>]>([
     ["one platform and no tracks", (db) => addPlatform(db, "Bandcamp")],
     ["the setup skipped before", async () => localStorage.setItem("kt.setupSkipped", "1")],

@@ -135,21 +135,24 @@ export class MainStore {
       const db = await (this.deps.open ?? openCatalog)();
       if (this.disposed) return;
       this.set({ db });
+      // The counts are asked beside the seed and the load; the window then takes the loaded
+      // catalogue, opened, in one change of state.
+      const counts = Promise.all([
+        db.select<{ c: number }>("SELECT COUNT(*) AS c FROM tracks"),
+        db.select<{ c: number }>("SELECT COUNT(*) AS c FROM platforms"),
+      ]);
+      counts.catch(() => undefined); // awaited below; a failure of the load comes first
       try {
         await seedBoardOnce(db, boardSeed());
       } catch (e) {
         console.warn("in progress: starting sets skipped —", e);
       }
-      await this.reloadCatalog();
-      this.set({ hydrated: true });
-      const [tracks, platforms] = await Promise.all([
-        db.select<{ c: number }>("SELECT COUNT(*) AS c FROM tracks"),
-        db.select<{ c: number }>("SELECT COUNT(*) AS c FROM platforms"),
-      ]);
-      if (needsSetup(Number(tracks[0]?.c ?? 0), Number(platforms[0]?.c ?? 0))) {
-        this.set({ setupStep: 1, setupAgain: false });
-      }
-      this.set({ opened: true });
+      const data = await this.catalogPatch(db);
+      const [tracks, platforms] = await counts;
+      const setup: Partial<MainState> = needsSetup(Number(tracks[0]?.c ?? 0), Number(platforms[0]?.c ?? 0))
+        ? { setupStep: 1, setupAgain: false }
+        : {};
+      this.set({ ...data, hydrated: true, ...setup, opened: true });
     } catch (e) {
       this.failOpen(e);
     }
@@ -173,11 +176,16 @@ export class MainStore {
   async reloadCatalog(): Promise<void> {
     const db = this.state.db;
     if (!db) return;
+    this.set(await this.catalogPatch(db));
+  }
+
+  // The catalogue read whole, as the state change that shows it.
+  private async catalogPatch(db: Database): Promise<Partial<MainState>> {
     this.reloadCounter += 1;
     // The music folders are read beside the catalogue: the table's path cells name their drives.
     const [data] = await Promise.all([readCatalog(db), loadPlaces(db).catch(() => [])]);
     setPlatformWords(data.platforms);
-    this.set({ ...data, dataVersion: this.state.dataVersion + 1 });
+    return { ...data, dataVersion: this.state.dataVersion + 1 };
   }
 
   // After files work: reloads, then tells the disks-changed listeners.
