@@ -4,6 +4,7 @@ import { addList, addPlatform, addTrack, insertRow, useTestCatalog } from "../..
 import { statusCellChange, pushUndo } from "../../catalogue/changes";
 import { setTrackStatus, toggleStatus, type StatusSoundKind } from "../../catalogue/statuses";
 import type { Database } from "../host";
+import { boardSeed, seedBoard } from "../../catalogue/board";
 import { MainStore } from "./mainStore";
 
 const cat = useTestCatalog();
@@ -44,6 +45,15 @@ describe("start", () => {
     });
     await store.start();
     expect(seen.filter(([hydrated, opened]) => hydrated || opened)).toEqual([[true, true, 1]]);
+    store.dispose();
+  });
+
+  it("shows the cards the seed placed at start, though the catalogue was read beside it", async () => {
+    await seedBoard(cat.db, boardSeed());
+    await addTrack(cat.db, { id: "wip", stage: "in_progress" });
+    const store = storeOn(cat.db);
+    await store.start();
+    expect(store.getState().tracks.map((t) => [t.id, t.wipSort])).toEqual([["wip", 1]]);
     store.dispose();
   });
 

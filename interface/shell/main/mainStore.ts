@@ -142,12 +142,19 @@ export class MainStore {
         db.select<{ c: number }>("SELECT COUNT(*) AS c FROM platforms"),
       ]);
       counts.catch(() => undefined); // awaited below; a failure of the load comes first
+      // The catalogue is read beside the board's seed too. The seed mostly finds nothing to
+      // do; when it wrote anything (or failed part-way) that read may miss it, and the
+      // catalogue is read again after it.
+      const early = this.catalogPatch(db);
+      early.catch(() => undefined); // awaited or replaced below
+      let seedWrote = true;
       try {
-        await seedBoardOnce(db, boardSeed());
+        const seeded = await seedBoardOnce(db, boardSeed());
+        seedWrote = seeded.stages || seeded.templates || seeded.placed;
       } catch (e) {
         console.warn("in progress: starting sets skipped —", e);
       }
-      const data = await this.catalogPatch(db);
+      const data = await (seedWrote ? this.catalogPatch(db) : early);
       const [tracks, platforms] = await counts;
       const setup: Partial<MainState> = needsSetup(Number(tracks[0]?.c ?? 0), Number(platforms[0]?.c ?? 0))
         ? { setupStep: 1, setupAgain: false }
