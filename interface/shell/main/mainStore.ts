@@ -186,8 +186,9 @@ export class MainStore {
     this.set(await this.catalogPatch(db));
   }
 
-  // The catalogue read whole, as the state change that shows it.
-  private async catalogPatch(db: Database): Promise<Partial<MainState>> {
+  // The catalogue read whole, as the state change that shows it (the performance display
+  // times it).
+  async catalogPatch(db: Database): Promise<Partial<MainState>> {
     this.reloadCounter += 1;
     // The music folders are read beside the catalogue: the table's path cells name their drives.
     const [data] = await Promise.all([readCatalog(db), loadPlaces(db).catch(() => [])]);
