@@ -160,37 +160,21 @@ Status insert_record(sqlite3* db, const SchemaMigration& step, const Checksum& s
   return {};
 }
 
-// Applies one step in its own transaction. Answers the refusal text on failure, with the
-// catalogue as the previous step left it.
+// Applies one step inside the run's transaction, under a savepoint of its own: on failure
+// the step is undone whole and the steps before it stay. Answers the database's text.
 Status apply_step(sqlite3* db, const SchemaMigration& step, const Checksum& sum) {
-  const auto refuse = [&](const std::string& why) {
-    return fail("while executing migration " + std::to_string(step.version) + ": " + why);
-  };
   const auto started = std::chrono::steady_clock::now();
-
-  // Take the write lock first: another connection may be applying the same list, and once
-  // we hold the lock its record (if any) is final.
-  if (auto begun = exec(db, "BEGIN IMMEDIATE"); !begun) return refuse(begun.error());
-  auto recorded = read_recorded(db);
-  if (!recorded) {
-    rollback(db);
-    return refuse(recorded.error());
-  }
-  if (auto it = recorded->find(step.version); it != recorded->end()) {
-    rollback(db);
-    if (!it->second.success) return fail(partial_refusal(step.version));
-    if (it->second.checksum != sum) return fail(modified_refusal(step.version));
-    return {};
-  }
-
+  if (auto saved = exec(db, "SAVEPOINT schema_step"); !saved) return saved;
   Status done = exec(db, step.sql);
   if (done) done = insert_record(db, step, sum);
-  if (done) done = exec(db, "COMMIT");
   if (!done) {
-    rollback(db);
-    return refuse(done.error());
+    // Some errors (a full disk, an interrupt) end the whole transaction by themselves.
+    if (!sqlite3_get_autocommit(db)) {
+      sqlite3_exec(db, "ROLLBACK TO schema_step", nullptr, nullptr, nullptr);
+      sqlite3_exec(db, "RELEASE schema_step", nullptr, nullptr, nullptr);
+    }
+    return done;
   }
-
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now() - started)
                            .count();
@@ -199,14 +183,67 @@ Status apply_step(sqlite3* db, const SchemaMigration& step, const Checksum& sum)
     sqlite3_bind_int64(update.get(), 1, elapsed);
     sqlite3_bind_int64(update.get(), 2, step.version);
   }
-  // The step itself is committed; a missing time only leaves -1 in its record.
+  // The step itself stands; a missing time only leaves -1 in its record.
   if (!update.prepared() || update.step() != SQLITE_DONE) {
     log::warn(log::kApp, "migration " + std::to_string(step.version) +
                              ": could not record its execution time: " + update.error());
   }
-  log::info(log::kApp, "applied migration " + std::to_string(step.version) + " (" +
-                           step.description + ")");
-  return {};
+  return exec(db, "RELEASE schema_step");
+}
+
+// Applies the steps `pending` names (in version order) in one write transaction, so a
+// fresh catalogue is made with one commit rather than one per step. The outcome is the one
+// of steps committed one by one: a failing step is undone whole, the steps before it are
+// committed, and the run stops with its refusal. (Should an error end the transaction
+// itself, this run's earlier steps go with it, their records too; the next start applies
+// them again.)
+Status apply_steps(sqlite3* db, const std::vector<std::pair<const SchemaMigration*, Checksum>>& pending) {
+  // Take the write lock first: another connection may be applying the same list, and once
+  // we hold the lock its records are final.
+  if (auto begun = exec(db, "BEGIN IMMEDIATE"); !begun) {
+    return fail("while executing migration " + std::to_string(pending.front().first->version) + ": " +
+                begun.error());
+  }
+  std::vector<const SchemaMigration*> applied;
+  Status outcome;
+  for (const auto& [step, sum] : pending) {
+    const auto refuse = [&, v = step->version](const std::string& why) {
+      return fail("while executing migration " + std::to_string(v) + ": " + why);
+    };
+    // Read again before each step: an earlier step of the list may have recorded a later one.
+    auto recorded = read_recorded(db);
+    if (!recorded) {
+      outcome = refuse(recorded.error());
+      break;
+    }
+    if (auto it = recorded->find(step->version); it != recorded->end()) {
+      if (!it->second.success) outcome = fail(partial_refusal(step->version));
+      else if (it->second.checksum != sum) outcome = fail(modified_refusal(step->version));
+      if (!outcome) break;
+      continue;
+    }
+    if (auto done = apply_step(db, *step, sum); !done) {
+      outcome = refuse(done.error());
+      break;
+    }
+    applied.push_back(step);
+  }
+  if (sqlite3_get_autocommit(db)) {
+    // The transaction ended by itself: nothing of this run was kept.
+    applied.clear();
+  } else if (auto committed = exec(db, "COMMIT"); !committed) {
+    rollback(db);
+    applied.clear();
+    if (outcome) {
+      outcome = fail("while executing migration " + std::to_string(pending.back().first->version) + ": " +
+                     committed.error());
+    }
+  }
+  for (const SchemaMigration* step : applied) {
+    log::info(log::kApp, "applied migration " + std::to_string(step->version) + " (" +
+                             step->description + ")");
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -256,15 +293,17 @@ Status run_migrations(sqlite3* db, const std::vector<SchemaMigration>& steps) {
     }
   }
 
+  std::vector<std::pair<const SchemaMigration*, Checksum>> pending;
   for (const SchemaMigration* step : ordered) {
-    const Checksum sum = checksum_of(step->sql);
+    Checksum sum = checksum_of(step->sql);
     if (auto it = recorded->find(step->version); it != recorded->end()) {
       if (it->second.checksum != sum) return fail(modified_refusal(step->version));
       continue;
     }
-    if (auto applied = apply_step(db, *step, sum); !applied) return applied;
+    pending.emplace_back(step, std::move(sum));
   }
-  return {};
+  if (pending.empty()) return {};
+  return apply_steps(db, pending);
 }
 
 }  // namespace tw

@@ -22,8 +22,9 @@ struct SchemaMigration {
 // The 29 steps in version order.
 std::vector<SchemaMigration> schema_migrations();
 
-// Applies the steps that `db` has not recorded yet, each in its own transaction, and
-// records them in the runner's bookkeeping table. Answers the first refusal text.
+// Applies the steps that `db` has not recorded yet, in one transaction where each step
+// stands or falls whole, and records them in the runner's bookkeeping table. Answers the
+// first refusal text, with the steps before the refused one kept.
 Status run_migrations(sqlite3* db, const std::vector<SchemaMigration>& steps);
 
 }  // namespace tw

@@ -1,5 +1,5 @@
 // The step list compiled into the program and the runner that applies it: bookkeeping,
-// checksums, one transaction per step and the refusals.
+// checksums, each step whole or not at all, and the refusals.
 
 #include "lib/migrations.h"
 
@@ -191,6 +191,50 @@ TEST(SchemaStepRunner, AFailingStepRollsBackWholeAndStopsTheRun) {
   catalog.exec("INSERT INTO platforms (id, name) VALUES ('p2', 'Envato')");
   catalog.migrate_all();
   EXPECT_EQ(catalog.scalar("SELECT COUNT(*) FROM _schema_steps"), "29");
+}
+
+int count_commit(void* commits) {
+  ++*static_cast<int*>(commits);
+  return 0;  // let it commit
+}
+
+TEST(SchemaStepRunner, MakesAFreshCatalogueWithOneCommit) {
+  TestCatalog catalog;
+  int commits = 0;
+  sqlite3_commit_hook(catalog.db(), count_commit, &commits);
+  auto done = run_migrations(catalog.db(), schema_migrations());
+  sqlite3_commit_hook(catalog.db(), nullptr, nullptr);
+  ASSERT_TRUE(done.ok()) << done.error();
+  // The bookkeeping table's creation commits on its own; every step goes in one more.
+  EXPECT_EQ(commits, 2);
+  EXPECT_EQ(catalog.scalar("SELECT COUNT(*) FROM _schema_steps"), "29");
+}
+
+TEST(SchemaStepRunner, AFailingStepInTheSameRunKeepsTheStepsBeforeIt) {
+  // Steps 1 to 3 and the failing step 4 run together on a fresh catalogue: 1 to 3 are
+  // committed, as they would be had each run on its own, and seen by another connection.
+  auto steps = first_steps(3);
+  steps.push_back(SchemaMigration{4, "broken", "CREATE TABLE scratch (a TEXT);\nINSERT INTO platforms (id) VALUES ('p');"});
+  steps.push_back(first_steps(5).back());
+  TestCatalog catalog;
+  auto done = run_migrations(catalog.db(), steps);
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.error(), "while executing migration 4: NOT NULL constraint failed: platforms.name");
+  EXPECT_TRUE(sqlite3_get_autocommit(catalog.db()));
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(sqlite3_db_filename(catalog.db(), "main"), &other), SQLITE_OK);
+  sqlite3_stmt* read = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other,
+                               "SELECT group_concat(version), (SELECT COUNT(*) FROM sqlite_schema WHERE name IN "
+                               "('scratch', 'platforms')) FROM (SELECT version FROM _schema_steps ORDER BY version)",
+                               -1, &read, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)), "1,2,3");
+  EXPECT_EQ(sqlite3_column_int(read, 1), 1);  // platforms, not scratch
+  sqlite3_finalize(read);
+  sqlite3_close(other);
 }
 
 TEST(SchemaStepRunner, ReportsTheDatabaseErrorOfAStepThatDoesNotParse) {

@@ -1,7 +1,7 @@
 // What a new catalogue's board starts with: six stages whenever the stage table is empty,
 // and three to-do templates once per catalogue (the app_state key kt.wipSeeded says so).
 
-import type { Database } from "../../shell/host";
+import type { BindValue, Database } from "../../shell/host";
 import { russianText, translate } from "../../shell/texts";
 import { seedStages } from "./board";
 import { placeUnplacedCards } from "./boardPlacing";
@@ -73,33 +73,35 @@ export async function seedBoard(db: Database, seed: BoardSeed): Promise<SeedResu
     db.select<{ n: number }>("SELECT COUNT(*) AS n FROM wip_stages"),
     db.select<{ key: string }>("SELECT key FROM app_state WHERE key = 'kt.wipSeeded'"),
   ]);
+  // The writes go to the host as one request of several statements, run in this order and
+  // each committed on its own: a failing one stops the ones after it, as separate requests
+  // awaited one by one would, without a round trip per statement.
+  const statements: string[] = [];
+  const values: BindValue[] = [];
   if (Number(count?.n ?? 0) === 0 && seed.stages.length > 0) {
-    await db.execute(
-      `INSERT INTO wip_stages (id, name, color, sort_order) VALUES ${seed.stages.map(() => "(?, ?, ?, ?)").join(", ")}`,
-      seed.stages.flatMap((s, k) => [crypto.randomUUID(), s.name, s.color, k + 1]),
-    );
+    statements.push(`INSERT INTO wip_stages (id, name, color, sort_order) VALUES ${seed.stages.map(() => "(?, ?, ?, ?)").join(", ")}`);
+    values.push(...seed.stages.flatMap((s, k) => [crypto.randomUUID(), s.name, s.color, k + 1]));
     result.stages = true;
   }
   if (flag.length === 0) {
     if (seed.templates.length > 0) {
-      await db.execute(
-        `INSERT OR IGNORE INTO todo_templates (id, name, sort_order) VALUES ${seed.templates.map(() => "(?, ?, ?)").join(", ")}`,
-        seed.templates.flatMap((t) => [t.id, t.name, t.sortOrder]),
-      );
+      statements.push(`INSERT OR IGNORE INTO todo_templates (id, name, sort_order) VALUES ${seed.templates.map(() => "(?, ?, ?)").join(", ")}`);
+      values.push(...seed.templates.flatMap((t) => [t.id, t.name, t.sortOrder]));
       const items = seed.templates.flatMap((t) => t.items.map((i) => [i.id, t.id, i.text, i.sortOrder]));
       if (items.length > 0) {
-        await db.execute(
+        statements.push(
           `INSERT OR IGNORE INTO todo_template_items (id, template_id, text, sort_order) VALUES ${items.map(() => "(?, ?, ?, ?)").join(", ")}`,
-          items.flat(),
         );
+        values.push(...items.flat());
       }
     }
-    await db.execute(
+    statements.push(
       "INSERT INTO app_state (key, value, updated_at) VALUES (?, '1', datetime('now')) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-      ["kt.wipSeeded"],
     );
+    values.push("kt.wipSeeded");
     result.templates = true;
   }
+  if (statements.length > 0) await db.execute(statements.join(";\n"), values);
   result.placed = await placeUnplacedCards(db);
   return result;
 }

@@ -153,6 +153,23 @@ describe("seeding", () => {
     expect(await names(db)).toEqual(["X"]);
   });
 
+  it("writes nothing after a failing write, and seeds all of it on the next start", async () => {
+    const db = cat.db;
+    const broken = {
+      stages: [{ name: null as unknown as string, color: 0 }],
+      templates: [{ id: "t", name: "T", sortOrder: 1, items: [{ id: "i", text: "I", sortOrder: 1 }] }],
+    };
+    await expect(seedBoard(db, broken)).rejects.toThrow(/NOT NULL/);
+    const left = async () => [
+      await db.select("SELECT COUNT(*) AS n FROM wip_stages"),
+      await db.select("SELECT COUNT(*) AS n FROM todo_templates"),
+      await db.select("SELECT COUNT(*) AS n FROM app_state WHERE key = 'kt.wipSeeded'"),
+    ];
+    expect(await left()).toEqual([[{ n: 0 }], [{ n: 0 }], [{ n: 0 }]]);
+    expect(await seedBoard(db, boardSeed())).toEqual({ stages: true, templates: true, placed: false });
+    expect(await left()).toEqual([[{ n: 6 }], [{ n: 3 }], [{ n: 1 }]]);
+  });
+
   it("stores the seed in the interface's language and shows seed rows in the current one", async () => {
     const db = cat.db;
     const ru = new Map([["Idea", "Идея"], ["Mix checks", "Проверки сведения"], ["Check mono", "Проверить моно"]]);

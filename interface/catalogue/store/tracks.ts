@@ -98,31 +98,68 @@ export interface NameIndexEntry {
 
 // ---- text helpers ----
 
-// The pieces between runs of commas, semicolons, slashes, bars and white space.
-const PIECE = /[^,;/|\s]+/g;
-const DIGIT = /[0-9]/;
-const DATE = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
-
+// The pieces between runs of commas, semicolons, slashes, bars and white space (white space
+// as JavaScript's \s and trim know it) that hold a digit, other than "-" and dates written
+// 2024-05-01. Read in one walk over the text, since every track's lengths are read so at
+// each load.
 export function splitDurations(text: string | null | undefined): string[] {
-  if (!text) return [];
   const tokens: string[] = [];
-  for (const piece of text.match(PIECE) ?? []) {
-    if (piece !== "-" && DIGIT.test(piece) && !DATE.test(piece)) tokens.push(piece);
+  if (!text) return tokens;
+  let start = -1;
+  let digit = false;
+  for (let i = 0; i <= text.length; i++) {
+    const c = i < text.length ? text.charCodeAt(i) : 44;
+    if (isDurationSeparator(c)) {
+      if (start >= 0 && digit && !isDate(text, start, i)) tokens.push(text.slice(start, i));
+      start = -1;
+      digit = false;
+    } else {
+      if (start < 0) start = i;
+      if (c >= 48 && c <= 57) digit = true;
+    }
   }
   return tokens;
+}
+
+function isDurationSeparator(c: number): boolean {
+  if (c <= 32) return c === 32 || (c >= 9 && c <= 13);
+  if (c < 0xa0) return c === 44 || c === 59 || c === 47 || c === 124;
+  return (
+    c === 0xa0 || c === 0x1680 || (c >= 0x2000 && c <= 0x200a) || c === 0x2028 || c === 0x2029 ||
+    c === 0x202f || c === 0x205f || c === 0x3000 || c === 0xfeff
+  );
+}
+
+const isDigitAt = (text: string, i: number) => {
+  const c = text.charCodeAt(i);
+  return c >= 48 && c <= 57;
+};
+
+// text[start, end) reads as a date 2024-05-01.
+function isDate(text: string, start: number, end: number): boolean {
+  if (end - start !== 10 || text.charCodeAt(start + 4) !== 45 || text.charCodeAt(start + 7) !== 45) return false;
+  for (const k of [0, 1, 2, 3, 5, 6, 8, 9]) if (!isDigitAt(text, start + k)) return false;
+  return true;
 }
 
 export function joinDurations(tokens: readonly string[]): string {
   return tokens.join(", ");
 }
 
-// Seconds of one length token: "151", "2:31", "1:02:03"; null when it is not a length.
+// Seconds of one length token: "151", "2:31", "1:02:03" (digits, then up to two more groups
+// of digits after colons); null when it is not a length.
 export function durationSeconds(token: string): number | null {
-  if (/^[0-9]+$/.test(token)) return Number(token);
-  if (/^[0-9]+(:[0-9]+){1,2}$/.test(token)) {
-    return token.split(":").reduce((total, part) => total * 60 + Number(part), 0);
+  let colons = 0;
+  let groupStart = 0;
+  for (let i = 0; i <= token.length; i++) {
+    if (i < token.length && isDigitAt(token, i)) continue;
+    if (i === groupStart) return null; // an empty group, or an empty token
+    if (i === token.length) break;
+    if (token.charCodeAt(i) !== 58 || ++colons > 2) return null;
+    groupStart = i + 1;
   }
-  return null;
+  if (colons === 0) return Number(token);
+  return token.split(":").reduce((total, part) => total * 60 + Number(part), 0);
 }
 
 const NAMED: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"', apos: "'", nbsp: " " };

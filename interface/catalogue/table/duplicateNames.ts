@@ -10,6 +10,11 @@ type Entry = Pick<NameIndexEntry, "id" | "title" | "stage" | "aliases" | "pastNa
 const inCatalog = (e: Entry) => !e.stage || e.stage === "catalog";
 
 export function trackNames(entry: Entry): string[] {
+  // Most tracks bear their title alone.
+  if ((entry.pastNames?.length ?? 0) === 0 && (entry.aliases == null || isEmpty(entry.aliases))) {
+    const key = (entry.title ?? "").trim().toLowerCase();
+    return key ? [key] : [];
+  }
   const out = new Set<string>();
   for (const name of [entry.title, ...Object.values(entry.aliases ?? {}), ...(entry.pastNames ?? [])]) {
     const key = (name ?? "").trim().toLowerCase();
@@ -18,8 +23,20 @@ export function trackNames(entry: Entry): string[] {
   return [...out];
 }
 
+function isEmpty(record: Record<string, string>): boolean {
+  for (const _ in record) return false;
+  return true;
+}
+
+// The groups of a list of entries, kept as long as that list: the table's marks and notes
+// and the duplicates panel all ask for those of the same loaded name index. Callers only
+// read the answer.
+const groupsOf = new WeakMap<readonly Entry[], Map<string, Set<string>>>();
+
 // Name key → ids of the catalogue entries bearing it.
 export function nameGroups(entries: readonly Entry[]): Map<string, Set<string>> {
+  const known = groupsOf.get(entries);
+  if (known) return known;
   const out = new Map<string, Set<string>>();
   for (const e of entries) {
     if (!inCatalog(e)) continue;
@@ -29,6 +46,7 @@ export function nameGroups(entries: readonly Entry[]): Map<string, Set<string>> 
       else out.set(key, new Set([e.id]));
     }
   }
+  groupsOf.set(entries, out);
   return out;
 }
 

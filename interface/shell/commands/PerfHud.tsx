@@ -3,7 +3,7 @@
 // count (every 2 s), the shown view's last commit time and the last full reload's time
 // with the rows it read (tracks, status cells and name-index entries).
 
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useState } from "react";
 import "./commands.css";
 import { readStored } from "../../lib/storedValues";
 import type { MainStore } from "../main/mainStore";
@@ -19,21 +19,24 @@ export interface LoadMeasure {
   rows: number;
 }
 
-// Times every full reload of the store while mounted.
+// Times every full read of the catalogue by the store while mounted, the one at start
+// included: it wraps the read before the window's start reaches it (a layout effect, and
+// the start first waits for the catalogue's handle).
 export function useReloadMeasure(store: MainStore, on: boolean): LoadMeasure | null {
   const [load, setLoad] = useState<LoadMeasure | null>(null);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!on) return;
-    const original = store.reloadCatalog;
-    store.reloadCatalog = async function measured(this: MainStore) {
+    const original = store.catalogPatch;
+    store.catalogPatch = async function measured(this: MainStore, db) {
       const started = performance.now();
-      await original.call(store);
-      const { tracks, nameIndex } = store.getState();
+      const patch = await original.call(store, db);
+      const tracks = patch.tracks ?? [];
       const cells = tracks.reduce((n, t) => n + Object.keys(t.statusByPlatform).length, 0);
-      setLoad({ ms: performance.now() - started, rows: tracks.length + cells + nameIndex.length });
+      setLoad({ ms: performance.now() - started, rows: tracks.length + cells + (patch.nameIndex?.length ?? 0) });
+      return patch;
     };
     return () => {
-      store.reloadCatalog = original;
+      store.catalogPatch = original;
     };
   }, [store, on]);
   return load;

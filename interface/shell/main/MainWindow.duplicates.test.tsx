@@ -64,6 +64,8 @@ describe("duplicates in the main window", () => {
     const panel = screen.getByRole("dialog", { name: "Duplicate names" });
     expect(commands).toContain("usage_record");
     expect(within(panel).queryByText("Storm")).toBeNull();
+    // Each track of the group is named by its line, worked out as the panel opened.
+    expect(within(panel).getAllByText(/^Unfiled/)).toHaveLength(2);
     fireEvent.click(within(panel).getByRole("button", { name: "Keep both" }));
     expect(document.querySelector(".notice")?.textContent).toBe("Kept. You won’t be told about this name again.");
     expect(screen.queryByRole("button", { name: "1 new duplicate" })).toBeNull();

@@ -54,6 +54,18 @@ it("Ctrl+N, a title and Enter add a catalogue track that opens selected", async 
   expect(screen.queryByRole("dialog", { name: "Add track" })).toBeNull();
 }, 20000);
 
+it("the dialog, opened after the catalogue changed, names the track that already bears the title", async () => {
+  const store = await mounted();
+  const db = store.getState().db!;
+  await db.execute("INSERT INTO tracks (id, title, stage, added_at) VALUES ('d1', 'Paper Moon', 'catalog', datetime('now'))");
+  await act(() => store.reloadCatalog());
+  fireEvent.keyDown(document.body, { key: "n", code: "KeyN", ctrlKey: true });
+  const dialog = await screen.findByRole("dialog", { name: "Add track" });
+  fireEvent.change(within(dialog).getByLabelText("Title"), { target: { value: "paper moon" } });
+  expect(await within(dialog).findByText(/^This name is already taken: /)).toBeTruthy();
+  expect(within(dialog).getByRole("button", { name: "Add anyway" })).toBeTruthy();
+}, 20000);
+
 it("opened over the board it stays open, and another view closes it", async () => {
   const store = await mounted();
   act(() => {

@@ -62,10 +62,13 @@ export function useAddTrackDialog(store: MainStore, state: MainState) {
     if (openedOver !== undefined && openedOver !== state.view) setRequest(null);
   }, [openedOver, state.view]);
 
-  const lookup = useMemo(() => nameLookup(state.tracks, state.nameIndex), [state.tracks, state.nameIndex]);
-  const briefOf = useMemo(() => trackBrief(state.tracks, state.lists), [state.tracks, state.lists]);
+  // Worked out while the dialog is open only: the closed dialog needs neither, and both
+  // walk the whole catalogue after each load.
+  const open = request !== null && state.db !== null;
+  const lookup = useMemo(() => (open ? nameLookup(state.tracks, state.nameIndex) : null), [open, state.tracks, state.nameIndex]);
+  const briefOf = useMemo(() => (open ? trackBrief(state.tracks, state.lists) : null), [open, state.tracks, state.lists]);
 
-  if (!request || !state.db) return null;
+  if (!request || !state.db || !lookup || !briefOf) return null;
   const { defaultListId, targetStage, origin } = request.request;
   return (
     <AddTrackDialog

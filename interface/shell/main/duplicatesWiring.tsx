@@ -44,8 +44,11 @@ export function useDuplicates(store: MainStore, state: MainState, showFiltered: 
   const groups = useMemo(() => duplicateGroups(state.nameIndex), [state.nameIndex]);
   const newCount = useMemo(() => groups.filter((g) => !isGroupKept(g, kept)).length, [groups, kept]);
   const keptIds = useMemo(() => keptOnlyIds(groups, kept), [groups, kept]);
-  const briefOf = useMemo(() => trackBrief(state.tracks, state.lists), [state.tracks, state.lists]);
   const [panel, setPanel] = useState<PanelRequest | null>(null);
+  // The track lines walk the whole catalogue after each load: worked out while the panel
+  // is open only.
+  const panelOpen = panel !== null;
+  const briefOf = useMemo(() => (panelOpen ? trackBrief(state.tracks, state.lists) : null), [panelOpen, state.tracks, state.lists]);
 
   const open = useCallback<Opener>(
     ({ trackId, inCatalogue = false }) => {
@@ -101,7 +104,7 @@ export function useDuplicates(store: MainStore, state: MainState, showFiltered: 
       </button>
     ) : null;
 
-  const panelView = panel && (
+  const panelView = panel && briefOf && (
     <DuplicatesPanel
       key={`${panel.focusKey ?? ""}|${panel.inCatalogue}`}
       groups={groups}

@@ -4,6 +4,7 @@ import { addList, addPlatform, addTrack, insertRow, useTestCatalog } from "../..
 import { statusCellChange, pushUndo } from "../../catalogue/changes";
 import { setTrackStatus, toggleStatus, type StatusSoundKind } from "../../catalogue/statuses";
 import type { Database } from "../host";
+import { boardSeed, seedBoard } from "../../catalogue/board";
 import { MainStore } from "./mainStore";
 
 const cat = useTestCatalog();
@@ -31,6 +32,28 @@ describe("start", () => {
     expect([s.setupStep, s.hydrated, s.opened, s.openError]).toEqual([1, true, true, null]);
     // The board was seeded once: six stages came with it.
     expect(s.stages).toHaveLength(6);
+    store.dispose();
+  });
+
+  it("shows the loaded catalogue opened in one change, never a loaded catalogue not yet open", async () => {
+    await addTrack(cat.db, { id: "t1", title: "Dawn" });
+    const store = storeOn(cat.db);
+    const seen: [boolean, boolean, number][] = [];
+    store.subscribe(() => {
+      const s = store.getState();
+      seen.push([s.hydrated, s.opened, s.tracks.length]);
+    });
+    await store.start();
+    expect(seen.filter(([hydrated, opened]) => hydrated || opened)).toEqual([[true, true, 1]]);
+    store.dispose();
+  });
+
+  it("shows the cards the seed placed at start, though the catalogue was read beside it", async () => {
+    await seedBoard(cat.db, boardSeed());
+    await addTrack(cat.db, { id: "wip", stage: "in_progress" });
+    const store = storeOn(cat.db);
+    await store.start();
+    expect(store.getState().tracks.map((t) => [t.id, t.wipSort])).toEqual([["wip", 1]]);
     store.dispose();
   });
 

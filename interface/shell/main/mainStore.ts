@@ -135,21 +135,31 @@ export class MainStore {
       const db = await (this.deps.open ?? openCatalog)();
       if (this.disposed) return;
       this.set({ db });
-      try {
-        await seedBoardOnce(db, boardSeed());
-      } catch (e) {
-        console.warn("in progress: starting sets skipped —", e);
-      }
-      await this.reloadCatalog();
-      this.set({ hydrated: true });
-      const [tracks, platforms] = await Promise.all([
+      // The counts are asked beside the seed and the load; the window then takes the loaded
+      // catalogue, opened, in one change of state.
+      const counts = Promise.all([
         db.select<{ c: number }>("SELECT COUNT(*) AS c FROM tracks"),
         db.select<{ c: number }>("SELECT COUNT(*) AS c FROM platforms"),
       ]);
-      if (needsSetup(Number(tracks[0]?.c ?? 0), Number(platforms[0]?.c ?? 0))) {
-        this.set({ setupStep: 1, setupAgain: false });
+      counts.catch(() => undefined); // awaited below; a failure of the load comes first
+      // The catalogue is read beside the board's seed too. The seed mostly finds nothing to
+      // do; when it wrote anything (or failed part-way) that read may miss it, and the
+      // catalogue is read again after it.
+      const early = this.catalogPatch(db);
+      early.catch(() => undefined); // awaited or replaced below
+      let seedWrote = true;
+      try {
+        const seeded = await seedBoardOnce(db, boardSeed());
+        seedWrote = seeded.stages || seeded.templates || seeded.placed;
+      } catch (e) {
+        console.warn("in progress: starting sets skipped —", e);
       }
-      this.set({ opened: true });
+      const data = await (seedWrote ? this.catalogPatch(db) : early);
+      const [tracks, platforms] = await counts;
+      const setup: Partial<MainState> = needsSetup(Number(tracks[0]?.c ?? 0), Number(platforms[0]?.c ?? 0))
+        ? { setupStep: 1, setupAgain: false }
+        : {};
+      this.set({ ...data, hydrated: true, ...setup, opened: true });
     } catch (e) {
       this.failOpen(e);
     }
@@ -173,11 +183,17 @@ export class MainStore {
   async reloadCatalog(): Promise<void> {
     const db = this.state.db;
     if (!db) return;
+    this.set(await this.catalogPatch(db));
+  }
+
+  // The catalogue read whole, as the state change that shows it (the performance display
+  // times it).
+  async catalogPatch(db: Database): Promise<Partial<MainState>> {
     this.reloadCounter += 1;
     // The music folders are read beside the catalogue: the table's path cells name their drives.
     const [data] = await Promise.all([readCatalog(db), loadPlaces(db).catch(() => [])]);
     setPlatformWords(data.platforms);
-    this.set({ ...data, dataVersion: this.state.dataVersion + 1 });
+    return { ...data, dataVersion: this.state.dataVersion + 1 };
   }
 
   // After files work: reloads, then tells the disks-changed listeners.
