@@ -120,8 +120,9 @@ describe("the Backups tab", () => {
 describe("the list of copies", () => {
   it("shows one row per copy with its places and the computer it came from", async () => {
     const mirror = mkdtempSync(path.join(fx.host.home, "Dropbox-"));
-    await invoke("set_backup_folder", { path: mirror });
-    const made = await invoke<BackupAnswer>("backup_now", {});
+    // Setting the folder makes a copy in both places; a second copy in another second of the
+    // clock would be a fourth row.
+    const made = await invoke<BackupAnswer>("set_backup_folder", { path: mirror });
     // A copy another computer left in this folder, an hour older, and a damaged one.
     const other = path.join(backupsDir(), `korlem-tracks-${made.entry.when - 3600}-otherpc.91bc.db`);
     copyFileSync(made.entry.path, other);
