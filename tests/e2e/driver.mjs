@@ -194,6 +194,18 @@ export class Driver {
       await sleep(100);
     }
   }
+  // Presses `key` with the keys in `held` (WebDriver key values) held down, then lets go.
+  async keys(held, key) {
+    const down = held.map((value) => ({ type: "keyDown", value }));
+    const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
+    await this.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
+    await this.releaseActions().catch(() => {});
+  }
+  // Clicks the element under `css` whose text, or accessible name, is `text`.
+  clickText(css, text) {
+    const t = JSON.stringify(text);
+    return this.clickWhere(css, `return e.textContent.trim() === ${t} || e.getAttribute('aria-label') === ${t}`);
+  }
   // Clicks, with a real click, the first element under `css` for which `test` (a function body
   // over `e`) holds, once it stands still.
   async clickWhere(css, test) {

@@ -8,17 +8,11 @@
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { xdotool } from "./gtk.mjs";
 import { withProgram } from "./driver.mjs";
 
 const CONTROL = "\uE009";
 const CHOOSER_TITLE = "Export to a spreadsheet";
-
-async function keys(d, held, key) {
-  const down = held.map((value) => ({ type: "keyDown", value }));
-  const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
-  await d.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
-  await d.releaseActions().catch(() => {});
-}
 
 // Clicks the element `css` whose text (or accessible name) is `text`, once it is at rest.
 // `around` names an enclosing element to click instead (a switch is drawn by its label).
@@ -36,10 +30,6 @@ async function clickText(d, css, text, around = null) {
 }
 
 // xdotool on the test's display; `--sync` steps wait for the state they name, bounded here.
-function xdotool(args, timeoutMs = 60000) {
-  return execFileSync("xdotool", args, { encoding: "utf8", timeout: timeoutMs }).trim();
-}
-
 // The catalogue of the check: a list whose name holds the separator, two platforms, and three
 // catalogue tracks whose cells need the guard, quoting, a line break and UTF-8.
 async function furnish(d) {
@@ -79,7 +69,7 @@ export function exportChecks({ check, program, outDir }) {
       const target = join(root, "out", "catalogue.csv");
       mkdirSync(join(root, "out"));
 
-      await keys(d, [CONTROL], ",");
+      await d.keys([CONTROL], ",");
       await d.waitFor("return Boolean(document.querySelector('.settings-panel'))", true);
       await clickText(d, ".settings-rail-item", "Import & export");
       await clickText(d, ".exchange-action .setting-label", "Export to a spreadsheet…");

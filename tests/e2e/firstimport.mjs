@@ -10,6 +10,7 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { xdotool } from "./gtk.mjs";
 import { withProgram } from "./driver.mjs";
 
 const CHOOSER_TITLE = "Import tracks from a spreadsheet";
@@ -25,10 +26,6 @@ async function clickText(d, css, text) {
   await d.centre("[data-e2e='target']");
   await d.click(await d.find("[data-e2e='target']"));
   await d.script("document.querySelector(\"[data-e2e='target']\")?.removeAttribute('data-e2e'); return null");
-}
-
-function xdotool(args, timeoutMs = 60000) {
-  return execFileSync("xdotool", args, { encoding: "utf8", timeout: timeoutMs }).trim();
 }
 
 async function shoot(d, outDir, name) {

@@ -8,34 +8,12 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
+import { xdotool } from "./gtk.mjs";
 import { withProgram } from "./driver.mjs";
 import { monoWav } from "./wav.mjs";
 
 const CONTROL = "\uE009";
 const CHOOSER_TITLE = "Choose the folder your tracks live in";
-
-async function keys(d, held, key) {
-  const down = held.map((value) => ({ type: "keyDown", value }));
-  const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
-  await d.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
-  await d.releaseActions().catch(() => {});
-}
-
-async function clickText(d, css, text) {
-  const found = await d.script(
-    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] || e.getAttribute('aria-label') === arguments[1]);
-     if (!el) return null; el.scrollIntoView({block: 'center'}); el.dataset.e2e = 'target'; return true;`,
-    [css, text],
-  );
-  if (!found) throw new Error(`no ${css} reading ${text}`);
-  await d.centre("[data-e2e='target']");
-  await d.click(await d.find("[data-e2e='target']"));
-  await d.script("document.querySelector(\"[data-e2e='target']\")?.removeAttribute('data-e2e'); return null");
-}
-
-function xdotool(args, timeoutMs = 60000) {
-  return execFileSync("xdotool", args, { encoding: "utf8", timeout: timeoutMs }).trim();
-}
 
 // A mono 8 kHz 16-bit WAV file of one second.
 function wav(path) {
@@ -58,9 +36,9 @@ export function foundChecks({ check, program, outDir }) {
       const folder = join(root, "music", "Night Drive");
       wav(join(folder, "Night Drive.wav"));
 
-      await clickText(d, ".sb-add", "Add track");
+      await d.clickText(".sb-add", "Add track");
       await d.waitFor("return [...document.querySelectorAll('[role=menuitem]')].map((e) => e.textContent.trim()).includes('Tracks from a folder…')", true);
-      await clickText(d, "[role='menuitem']", "Tracks from a folder…");
+      await d.clickText("[role='menuitem']", "Tracks from a folder…");
       const chooser = xdotool(["search", "--sync", "--onlyvisible", "--name", `^${CHOOSER_TITLE}$`]).split("\n")[0];
       xdotool(["windowfocus", "--sync", chooser]);
       // The chooser starts on Recent, where nothing can be opened: Alt+Home leaves it.
@@ -89,17 +67,17 @@ export function foundChecks({ check, program, outDir }) {
       const colours = Number(execFileSync("identify", ["-format", "%k", shot], { encoding: "utf8" }));
       if (!(colours > 1)) throw new Error(`the screenshot is blank (${colours} colour)`);
 
-      await clickText(d, ".found-main-btn", "Add 1 track");
+      await d.clickText(".found-main-btn", "Add 1 track");
       await d.waitFor("return Boolean(document.querySelector('.found-dialog'))", false);
       // The folder lies in no music folder: the window offers to keep watching it.
       await d.waitFor("return document.querySelector('.confirm-card h2')?.textContent ?? ''", "Keep watching this folder?");
-      await clickText(d, ".confirm-card button", "Not now");
+      await d.clickText(".confirm-card button", "Not now");
       await d.waitFor(rows, 2);
       const titles = await d.select("SELECT title FROM tracks ORDER BY title");
       if (JSON.stringify(titles.map((t) => t.title)) !== JSON.stringify(["Night Drive", "Older Song"])) throw new Error(`tracks: ${JSON.stringify(titles)}`);
 
       await d.script("document.activeElement?.blur(); return null");
-      await keys(d, [CONTROL], "z");
+      await d.keys([CONTROL], "z");
       await d.waitFor(rows, 1);
       const left = await d.select("SELECT title FROM tracks");
       if (left.length !== 1) throw new Error(`after undo: ${JSON.stringify(left)}`);

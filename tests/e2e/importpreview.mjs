@@ -8,34 +8,11 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { xdotool } from "./gtk.mjs";
 import { withProgram } from "./driver.mjs";
 
 const CONTROL = "\uE009";
 const CHOOSER_TITLE = "Import tracks from a spreadsheet";
-
-async function keys(d, held, key) {
-  const down = held.map((value) => ({ type: "keyDown", value }));
-  const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
-  await d.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
-  await d.releaseActions().catch(() => {});
-}
-
-// Clicks the element `css` whose text (or accessible name) is `text`, once it is at rest.
-async function clickText(d, css, text) {
-  const found = await d.script(
-    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] || e.getAttribute('aria-label') === arguments[1]);
-     if (!el) return null; el.scrollIntoView({block: 'center'}); el.dataset.e2e = 'target'; return true;`,
-    [css, text],
-  );
-  if (!found) throw new Error(`no ${css} reading ${text}`);
-  await d.centre("[data-e2e='target']");
-  await d.click(await d.find("[data-e2e='target']"));
-  await d.script("document.querySelector(\"[data-e2e='target']\")?.removeAttribute('data-e2e'); return null");
-}
-
-function xdotool(args, timeoutMs = 60000) {
-  return execFileSync("xdotool", args, { encoding: "utf8", timeout: timeoutMs }).trim();
-}
 
 // Ten tracks: a status column of a platform you have, a tick column, genres, tempos, a
 // platform list, and two date columns of which the fuller one takes the date.
@@ -65,10 +42,10 @@ export function importPreviewChecks({ check, program, outDir }) {
       const file = join(root, "in", "tracks.csv");
       writeFileSync(file, SHEET);
 
-      await keys(d, [CONTROL], ",");
+      await d.keys([CONTROL], ",");
       await d.waitFor("return Boolean(document.querySelector('.settings-panel'))", true);
-      await clickText(d, ".settings-rail-item", "Import & export");
-      await clickText(d, ".exchange-action .setting-label", "Import tracks…");
+      await d.clickText(".settings-rail-item", "Import & export");
+      await d.clickText(".exchange-action .setting-label", "Import tracks…");
       // The GTK open dialog, answered as a user would: it may start on Recent, where nothing can
       // be typed in, so Alt+Home leaves it; then Ctrl+L, the path, and Enter. Keys typed while
       // the location bar slides in can be lost, so the path is typed once more over the first
@@ -127,11 +104,11 @@ export function importPreviewChecks({ check, program, outDir }) {
       // Header keys: one header is in the tab order, so Tab leaves the headers; End goes to the
       // last header and scrolls it into view (the grid is narrower than its columns).
       await d.script("document.querySelector('button[data-header][tabindex=\"0\"]').focus(); return null");
-      await keys(d, [], "\uE004");
+      await d.keys([], "\uE004");
       const afterTab = await d.script("return document.activeElement?.hasAttribute('data-header') ?? false");
       if (afterTab) throw new Error("Tab went from one column header to another");
       await d.script("document.querySelector('button[data-header=\"1\"]').focus(); return null");
-      await keys(d, [], "\uE010");
+      await d.keys([], "\uE010");
       const end = `const a = document.activeElement; const w = document.querySelector('.import-grid-wrap').getBoundingClientRect();
         const r = a.closest('th').getBoundingClientRect(); return [a.dataset.header, Math.round(w.right - r.right), document.querySelector('.import-grid-wrap').scrollLeft];`;
       const [last, spare, scrolled] = await d.steady(end);
@@ -142,7 +119,7 @@ export function importPreviewChecks({ check, program, outDir }) {
       // The look walk opens the first column that needs one, beside its header and inside the dialog.
       const look = await d.script("return [...document.querySelectorAll('.import-summary button')].find((b) => /^Look at \\d+ columns?$/.test(b.textContent.trim()))?.textContent.trim() ?? ''");
       if (!look) throw new Error("no Look at button");
-      await clickText(d, ".import-summary button", look);
+      await d.clickText(".import-summary button", look);
       await d.waitFor("return Boolean(document.querySelector('.import-picker.is-placed'))", true);
       const rest = `const p = document.querySelector('.import-picker').getBoundingClientRect();
         const col = document.querySelector('.import-grid th.is-open').getBoundingClientRect();

@@ -13,17 +13,6 @@ import { OLD_TOUCHED, PLATFORMS, TITLE, TRACK } from "./fixture.mjs";
 const CONTROL = "\uE009";
 const ESCAPE = "\uE00C";
 
-async function keys(d, held, key) {
-  const down = held.map((value) => ({ type: "keyDown", value }));
-  const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
-  await d.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
-  await d.releaseActions().catch(() => {});
-}
-
-function clickText(d, css, text) {
-  return d.clickWhere(css, `return e.textContent.trim() === ${JSON.stringify(text)}`);
-}
-
 const shownTab = "return document.querySelector('.settings-panel .settings-title')?.textContent ?? 'closed'";
 
 export function languageChecks({ check, program, outDir }) {
@@ -43,16 +32,16 @@ export function languageChecks({ check, program, outDir }) {
       // A second press while the first is still opening the window would ask for the
       // remembered tab again after the click below, so each press gets time to land.
       for (let i = 0; ; i++) {
-        await keys(d, [CONTROL], ",");
+        await d.keys([CONTROL], ",");
         const shown = await d.waitFor(shownTab, (t) => t !== "closed", 8000).catch(() => null);
         if (shown) break;
         if (i === 2) throw new Error("Ctrl+, did not open the settings");
       }
       await d.steady(shownTab, ".settings-panel");
-      await clickText(d, ".settings-rail-item", "Appearance");
+      await d.clickText(".settings-rail-item", "Appearance");
       await d.waitFor(shownTab, "Appearance");
       await d.script("window.__e2eOld = true; return null");
-      await clickText(d, ".lang-button", "Русский");
+      await d.clickText(".lang-button", "Русский");
 
       // The window loads again, in Russian, with the catalogue the bridge wrote.
       await d.waitFor("return !window.__e2eOld", true, 30000);
@@ -84,7 +73,7 @@ export function languageChecks({ check, program, outDir }) {
       );
       const expected = ["В продаже", "Загрузить", "На проверке", "Отклонён", "Не отмечен"].sort().join(" · ");
       if (names !== expected) throw new Error(`the picker reads ${names}, not ${expected}`);
-      await keys(d, [], ESCAPE);
+      await d.keys([], ESCAPE);
       await d.waitFor("return !!document.querySelector('.status-picker')", false);
 
       const png = await d.screenshot();

@@ -9,19 +9,13 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, renameSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { xdotool } from "./gtk.mjs";
 import { withProgram } from "./driver.mjs";
 import { monoWav } from "./wav.mjs";
 
 const CONTROL = "\uE009";
 // The chooser's title as a pattern for xdotool.
 const CHOOSER_TITLE = "Where are the moved folders\\?";
-
-async function keys(d, held, key) {
-  const down = held.map((value) => ({ type: "keyDown", value }));
-  const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
-  await d.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
-  await d.releaseActions().catch(() => {});
-}
 
 async function clickText(d, css, text) {
   const found = await d.script(
@@ -33,10 +27,6 @@ async function clickText(d, css, text) {
   await d.centre("[data-e2e='target']");
   await d.click(await d.find("[data-e2e='target']"));
   await d.script("document.querySelector(\"[data-e2e='target']\")?.removeAttribute('data-e2e'); return null");
-}
-
-function xdotool(args, timeoutMs = 60000) {
-  return execFileSync("xdotool", args, { encoding: "utf8", timeout: timeoutMs }).trim();
 }
 
 // Types a folder into the chooser's location field and picks it.
@@ -106,7 +96,7 @@ export function movedChecks({ check, program, outDir }) {
       if (link(now) !== link([relinked])) throw new Error(`after relinking: ${JSON.stringify(now)}`);
 
       await d.script("document.activeElement?.blur(); return null");
-      await keys(d, [CONTROL], "z");
+      await d.keys([CONTROL], "z");
       await d.waitFor(bar, "The folders of 1 track are not where they were.");
       const back = await d.select(linkOf);
       const was = { folder: old, state: "moved", file: join(old, "Rain.wav") };

@@ -10,6 +10,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { xdotool } from "./gtk.mjs";
 import { runChecks, withProgram } from "./driver.mjs";
 import { monoWav, tone330 } from "./wav.mjs";
 
@@ -18,29 +19,6 @@ const ESCAPE = "\uE00C";
 const CHOOSER_TITLE = "Choose a folder where your music lives";
 
 const wav = (seconds, rate = 22050) => monoWav(seconds, rate, tone330(rate));
-
-async function keys(d, held, key) {
-  const down = held.map((value) => ({ type: "keyDown", value }));
-  const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
-  await d.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
-  await d.releaseActions().catch(() => {});
-}
-
-async function clickText(d, css, text) {
-  const found = await d.script(
-    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] || e.getAttribute('aria-label') === arguments[1]);
-     if (!el) return null; el.scrollIntoView({block: 'center'}); el.dataset.e2e = 'target'; return true;`,
-    [css, text],
-  );
-  if (!found) throw new Error(`no ${css} reading ${text}`);
-  await d.centre("[data-e2e='target']");
-  await d.click(await d.find("[data-e2e='target']"));
-  await d.script("document.querySelector(\"[data-e2e='target']\")?.removeAttribute('data-e2e'); return null");
-}
-
-function xdotool(args, timeoutMs = 60000) {
-  return execFileSync("xdotool", args, { encoding: "utf8", timeout: timeoutMs }).trim();
-}
 
 function typeIntoChooser(chooser, folder, trailing) {
   xdotool(["windowfocus", "--sync", chooser]);
@@ -89,16 +67,16 @@ export function musicFoldersChecks({ check, program, outDir }) {
 
       // A press of Ctrl+, within 350 ms of another is rightly dropped; press until it opens.
       for (let i = 0; ; i++) {
-        await keys(d, [CONTROL], ",");
+        await d.keys([CONTROL], ",");
         const shown = await d.waitFor(shownTab, (t) => t !== "closed", 1000).catch(() => null);
         if (shown) break;
         if (i === 4) throw new Error("Ctrl+, did not open the settings");
       }
-      await clickText(d, ".settings-rail-item", "Files");
+      await d.clickText(".settings-rail-item", "Files");
       await d.waitFor(shownTab, "Files");
       await d.waitFor(CARD, (t) => t.includes("tunewell doesn’t know where your music is yet."));
 
-      await clickText(d, ".mf-card button", "Add folder…");
+      await d.clickText(".mf-card button", "Add folder…");
       const chooser = xdotool(["search", "--sync", "--onlyvisible", "--name", `^${CHOOSER_TITLE}$`]).split("\n")[0];
       xdotool(["windowfocus", "--sync", chooser]);
       // The chooser starts on Recent, where nothing can be opened: Alt+Home leaves it.
@@ -115,14 +93,14 @@ export function musicFoldersChecks({ check, program, outDir }) {
 
       const button = "return document.querySelector('.found-main-btn')?.textContent ?? ''";
       await d.waitFor(button, "Link 1 track", 60000);
-      await clickText(d, ".found-main-btn", "Link 1 track");
+      await d.clickText(".found-main-btn", "Link 1 track");
       await d.waitFor(opened, false, 60000);
       await d.waitFor(FOLDER_ROWS, (rows) => rows.length === 1 && rows[0].endsWith("music"));
       await d.waitFor(CARD, (t) => t.includes("All 1 track has its files."), 30000);
       const versions = await d.select("SELECT path FROM track_versions WHERE track_id = 'e2e-mf' ORDER BY path");
       if (versions.length !== 2) throw new Error(`linked: ${JSON.stringify(versions)}`);
 
-      await clickText(d, ".mf-footer button", "Check folders now");
+      await d.clickText(".mf-footer button", "Check folders now");
       await d.waitFor("return document.querySelector('.mf-footer-text')?.textContent ?? ''", "Checked just now.", 60000);
       await d.waitFor(CARD, (t) => t.includes("All 1 track has its files."));
       await d.steady("const c = document.querySelector('.settings-panel').getBoundingClientRect(); return [c.width, c.height, document.querySelector('.mf-tab')?.textContent]");
@@ -131,7 +109,7 @@ export function musicFoldersChecks({ check, program, outDir }) {
       const colours = Number(execFileSync("identify", ["-format", "%k", shot], { encoding: "utf8" }));
       if (!(colours > 1)) throw new Error(`the screenshot is blank (${colours} colour)`);
 
-      await keys(d, [], ESCAPE);
+      await d.keys([], ESCAPE);
       await d.waitFor(shownTab, "closed");
       await d.click(await d.find('.track-row[data-track-id="e2e-mf"]'));
       await d.waitFor("return document.querySelectorAll('aside.card .fz-row').length", 2, 30000);

@@ -14,13 +14,6 @@ const CONTROL = "\uE009";
 const ESCAPE = "\uE00C";
 const TAB = "\uE004";
 
-async function keys(d, held, key) {
-  const down = held.map((value) => ({ type: "keyDown", value }));
-  const up = [...held].reverse().map((value) => ({ type: "keyUp", value }));
-  await d.actions([{ type: "key", id: "keyboard", actions: [...down, { type: "keyDown", value: key }, { type: "keyUp", value: key }, ...up] }]);
-  await d.releaseActions().catch(() => {});
-}
-
 const shownTab = "return document.querySelector('.settings-panel .settings-title')?.textContent ?? 'closed'";
 const notice = "return document.querySelector('.notice')?.textContent ?? ''";
 
@@ -39,28 +32,28 @@ export function settingsChecks({ check, program, outDir }) {
   check("settings: Ctrl+, opens the tab shown last; a rebound key runs its command; screenshot", async () => {
     await withProgram(program, "settings", async (d, { data }) => {
       await d.waitForCatalog();
-      await keys(d, [CONTROL], ",");
+      await d.keys([CONTROL], ",");
       await d.waitFor(shownTab, "Files");
       await clickText(d, ".settings-rail-item", "Keyboard shortcuts");
       await d.waitFor(shownTab, "Keyboard shortcuts");
-      await keys(d, [], ESCAPE);
+      await d.keys([], ESCAPE);
       await d.waitFor(shownTab, "closed");
       // A new load of the window remembers it too (and starts a fresh repeat guard: the
       // same key within 350 ms would rightly do nothing).
       await d.script("document.documentElement.removeAttribute('data-catalog'); location.reload(); return null");
       await d.waitForCatalog();
-      await keys(d, [CONTROL], ",");
+      await d.keys([CONTROL], ",");
       await d.waitFor(shownTab, "Keyboard shortcuts");
 
       // Back up now has no keys of its own; give it Ctrl+B and use them.
       await clickText(d, ".sk-keys", "Back up now: no keys. Add keys");
       await d.waitFor("return document.querySelector('.sk-row.is-recording')?.dataset.command ?? ''", "backup");
-      await keys(d, [CONTROL], "b");
+      await d.keys([CONTROL], "b");
       await d.waitFor("return localStorage.getItem('kt.shortcuts')", JSON.stringify({ backup: "⌘B" }));
-      await keys(d, [], ESCAPE);
+      await d.keys([], ESCAPE);
       await d.waitFor(shownTab, "closed");
       const pressed = Date.now();
-      await keys(d, [CONTROL], "b");
+      await d.keys([CONTROL], "b");
       await d.waitFor(notice, "Backup saved on this computer.");
       // A copy made within the launch copy's second takes its name, so look at the times.
       const copies = readdirSync(join(data, "backups")).filter((f) => f.endsWith(".db"));
@@ -70,7 +63,7 @@ export function settingsChecks({ check, program, outDir }) {
       // The window on its About tab, for the eye. (A press within 350 ms of the last Ctrl+,
       // is rightly dropped; press again until the window is there.)
       for (let i = 0; ; i++) {
-        await keys(d, [CONTROL], ",");
+        await d.keys([CONTROL], ",");
         const shown = await d.waitFor(shownTab, (t) => t !== "closed", 1000).catch(() => null);
         if (shown) break;
         if (i === 4) throw new Error("Ctrl+, did not open the settings");
@@ -102,7 +95,7 @@ export function settingsChecks({ check, program, outDir }) {
       await d.call("POST", d.s("/window/rect"), { width: 1100, height: 800 });
       await d.waitFor("return window.matchMedia('(max-width: 1140px)').matches", true);
       await d.waitFor("return document.body.classList.contains('sb-rail')", true);
-      await keys(d, [], TAB);
+      await d.keys([], TAB);
       await d.waitFor(notice, "Window is too narrow — the sidebar stays collapsed.");
       const stored = await d.script("return localStorage.getItem('kt.sbRail')");
       if (stored !== null) throw new Error(`the rail was stored as ${stored}`);
