@@ -318,27 +318,13 @@ export function MusicFoldersSettings(props: MusicFoldersSettingsProps) {
       {hasPlaces && (
         <CheckFooter checking={checking} progress={progress} checkedAgo={checkedAt === null ? null : checkedAgo(checkedAt, now)} onCheck={() => void checkNow()} />
       )}
-      {dialog?.kind === "all" && (
+      {(dialog?.kind === "all" || dialog?.kind === "folder") && (
         <div data-own-keys="">
+          {/* A folder just added is read alone, its new tracks not ticked; the review covers every music folder. */}
           <FoundDialog
+            key={dialog.kind}
             db={db}
-            scope="all"
-            startGroup={dialog.group}
-            defaultListId={null}
-            onClose={closeDialog}
-            onChanged={() => propsRef.current.onChanged()}
-            onScheduleUndo={props.onScheduleUndo}
-            onFlash={props.onFlash}
-          />
-        </div>
-      )}
-      {dialog?.kind === "folder" && (
-        <div data-own-keys="">
-          <FoundDialog
-            db={db}
-            scope="folder"
-            path={dialog.path}
-            tickNew={false}
+            {...(dialog.kind === "all" ? { scope: "all" as const, startGroup: dialog.group } : { scope: "folder" as const, path: dialog.path, tickNew: false })}
             defaultListId={null}
             onClose={closeDialog}
             onChanged={() => propsRef.current.onChanged()}
