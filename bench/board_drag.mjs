@@ -143,21 +143,14 @@ try {
       const visible = cols.filter((c) => c.x < 1400);
       const path = [...visible, ...[...visible].reverse()];
       await d.script(RECORD);
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
-            { type: "pointerDown", button: 0 },
-            { type: "pointerMove", x: from.x + 10, y: from.y + 4, duration: 50 },
-            ...steps(from, path, 500),
-            // Back over the first column and let go above its own place: nothing moves.
-            { type: "pointerMove", x: from.x, y: from.y, duration: 300 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: from.x + 10, y: from.y + 4, duration: 50 },
+        ...steps(from, path, 500),
+        // Back over the first column and let go above its own place: nothing moves.
+        { type: "pointerMove", x: from.x, y: from.y, duration: 300 },
+        { type: "pointerUp", button: 0 },
       ]);
       await d.releaseActions().catch(() => {});
       const drag = (await d.script(STOP)).sort((a, b) => a - b);

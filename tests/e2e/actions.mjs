@@ -77,17 +77,10 @@ export function actionChecks({ check, program, outDir }) {
       await makeCatalogue(d);
       await d.waitFor(count("e2e-b"), "0");
       const at = center(await rowTitle(d, "e2e-2"));
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: at.x, y: at.y, duration: 0 },
-            { type: "pointerDown", button: 2 },
-            { type: "pointerUp", button: 2 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: at.x, y: at.y, duration: 0 },
+        { type: "pointerDown", button: 2 },
+        { type: "pointerUp", button: 2 },
       ]);
       await d.releaseActions().catch(() => {});
       await d.waitFor("return document.querySelector('.track-row.row-menu-target')?.dataset.trackId || ''", "e2e-2");
@@ -108,20 +101,13 @@ export function actionChecks({ check, program, outDir }) {
       await d.waitFor("return document.querySelector('.bulk-count')?.textContent || ''", "2 selected");
       const from = center(await rowTitle(d, "e2e-3"));
       const to = center(await d.rect(await d.find('.sb-list[data-list-id="e2e-b"]')));
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
-            { type: "pointerDown", button: 0 },
-            { type: "pointerMove", x: from.x + 8, y: from.y + 2, duration: 60 },
-            { type: "pointerMove", x: to.x + 4, y: to.y, duration: 250 },
-            { type: "pointerMove", x: to.x, y: to.y, duration: 100 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: from.x + 8, y: from.y + 2, duration: 60 },
+        { type: "pointerMove", x: to.x + 4, y: to.y, duration: 250 },
+        { type: "pointerMove", x: to.x, y: to.y, duration: 100 },
+        { type: "pointerUp", button: 0 },
       ]);
       await d.releaseActions().catch(() => {});
       await d.waitFor(count("e2e-b"), "2");
@@ -143,20 +129,13 @@ export function actionChecks({ check, program, outDir }) {
       await d.waitFor(order, "e2e-a e2e-b");
       const from = center(await d.rect(await d.find('.sb-list[data-list-id="e2e-b"]')));
       const to = center(await d.rect(await d.find('.sb-list[data-list-id="e2e-a"]')));
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
-            { type: "pointerDown", button: 0 },
-            { type: "pointerMove", x: from.x, y: from.y - 8, duration: 60 },
-            { type: "pointerMove", x: to.x, y: to.y - 4, duration: 200 },
-            { type: "pointerMove", x: to.x, y: to.y - 6, duration: 100 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: from.x, y: from.y - 8, duration: 60 },
+        { type: "pointerMove", x: to.x, y: to.y - 4, duration: 200 },
+        { type: "pointerMove", x: to.x, y: to.y - 6, duration: 100 },
+        { type: "pointerUp", button: 0 },
       ]);
       await d.releaseActions().catch(() => {});
       await d.waitFor(order, "e2e-b e2e-a");

@@ -47,24 +47,20 @@ async function makeBoard(d) {
 }
 
 
-const pointer = (steps) => [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: steps }];
-
 export function boardChecks({ check, program, outDir }) {
   check("board: a card dragged to the next column moves there; Ctrl+Z puts it back in place", async () => {
     await withProgram(program, "board-drag", async (d) => {
       await makeBoard(d);
       const from = await d.centre('.bv-card[data-track-id="e2e-1"]');
       const to = await d.centre('.bv-column[data-stage-id="e2e-s2"] .bv-body');
-      await d.actions(
-        pointer([
-          { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
-          { type: "pointerDown", button: 0 },
-          { type: "pointerMove", x: from.x + 10, y: from.y + 2, duration: 60 },
-          { type: "pointerMove", x: to.x, y: to.y + 40, duration: 300 },
-          { type: "pointerMove", x: to.x + 2, y: to.y + 44, duration: 100 },
-          { type: "pointerUp", button: 0 },
-        ]),
-      );
+      await d.mouse([
+        { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: from.x + 10, y: from.y + 2, duration: 60 },
+        { type: "pointerMove", x: to.x, y: to.y + 40, duration: 300 },
+        { type: "pointerMove", x: to.x + 2, y: to.y + 44, duration: 100 },
+        { type: "pointerUp", button: 0 },
+      ]);
       await d.releaseActions().catch(() => {});
       await d.waitFor(column("e2e-s2"), "e2e-3 e2e-1");
       await d.waitFor(column("e2e-s1"), "e2e-2");

@@ -194,6 +194,11 @@ export class Driver {
       await sleep(100);
     }
   }
+  // Runs `steps` (pointer moves, presses, pauses) with the mouse; the caller lets go with
+  // releaseActions once the pointer may be released.
+  mouse(steps) {
+    return this.actions([{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: steps }]);
+  }
   // Presses `key` with the keys in `held` (WebDriver key values) held down, then lets go.
   async keys(held, key) {
     const down = held.map((value) => ({ type: "keyDown", value }));

@@ -53,17 +53,10 @@ export function languageChecks({ check, program, outDir }) {
 
       // A right click on a dot opens the status picker.
       const dot = await d.find(`.track-row [data-col="${PLATFORMS[0][0]}"]`);
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": dot }, x: 0, y: 0, duration: 0 },
-            { type: "pointerDown", button: 2 },
-            { type: "pointerUp", button: 2 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": dot }, x: 0, y: 0, duration: 0 },
+        { type: "pointerDown", button: 2 },
+        { type: "pointerUp", button: 2 },
       ]);
       await d.releaseActions().catch(() => {});
       await d.waitFor("return !!document.querySelector('.status-picker:not(.is-closing)')", true);

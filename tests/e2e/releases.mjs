@@ -73,20 +73,13 @@ export function releaseChecks({ check, program, outDir }) {
         ".rel-tracks",
       );
       const [first, second] = places;
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: second.x, y: second.y, duration: 0 },
-            { type: "pointerDown", button: 0 },
-            { type: "pointerMove", x: second.x, y: second.y - 8, duration: 50 },
-            { type: "pointerMove", x: first.x, y: first.y - Math.round(first.h / 3), duration: 200 },
-            { type: "pointerMove", x: first.x, y: first.y - Math.round(first.h / 3) - 1, duration: 50 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: second.x, y: second.y, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: second.x, y: second.y - 8, duration: 50 },
+        { type: "pointerMove", x: first.x, y: first.y - Math.round(first.h / 3), duration: 200 },
+        { type: "pointerMove", x: first.x, y: first.y - Math.round(first.h / 3) - 1, duration: 50 },
+        { type: "pointerUp", button: 0 },
       ]);
       await d.releaseActions().catch(() => {});
       await waitForOrder(d, reversed);

@@ -119,20 +119,13 @@ export function searchChecks({ check, program, outDir }) {
       const marker = await d.rect(await d.find('.col-zone[data-key="zone:files"]'));
       const from = { x: Math.round(handle.x + handle.width / 2), y: Math.round(handle.y + handle.height / 2) };
       const to = { x: Math.round(marker.x + marker.width / 2), y: Math.round(marker.y + marker.height / 2) };
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
-            { type: "pointerDown", button: 0 },
-            { type: "pointerMove", x: from.x, y: from.y + 6, duration: 50 },
-            { type: "pointerMove", x: to.x, y: to.y - 10, duration: 200 },
-            { type: "pointerMove", x: to.x, y: to.y, duration: 100 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: from.x, y: from.y, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: from.x, y: from.y + 6, duration: 50 },
+        { type: "pointerMove", x: to.x, y: to.y - 10, duration: 200 },
+        { type: "pointerMove", x: to.x, y: to.y, duration: 100 },
+        { type: "pointerUp", button: 0 },
       ]);
       await d.releaseActions().catch(() => {});
       const order = "const o = JSON.parse(localStorage.getItem('kt.fieldPlacement') || '{}').order || []; return o[o.indexOf('zone:files') + 1] || ''";

@@ -66,31 +66,17 @@ export function tableChecks({ check, program, outDir }) {
       await d.waitForCatalog();
       await makeCatalogue(d);
       const dot = await centreOf(d, '.track-row [data-col="e2e-p1"]');
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: dot.x, y: dot.y, duration: 0 },
-            { type: "pointerDown", button: 0 },
-            { type: "pause", duration: 400 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: dot.x, y: dot.y, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pause", duration: 400 },
       ]);
       await d.waitFor("return !!document.querySelector('.status-picker:not(.is-closing)')", true);
       // The picker has finished opening before its item is measured.
       const reject = await centreOf(d, '.status-picker:not(.is-closing) [data-status="rejected"]');
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: reject.x + 30, y: reject.y, duration: 150 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: reject.x + 30, y: reject.y, duration: 150 },
+        { type: "pointerUp", button: 0 },
       ]);
       await d.releaseActions().catch(() => {});
       await d.waitFor(label("e2e-p1"), "Pond5: Reject");
@@ -99,17 +85,10 @@ export function tableChecks({ check, program, outDir }) {
       // The picker from a right click, moved and chosen with the keyboard.
       await d.waitFor("return !!document.querySelector('.status-picker')", false);
       await centreOf(d, '.track-row [data-col="e2e-p2"]');
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": await d.find('.track-row [data-col="e2e-p2"]') }, x: 0, y: 0, duration: 0 },
-            { type: "pointerDown", button: 2 },
-            { type: "pointerUp", button: 2 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": await d.find('.track-row [data-col="e2e-p2"]') }, x: 0, y: 0, duration: 0 },
+        { type: "pointerDown", button: 2 },
+        { type: "pointerUp", button: 2 },
       ]);
       await d.releaseActions().catch(() => {});
       await d.waitFor("return document.activeElement?.dataset?.status || ''", "not_marked");
@@ -170,17 +149,10 @@ export function tableChecks({ check, program, outDir }) {
         // A right click where the dot is drawn opens the picker centred over it.
         const dot = columns[1];
         const y = await d.script(`const el = document.querySelector('.track-row [data-col="${dot.col}"]'); const r = el.getBoundingClientRect(); let z = 1; for (let e = el; e; e = e.parentElement) z *= parseFloat(getComputedStyle(e).zoom) || 1; return (r.top + r.height / 2) * z;`);
-        await d.actions([
-          {
-            type: "pointer",
-            id: "mouse",
-            parameters: { pointerType: "mouse" },
-            actions: [
-              { type: "pointerMove", x: Math.round(dot.dot), y: Math.round(y), duration: 0 },
-              { type: "pointerDown", button: 2 },
-              { type: "pointerUp", button: 2 },
-            ],
-          },
+        await d.mouse([
+          { type: "pointerMove", x: Math.round(dot.dot), y: Math.round(y), duration: 0 },
+          { type: "pointerDown", button: 2 },
+          { type: "pointerUp", button: 2 },
         ]);
         await d.releaseActions().catch(() => {});
         await d.waitFor("return !!document.querySelector('.status-picker:not(.is-closing)')", true);
@@ -208,21 +180,14 @@ export function tableChecks({ check, program, outDir }) {
       const points = [];
       for (const [id] of PLATFORMS) points.push(await centreOf(d, `.paint-target[data-platform-id="${id}"]`));
       // Across all three and back to the first: each is painted once.
-      await d.actions([
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: points[0].x, y: points[0].y, duration: 0 },
-            { type: "pointerDown", button: 0 },
-            { type: "pointerMove", x: points[1].x, y: points[1].y, duration: 100 },
-            { type: "pointerMove", x: points[2].x, y: points[2].y, duration: 100 },
-            { type: "pointerMove", x: points[1].x, y: points[1].y, duration: 100 },
-            { type: "pointerMove", x: points[0].x, y: points[0].y, duration: 100 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
+      await d.mouse([
+        { type: "pointerMove", x: points[0].x, y: points[0].y, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: points[1].x, y: points[1].y, duration: 100 },
+        { type: "pointerMove", x: points[2].x, y: points[2].y, duration: 100 },
+        { type: "pointerMove", x: points[1].x, y: points[1].y, duration: 100 },
+        { type: "pointerMove", x: points[0].x, y: points[0].y, duration: 100 },
+        { type: "pointerUp", button: 0 },
       ]);
       await d.releaseActions().catch(() => {});
       await waitForCells(d, "e2e-p1=uploaded e2e-p2=uploaded e2e-p3=uploaded");
