@@ -3,7 +3,7 @@
 // still stands in the way, and runs the import after a safety copy. Nothing is written while
 // the user sets up.
 
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
 import { confirmOpen, useGuardedClose } from "../../shell/main/index";
@@ -264,7 +264,9 @@ export function ImportWizard({ db, source, lists, activeListId, welcomeStart = "
     // Only the dialog's opening takes the focus.
   }, []);
 
-  useEffect(() => {
+  // Registered as the render is committed, so a key pressed the moment the guide
+  // is gone already reaches the handler that knows it is gone.
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (confirmOpen() || guide.kind !== "none") return;
       if (e.code === "KeyN" || e.key === "n" || e.key === "N") {
