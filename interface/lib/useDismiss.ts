@@ -1,10 +1,10 @@
 // Closes a popover on a press outside its element or on Escape, while it is open. Escape is
 // taken in the capture phase so nothing under the popover also acts on it.
 
-import { useEffect, type RefObject } from "react";
+import { useLayoutEffect, type RefObject } from "react";
 
 export function useDismiss(open: boolean, inside: RefObject<HTMLElement | null>, close: () => void): void {
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!open) return;
     const onDown = (e: MouseEvent) => {
       if (e.target instanceof Node && inside.current?.contains(e.target)) return;

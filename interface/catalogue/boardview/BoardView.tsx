@@ -258,7 +258,7 @@ export function BoardView(props: BoardViewProps) {
   }, [clearTicks]);
 
   // ---- document keys while the board is shown ----
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: globalThis.KeyboardEvent) => {
       if (e.defaultPrevented) return;
       const target = e.target as Element | null;

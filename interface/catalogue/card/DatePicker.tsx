@@ -2,7 +2,7 @@
 // small calendar with a typed box, month and year steps, a Monday-first grid and coarse
 // choices (the whole month, the year only).
 
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { today } from "../../lib/dates";
 import { currentLanguage, translate } from "../../shell/texts";
 import { describeDateText, formatDate, formatDateShort, monthName, parseDateText, type DateValue } from "./dates";
@@ -98,7 +98,7 @@ function DatePopup({
     input.current?.select();
   }, [trigger]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape") return;
       e.preventDefault();

@@ -61,7 +61,7 @@ export function DuplicatesPanel({ groups, kept, briefOf, focusKey = null, onOpen
   // A press outside the panel and its openers, or Escape, closes it.
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onDown = (e: MouseEvent) => {
       const target = e.target;
       if (!(target instanceof Element)) return;

@@ -1,7 +1,7 @@
 // The floating bar over the ticked tracks: a status for many platforms, checks, moving to a
 // list, adding to a release, back to in progress, delete and clearing the ticks.
 
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { translate, translatePlural } from "../../shell/texts";
 import type { List } from "../lists";
 import type { Platform } from "../platforms";
@@ -47,7 +47,7 @@ export function whereText(platforms: readonly Platform[]): string {
 
 // Closes a popover on a press outside it (and Escape when asked).
 function usePopoverClose(open: boolean, box: React.RefObject<HTMLElement | null>, close: () => void, escape: boolean) {
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!open) return;
     const onPress = (e: PointerEvent) => {
       if (!box.current?.contains(e.target as Node)) close();

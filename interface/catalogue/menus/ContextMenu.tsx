@@ -237,7 +237,7 @@ export function ContextMenuProvider({ children }: { children: ReactNode }) {
     if (openedSpec) panelEls.current[0]?.focus({ preventScroll: true });
   }, [openedSpec]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!opened) return;
     const inside = (t: EventTarget | null) => t instanceof Node && (root.current?.contains(t) ?? false);
     const onPress = (e: Event) => {

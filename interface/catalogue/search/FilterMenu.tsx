@@ -1,7 +1,7 @@
 // The "Filter" button's menu: every facet of the field layout under its zone's name, and
 // duplicates under "Whole catalog", with a field that narrows them by name.
 
-import { useEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { translate } from "../../shell/texts";
 import { fieldZones } from "../fields";
 import type { Facet } from "./facets";
@@ -20,7 +20,7 @@ export function FilterMenu({ open, onOpen, facets, isActive, summaryOf, onPick }
   const [search, setSearch] = useState("");
   const root = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!open) {
       setSearch("");
       return;

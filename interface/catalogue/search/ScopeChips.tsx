@@ -89,7 +89,7 @@ export function ScopeChips({ query, counts, total, scope, onScope, box }: ScopeC
   });
   useEffect(() => () => void box.current?.style.removeProperty("padding-right"), [box]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!menu) return;
     const onDown = (e: MouseEvent) => {
       if (e.target instanceof Node && menuRef.current?.contains(e.target)) return;

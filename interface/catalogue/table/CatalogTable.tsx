@@ -438,7 +438,7 @@ export function CatalogTable(props: CatalogTableProps) {
   useEffect(() => () => setTableContext(null), []);
 
   // ---- keyboard ----
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: globalThis.KeyboardEvent) => {
       if (e.defaultPrevented) return;
       if (e.key === "Escape" && !e.ctrlKey && !e.altKey && !e.metaKey) {

@@ -124,7 +124,7 @@ export function useStatusPicker<T>({
   const live = state !== null && !state.closing;
 
   // A mouse press outside it or Escape anywhere closes it.
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!live) return;
     const onDown = (e: MouseEvent) => {
       if (view.current && e.target instanceof Node && view.current.contains(e.target)) return;

@@ -3,7 +3,7 @@
 // with the button held (the dot under the pointer), so a fast stroke misses none; the
 // button going up anywhere ends it. Enter, Space or a keyboard click paints one dot.
 
-import { useEffect, useRef, type RefObject } from "react";
+import { useLayoutEffect, useRef, type RefObject } from "react";
 import type { StatusPatch, Status } from "../statuses";
 import { PaintStroke } from "./paintStroke";
 import { cellPatch } from "./tableStatusWrites";
@@ -39,7 +39,7 @@ export function usePaintStrokes(root: RefObject<HTMLElement | null>, deps: Paint
   const live = useRef(deps);
   live.current = deps;
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!deps.painting) return;
     const el = root.current;
     if (!el) return;

@@ -2,7 +2,7 @@
 // groups, lets the user answer, tick, rename and choose, and applies it all in one pass.
 // Nothing is written before the main button.
 
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import type { ScheduleUndo } from "../../catalogue/changes";
 import { loadLists, type List } from "../../catalogue/lists";
 import { Icon } from "../../lib/icons";
@@ -352,7 +352,7 @@ export function FoundDialog(props: FoundDialogProps) {
   };
 
   // Tab from outside the dialog comes into it.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: globalThis.KeyboardEvent) => {
       if (e.key !== "Tab" || confirmOpen()) return;
       const el = box.current;

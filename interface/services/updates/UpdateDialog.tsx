@@ -2,7 +2,7 @@
 // line and a bar, and explains a failure with a way to try again. Any way of closing it puts
 // this version off ("Later").
 
-import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent } from "react";
 import { invoke } from "../../shell/host";
 import { translate, translatePlural } from "../../shell/texts";
 import { openUrl } from "../diagnostics";
@@ -65,7 +65,7 @@ export function UpdateDialog({ update, onClose }: UpdateDialogProps) {
   laterRef.current = later;
 
   // Escape is the dialog's alone while it is open, even while busy.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape") return;
       e.preventDefault();

@@ -1,7 +1,7 @@
 // The one-time question about usage reports. Only its two answers close it: Escape is
 // swallowed and Tab stays among its buttons.
 
-import { useEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { translate } from "../../shell/texts";
 import { usageSetConsent } from "../usage";
 import "./usage.css";
@@ -21,7 +21,7 @@ export function UsageConsentPrompt({ done }: { done(): void }) {
   const [saving, setSaving] = useState(false);
   const dialog = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     dialog.current?.focus();
     const onKey = (e: KeyboardEvent) => {
       const el = dialog.current;

@@ -67,7 +67,7 @@ export function PicturePages({ page, onPage, onFinish, lastLabel, onSkip, onEsca
     return () => window.removeEventListener("resize", measure);
   }, [page]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (confirmOpen()) return;
       if (e.key === "Escape") {

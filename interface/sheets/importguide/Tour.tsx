@@ -248,7 +248,7 @@ export function Tour({ root, facts, canGoBack, onBackToPictures, onEnd, openPick
     return () => document.removeEventListener("focusin", onFocus);
   }, [holdFocus]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (confirmOpen()) return;
       const handled = () => {

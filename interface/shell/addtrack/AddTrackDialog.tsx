@@ -2,7 +2,7 @@
 // catalogue), its list, its date and, for the catalogue, its number. Every open starts
 // fresh; the next free number is read once as it opens.
 
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type PointerEvent as ReactPointerEvent, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type PointerEvent as ReactPointerEvent, type ReactNode } from "react";
 import { stageColour, type Stage } from "../../catalogue/board";
 import { DatePicker, type DateValue } from "../../catalogue/card";
 import { errorText } from "../../catalogue/changes";
@@ -106,7 +106,7 @@ export function AddTrackDialog(props: AddTrackDialogProps) {
   });
 
   // Escape closes only when nothing over the dialog took it first.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const key = (e: globalThis.KeyboardEvent) => {
       if (e.key !== "Escape" || e.defaultPrevented || menu !== null || confirmOpen()) return;
       e.preventDefault();

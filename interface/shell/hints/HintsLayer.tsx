@@ -146,7 +146,7 @@ export function HintsLayer(props: HintsLayerProps) {
   }, []);
 
   // Escape skips the tour, unless a dialog, menu or picker takes it.
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!run || run.phase === "leaving") return;
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape" || document.querySelector(POPUPS)) return;

@@ -1,7 +1,7 @@
 // The colour button of the list dialog and its popover: the eight palette colours and one
 // custom colour whose hue a slider sets.
 
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { customListColor, customListHue, isCustomListColor, listPalette } from "../../catalogue/lists";
 import { translate } from "../texts";
 
@@ -48,7 +48,7 @@ export function ColourPicker({ color, hue, onChange, onOpenChange }: ColourPicke
     setPlace(popoverPlace(button.current.getBoundingClientRect(), custom, { width: window.innerWidth, height: window.innerHeight }));
   }, [open, custom]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!open) return;
     const down = (e: MouseEvent) => {
       const t = e.target as Node;

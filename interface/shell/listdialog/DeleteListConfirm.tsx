@@ -1,7 +1,7 @@
 // The confirmation that deletes a list: the user types the list's name, or first moves
 // its tracks to another list so that nothing goes with it.
 
-import { useEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import type { List } from "../../catalogue/lists";
 import { currentLocale, translate, translatePlural } from "../texts";
 import { ConfirmCard } from "../main/confirm";
@@ -33,7 +33,7 @@ export function DeleteListConfirm({ list, trackCount, others, onCancel, onConfir
   confirmRef.current = () => matches && onConfirm();
 
   // The card keeps Enter from reaching the field, so Enter in the field is heard here.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Enter" || document.activeElement !== field.current) return;
       e.preventDefault();

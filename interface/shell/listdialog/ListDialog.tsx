@@ -3,7 +3,7 @@
 // statements commit one by one, so a failure part-way shows in the dialog and the
 // catalogue is read again to show the writes that did happen.
 
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { createList, customListHue, renameList, setListColor, setListPlatforms } from "../../catalogue/lists";
 import { groupDisplayName, type Platform, type PlatformGroup } from "../../catalogue/platforms";
 import type { Database } from "../host";
@@ -79,7 +79,7 @@ export function ListDialog(props: ListDialogProps) {
 
   useEffect(() => nameField.current?.focus(), []);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const key = (e: globalThis.KeyboardEvent) => {
       if (e.key !== "Escape" || popOpen || confirmOpen()) return;
       e.preventDefault();

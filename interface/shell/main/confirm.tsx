@@ -88,7 +88,7 @@ export function ConfirmCard({
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       const el = card.current;
       if (!el) return;

@@ -1,7 +1,7 @@
 // "File into a list": asked while marking ready tracks of which some have no list. The
 // chosen list (or Unfiled) applies to every track being marked.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { listColors, type List } from "../../catalogue/lists";
 import { Icon } from "../../lib/icons";
 import { translate } from "../texts";
@@ -25,7 +25,7 @@ export function FileIntoListDialog({ lists, count, onCancel, onConfirm }: FileIn
   useEffect(() => confirmButton.current?.focus(), []);
 
   // Escape is taken here before anything else while the dialog is up.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape") return;
       e.preventDefault();

@@ -102,7 +102,7 @@ export function SettingsView(props: SettingsViewProps) {
     return () => query.removeEventListener?.("change", follow);
   }, []);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (confirmOpen() || document.querySelector(".lic-view") || isRecording()) return;
       const box = panel.current;

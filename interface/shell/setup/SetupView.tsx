@@ -1,7 +1,7 @@
 // The first-run setup: where to start (step 1) and which platforms to track (step 2). The
 // main window decides when it opens and what the chosen door then does.
 
-import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { addCatalogPlatforms, groupDisplayName, codeFromName, type CatalogItem } from "../../catalogue/platforms";
 import { recordUsage } from "../../services/usage";
 import { errorText } from "../../catalogue/changes";
@@ -46,7 +46,7 @@ export function SetupView({ db, listId, step: firstStep, again, doors, onSkip, o
   }, [step]);
 
   // Escape goes to the setup before anything else; it skips only while nothing is ticked.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKey = (e: globalThis.KeyboardEvent) => {
       if (e.key !== "Escape") return;
       e.preventDefault();

@@ -2,7 +2,7 @@
 // recorder that rebinds them. Only one row records at a time; while it does, every key
 // press in the window belongs to it and no command runs (setRecording).
 
-import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
 import type { AskConfirm } from "../main/confirm";
 import { translate } from "../texts";
 import { KeyCaps } from "./KeyCaps";
@@ -71,7 +71,7 @@ export function ShortcutsSettings({ askConfirm }: ShortcutsSettingsProps) {
     setNote({ id, keys: next, message: check.message, taken: check.reason === "taken" });
   }, []);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!recordingId) return;
     const onKey = (e: KeyboardEvent) => {
       e.preventDefault();

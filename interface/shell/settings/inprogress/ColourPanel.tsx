@@ -1,7 +1,7 @@
 // The stage colour panel: the twelve palette colours and "No colour", placed under its
 // button (or above it when it would not fit), closed by a press outside, Escape or scrolling.
 
-import { useEffect, useRef } from "react";
+import { useLayoutEffect, useRef } from "react";
 import { createPortal } from "react-dom";
 import { stageColours } from "../../../catalogue/board";
 import { translate } from "../../texts";
@@ -25,7 +25,7 @@ export function ColourPanel(props: { anchor: HTMLElement; colour: number; onChoo
   const r = props.anchor.getBoundingClientRect();
   const place = placeColourPanel(r, { width: window.innerWidth, height: window.innerHeight });
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const down = (e: MouseEvent) => {
       if (panel.current?.contains(e.target as Node) || live.current.anchor.contains(e.target as Node)) return;
       live.current.onClose();
