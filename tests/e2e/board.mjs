@@ -64,8 +64,8 @@ export function boardChecks({ check, program, outDir }) {
       await d.releaseActions().catch(() => {});
       await d.waitFor(column("e2e-s2"), "e2e-3 e2e-1");
       await d.waitFor(column("e2e-s1"), "e2e-2");
-      const stored = await d.select("SELECT wip_stage_id AS s FROM tracks WHERE id = 'e2e-1'");
-      if (stored[0]?.s !== "e2e-s2") throw new Error(`stored stage ${JSON.stringify(stored)}`);
+      // The board moves the card as soon as it is dropped; the write follows.
+      await d.waitForRows("SELECT wip_stage_id AS s FROM tracks WHERE id = 'e2e-1'", [], (rows) => rows[0]?.s === "e2e-s2");
       await d.click(await d.find(".bv-head .view-title"));
       await d.actions(CTRL_Z);
       await d.releaseActions().catch(() => {});
@@ -86,8 +86,7 @@ export function boardChecks({ check, program, outDir }) {
       await d.click(box);
       await d.call("POST", d.s(`/element/${box}/value`), { text: "Render WAV\uE007" });
       await d.waitFor("return document.querySelector('.bv-card[data-track-id=\"e2e-3\"] .bv-done')?.textContent || ''", "1/2");
-      const rows = await d.select("SELECT text FROM track_todos WHERE track_id = 'e2e-3' ORDER BY sort_order");
-      if (rows.map((r) => r.text).join("|") !== "Check mono|Render WAV") throw new Error(`stored to-dos ${JSON.stringify(rows)}`);
+      await d.waitForRows("SELECT text FROM track_todos WHERE track_id = 'e2e-3' ORDER BY sort_order", [], (rows) => rows.map((r) => r.text).join("|") === "Check mono|Render WAV");
     });
   });
 }

@@ -194,6 +194,16 @@ export class Driver {
       await sleep(100);
     }
   }
+  // Waits until the catalogue answers `query` with rows that pass `test`; answers them.
+  async waitForRows(query, values, test, timeoutMs = 20000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const rows = await this.select(query, values);
+      if (test(rows)) return rows;
+      if (Date.now() > end) throw new Error(`waited for ${query} to pass, last saw ${JSON.stringify(rows)}`);
+      await sleep(100);
+    }
+  }
   // Runs `steps` (pointer moves, presses, pauses) with the mouse; the caller lets go with
   // releaseActions once the pointer may be released.
   mouse(steps) {

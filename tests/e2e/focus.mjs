@@ -51,8 +51,7 @@ export function focusChecks({ check, program, outDir }) {
 
       await d.switchTo(main);
       await d.waitFor(`return document.querySelector('.track-row .pdot[data-col="e2e-p1"]')?.getAttribute('aria-label') ?? ''`, (v) => v.includes("Live"));
-      const stored = await d.select("SELECT status FROM track_platform_status WHERE track_id = ? AND platform_id = 'e2e-p1'", [TRACK]);
-      if (stored[0]?.status !== "uploaded") throw new Error(`stored status: ${JSON.stringify(stored)}`);
+      await d.waitForRows("SELECT status FROM track_platform_status WHERE track_id = ? AND platform_id = 'e2e-p1'", [TRACK], (rows) => rows[0]?.status === "uploaded");
 
       // Both windows, as the X server shows them.
       const shot = join(outDir, "focus-window.png");

@@ -197,8 +197,8 @@ export function tableChecks({ check, program, outDir }) {
 
       await pressCtrlZ(d);
       await waitForCells(d, "e2e-p1=not_marked e2e-p2=not_marked e2e-p3=pending");
-      const [{ touched_at: touched }] = await d.select("SELECT touched_at FROM tracks WHERE id = ?", [TRACK]);
-      if (touched !== OLD_TOUCHED) throw new Error(`touched_at after undo is ${touched}, expected ${OLD_TOUCHED}`);
+      // The cells show the undone statuses before the undo has put the track's stamp back.
+      await d.waitForRows("SELECT touched_at FROM tracks WHERE id = ?", [TRACK], (rows) => rows[0]?.touched_at === OLD_TOUCHED);
       await d.waitFor("return document.querySelector('.paint-target[data-platform-id=\"e2e-p3\"]')?.className.includes('pdot-pending') || false", true);
     });
   });
