@@ -163,12 +163,35 @@ describe("loadTracks against the load as first written", () => {
     expect(copy.searchText).toBe(reference.searchText);
     expect(Object.keys(first)).toStrictEqual(Object.keys(reference));
 
+    expect(copy.attributes).toStrictEqual(reference.attributes);
+    expect(copy.attributes).toBe(first.attributes);
+
     const [second] = await loadTracks(fx.db);
     second.statusByPlatform = { p: "uploaded" };
+    second.attributes = { energy: ["Low"] };
     second.searchSources = [];
     expect(second.statusByPlatform).toStrictEqual({ p: "uploaded" });
+    expect(second.attributes).toStrictEqual({ energy: ["Low"] });
     expect(second.searchSources).toStrictEqual([]);
     expect(second.searchText).toBe("");
+  });
+
+  it("reads a track's values once, the same object for its field and its search sources", async () => {
+    const older = await loadTracksAsFirstWritten(fx.db);
+    const withValues = older.findIndex((t) => Object.keys(t.attributes).some((k) => k !== "check-1"));
+    expect(withValues).toBeGreaterThanOrEqual(0);
+    // Values put in place before the sources are first read leave the sources as loaded,
+    // whichever field is read first.
+    const [sourcesFirst, attributesFirst] = [await loadTracks(fx.db), await loadTracks(fx.db)];
+    const a = sourcesFirst[withValues];
+    expect(a.searchSources).toStrictEqual(older[withValues].searchSources);
+    expect(a.attributes).toStrictEqual(older[withValues].attributes);
+    const b = attributesFirst[withValues];
+    const values = b.attributes;
+    expect(b.attributes).toBe(values);
+    b.attributes = {};
+    expect(b.searchSources).toStrictEqual(older[withValues].searchSources);
+    expect(b.attributes).toStrictEqual({});
   });
 
   it("asks every statement before the first answer comes back", async () => {

@@ -1,8 +1,8 @@
 // The whole catalogue read at once into Track records: a fixed number of statements
 // whatever its size, all sent together, with rows answered as arrays of values. A record is
-// cheap to make: its statuses, search sources and search text are worked out from the load's
-// answers the first time something reads them (a filter, the search, a row on screen), so
-// the table can paint before every track's statuses are decoded.
+// cheap to make: its statuses, values, search sources and search text are worked out from
+// the load's answers the first time something reads them (a filter, the search, a row on
+// screen), so the table can paint before every track's statuses and values are decoded.
 
 import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
@@ -118,13 +118,20 @@ function settle<T>(record: object, key: string, value: T): T {
 // read as plain objects.
 interface Unsettled {
   row: TrackValues;
-  attrs: Record<string, string[]>;
+  // The track's values by list, once worked out: the object `attributes` first answers,
+  // which the search sources are read from even when another object is put in its place.
+  attrs?: Record<string, string[]>;
+  load: LoadAnswers;
+}
+interface LoadAnswers {
   statusesOf(id: string): Record<string, Status>;
+  attributesOf(id: string): Record<string, string[]>;
   sourcesOf(row: TrackValues, attrs: Record<string, string[]>): SearchSource[];
 }
+const attributesOf = (from: Unsettled) => (from.attrs ??= from.load.attributesOf(from.row[0]));
 const unsettled = new WeakMap<object, Unsettled>();
 
-function lazyField<K extends "statusByPlatform" | "searchSources" | "searchText">(
+function lazyField<K extends "statusByPlatform" | "attributes" | "searchSources" | "searchText">(
   key: K,
   work: (record: Track, from: Unsettled) => Track[K],
 ): PropertyDescriptor {
@@ -142,8 +149,9 @@ function lazyField<K extends "statusByPlatform" | "searchSources" | "searchText"
   };
 }
 
-const statusField = lazyField("statusByPlatform", (record, from) => from.statusesOf(record.id));
-const sourcesField = lazyField("searchSources", (_record, from) => from.sourcesOf(from.row, from.attrs));
+const statusField = lazyField("statusByPlatform", (record, from) => from.load.statusesOf(record.id));
+const attributesField = lazyField("attributes", (_record, from) => attributesOf(from));
+const sourcesField = lazyField("searchSources", (_record, from) => from.load.sourcesOf(from.row, attributesOf(from)));
 const textField = lazyField("searchText", (record) => record.searchSources.map((s) => s.lower).join("\u0001"));
 
 export async function loadTracks(db: Database): Promise<Track[]> {
@@ -222,6 +230,12 @@ export async function loadTracks(db: Database): Promise<Track[]> {
     return map;
   }
 
+  function attributesOf(id: string): Record<string, string[]> {
+    const attrs: Record<string, string[]> = {};
+    for (const a of attributes.get(id) ?? []) (attrs[a[1]] ??= []).push(a[2]);
+    return attrs;
+  }
+
   function sourcesOf(row: TrackValues, attrs: Record<string, string[]>): SearchSource[] {
     const [id, , stage, catalogNo, title, , , , genre, subgenre, mood, theme, , , , , , isrc, iswc, , , notes, description] = row;
     const sources: SearchSource[] = [];
@@ -267,10 +281,9 @@ export async function loadTracks(db: Database): Promise<Track[]> {
     return sources;
   }
 
+  const load: LoadAnswers = { statusesOf, attributesOf, sourcesOf };
   const records = trackRows.map((row) => {
     const id = row[0];
-    const attrs: Record<string, string[]> = {};
-    for (const a of attributes.get(id) ?? []) (attrs[a[1]] ??= []).push(a[2]);
     const tokens = splitDurations(row[20]);
     const todo = todos.get(id);
     const tag = tags.get(id);
@@ -310,10 +323,10 @@ export async function loadTracks(db: Database): Promise<Track[]> {
       filesState: row[27],
       playable: playable.has(id),
     } as Track;
-    // The lazy fields take their places in the record's key order around `attributes`.
-    unsettled.set(record, { row, attrs, statusesOf, sourcesOf });
+    // The lazy fields take their places at the end of the record's key order.
+    unsettled.set(record, { row, load });
     Object.defineProperty(record, "statusByPlatform", statusField);
-    record.attributes = attrs;
+    Object.defineProperty(record, "attributes", attributesField);
     Object.defineProperty(record, "searchSources", sourcesField);
     Object.defineProperty(record, "searchText", textField);
     return record;
