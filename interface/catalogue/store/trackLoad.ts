@@ -61,25 +61,30 @@ const PACKED =
   "WHEN 'uploaded' THEN 'u' WHEN 'not_uploaded' THEN 'n' WHEN 'pending' THEN 'p' " +
   "WHEN 'rejected' THEN 'r' ELSE 'm' END, '') " +
   "FROM track_platform_status s CROSS JOIN platforms pl ON pl.id = s.platform_id";
-// The work is split at the middle track id into two statements that the pool runs side by
-// side. Each answers, after its tracks, one row [null, the middle id it used, null]: the
-// halves meet exactly only when both used the same middle (tracks added or removed between
-// the two could move it and leave tracks in neither half), and otherwise the statuses are
-// read again in one statement.
-const MIDDLE_TRACK = "(SELECT id FROM tracks ORDER BY id LIMIT 1 OFFSET (SELECT COUNT(*) FROM tracks) / 2)";
-const packedHalf = (half: "<" | ">=") =>
-  `${PACKED} WHERE s.track_id ${half} ${MIDDLE_TRACK} GROUP BY s.track_id UNION ALL SELECT NULL, ${MIDDLE_TRACK}, NULL`;
+// The work is split by track id into STATUS_PARTS statements that the pool runs side by
+// side, the k-th taking the tracks from the id at k/STATUS_PARTS of the sorted ids up to the
+// next part's. Each answers, after its tracks, one row [null, its first id, the next part's
+// first id] (null where the part has no bound): the parts meet exactly only when each used
+// the bounds its neighbours did (tracks added or removed between them could move a bound and
+// leave tracks in no part), and otherwise the statuses are read again in one statement.
+const STATUS_PARTS = 4;
+const bound = (k: number) =>
+  k === 0 || k === STATUS_PARTS
+    ? "NULL"
+    : `(SELECT id FROM tracks ORDER BY id LIMIT 1 OFFSET (SELECT COUNT(*) FROM tracks) * ${k} / ${STATUS_PARTS})`;
+function packedPart(k: number): string {
+  const range = [k > 0 && `s.track_id >= ${bound(k)}`, k < STATUS_PARTS - 1 && `s.track_id < ${bound(k + 1)}`];
+  return `${PACKED} WHERE ${range.filter(Boolean).join(" AND ")} GROUP BY s.track_id UNION ALL SELECT NULL, ${bound(k)}, ${bound(k + 1)}`;
+}
 
 type PackedRow = [trackId: string, rowids: string, letters: string];
 
-async function packedStatuses(low: Promise<PackedRow[]>, high: Promise<PackedRow[]>, db: Database): Promise<PackedRow[]> {
-  const [lows, highs] = await Promise.all([low, high]);
-  const lowMiddle = lows.pop();
-  const highMiddle = highs.pop();
-  if (lowMiddle?.[0] !== null || highMiddle?.[0] !== null || lowMiddle[1] !== highMiddle[1]) {
-    return db.selectValues<PackedRow>(`${PACKED} GROUP BY s.track_id`);
-  }
-  return lows.concat(highs);
+async function packedStatuses(parts: Promise<PackedRow[]>[], db: Database): Promise<PackedRow[]> {
+  const answers = await Promise.all(parts);
+  const bounds = answers.map((rows) => rows.pop());
+  const meet = bounds.every((b, k) => b !== undefined && b[0] === null && (k === 0 || b[1] === bounds[k - 1]?.[2]));
+  if (!meet) return db.selectValues<PackedRow>(`${PACKED} GROUP BY s.track_id`);
+  return ([] as PackedRow[]).concat(...answers);
 }
 
 // Tag names of one track joined by U+001F, written into the statement as it is.
@@ -157,26 +162,32 @@ const textField = lazyField("searchText", (record) => record.searchSources.map((
 export async function loadTracks(db: Database): Promise<Track[]> {
   // The statuses take longest; the records need them only when first read, so they are
   // built while the statuses are still on their way, and the load answers once both are in.
-  const statusRows = packedStatuses(db.selectValues<PackedRow>(packedHalf("<")), db.selectValues<PackedRow>(packedHalf(">=")), db);
+  // The records' own statements are asked first, so the pool answers them before it turns
+  // to the statuses' parts and the page builds the records while the parts run.
+  const answers = Promise.all([
+    db.selectValues<TrackValues>(TRACKS),
+    db.selectValues<[string, string, string]>("SELECT track_id, list_id, value FROM track_attributes"),
+    db.selectValues<[string, number, string | null]>(TAGS),
+    db.selectValues<[string, string, string]>(NAMES),
+    db.selectValues<[number, string, string]>("SELECT rowid, id, name FROM platforms"),
+    db.selectValues<[string, string | null, string]>(
+      "SELECT track_id, platform_id, old_title FROM track_title_history WHERE old_title <> ''",
+    ),
+    db.selectValues<[string, string | null]>(
+      "SELECT rt.track_id, GROUP_CONCAT(r.title || ' ' || COALESCE(r.upc, ''), ' ') " +
+        "FROM release_tracks rt JOIN releases r ON r.id = rt.release_id GROUP BY rt.track_id",
+    ),
+    db.selectValues<[string]>("SELECT DISTINCT track_id FROM track_versions WHERE kind = 'version' AND path IS NOT NULL"),
+    db.selectValues<[string, number, number | null, string | null]>(TODO_FIGURES),
+    db.selectValues<[string, "todo" | "fix", string]>(WORK_ITEMS),
+  ]);
+  const statusRows = packedStatuses(
+    Array.from({ length: STATUS_PARTS }, (_, k) => db.selectValues<PackedRow>(packedPart(k))),
+    db,
+  );
   statusRows.catch(() => undefined); // awaited below; a failure of another read comes first
   const [trackRows, attributeRows, tagRows, nameRows, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
-    await Promise.all([
-      db.selectValues<TrackValues>(TRACKS),
-      db.selectValues<[string, string, string]>("SELECT track_id, list_id, value FROM track_attributes"),
-      db.selectValues<[string, number, string | null]>(TAGS),
-      db.selectValues<[string, string, string]>(NAMES),
-      db.selectValues<[number, string, string]>("SELECT rowid, id, name FROM platforms"),
-      db.selectValues<[string, string | null, string]>(
-        "SELECT track_id, platform_id, old_title FROM track_title_history WHERE old_title <> ''",
-      ),
-      db.selectValues<[string, string | null]>(
-        "SELECT rt.track_id, GROUP_CONCAT(r.title || ' ' || COALESCE(r.upc, ''), ' ') " +
-          "FROM release_tracks rt JOIN releases r ON r.id = rt.release_id GROUP BY rt.track_id",
-      ),
-      db.selectValues<[string]>("SELECT DISTINCT track_id FROM track_versions WHERE kind = 'version' AND path IS NOT NULL"),
-      db.selectValues<[string, number, number | null, string | null]>(TODO_FIGURES),
-      db.selectValues<[string, "todo" | "fix", string]>(WORK_ITEMS),
-    ]);
+    await answers;
 
   const platformOfRowid = new Map(platforms.map(([rowid, id]) => [rowid, id]));
   const platformName = new Map(platforms.map(([, id, name]) => [id, name]));
