@@ -195,7 +195,7 @@ export async function loadTracks(db: Database): Promise<Track[]> {
   const tags = new Map(tagRows.map((r) => [r[0], r]));
   const names = groupBy(nameRows, (r) => r[0]);
   const history = groupBy(historyRows, (r) => r[0]);
-  const attributes = groupBy(attributeRows, (r) => r[0]);
+  let attributes: Map<string, [string, string, string][]> | null = null; // grouped on first use
   const releases = new Map(releaseRows);
   const playable = new Set(playableRows.map((r) => r[0]));
   const todos = new Map(todoRows.map((r) => [r[0], r]));
@@ -243,6 +243,7 @@ export async function loadTracks(db: Database): Promise<Track[]> {
 
   function attributesOf(id: string): Record<string, string[]> {
     const attrs: Record<string, string[]> = {};
+    attributes ??= groupBy(attributeRows, (r) => r[0]);
     for (const a of attributes.get(id) ?? []) (attrs[a[1]] ??= []).push(a[2]);
     return attrs;
   }
