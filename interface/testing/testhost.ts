@@ -20,6 +20,9 @@ export function testHostBinary(): string {
   return path.resolve(interfaceDir, process.env.TUNEWELL_TESTHOST ?? "../build/src/tools/tunewell-testhost");
 }
 
+// The start of a successful answer line, {"id":N,"ok":true,"value":…}, as the host writes it.
+const ANSWERED = /^\{"id":(\d+),"ok":true,"value":/;
+
 interface Waiting {
   resolve(text: string): void;
   reject(error: Error): void;
@@ -93,6 +96,17 @@ export class TestHost {
   }
 
   #hear(line: string): void {
+    // An answer's value is handed on as the text the host wrote, as the web view's handler
+    // does: parsing a large answer here and writing it out again would add work the program
+    // never does to every timing taken through this host.
+    const answered = ANSWERED.exec(line);
+    if (answered) {
+      const waiting = this.#waiting.get(Number(answered[1]));
+      if (!waiting) return;
+      this.#waiting.delete(Number(answered[1]));
+      waiting.resolve(line.slice(answered[0].length, line.length - 1));
+      return;
+    }
     const message = JSON.parse(line);
     if (message.kind === "event" || message.kind === "channel") {
       this.pushes.push(message as HostMessage);

@@ -163,16 +163,39 @@ describe("loadTracks against the load as first written", () => {
     expect(copy.searchText).toBe(reference.searchText);
     expect(Object.keys(first)).toStrictEqual(Object.keys(reference));
 
+    expect(copy.attributes).toStrictEqual(reference.attributes);
+    expect(copy.attributes).toBe(first.attributes);
+
     const [second] = await loadTracks(fx.db);
     second.statusByPlatform = { p: "uploaded" };
+    second.attributes = { energy: ["Low"] };
     second.searchSources = [];
     expect(second.statusByPlatform).toStrictEqual({ p: "uploaded" });
+    expect(second.attributes).toStrictEqual({ energy: ["Low"] });
     expect(second.searchSources).toStrictEqual([]);
     expect(second.searchText).toBe("");
   });
 
+  it("reads a track's values once, the same object for its field and its search sources", async () => {
+    const older = await loadTracksAsFirstWritten(fx.db);
+    const withValues = older.findIndex((t) => Object.keys(t.attributes).some((k) => k !== "check-1"));
+    expect(withValues).toBeGreaterThanOrEqual(0);
+    // Values put in place before the sources are first read leave the sources as loaded,
+    // whichever field is read first.
+    const [sourcesFirst, attributesFirst] = [await loadTracks(fx.db), await loadTracks(fx.db)];
+    const a = sourcesFirst[withValues];
+    expect(a.searchSources).toStrictEqual(older[withValues].searchSources);
+    expect(a.attributes).toStrictEqual(older[withValues].attributes);
+    const b = attributesFirst[withValues];
+    const values = b.attributes;
+    expect(b.attributes).toBe(values);
+    b.attributes = {};
+    expect(b.searchSources).toStrictEqual(older[withValues].searchSources);
+    expect(b.attributes).toStrictEqual({});
+  });
+
   it("asks every statement before the first answer comes back", async () => {
-    // Answers are held back until twelve statements are waiting (or a second has passed,
+    // Answers are held back until fourteen statements are waiting (or a second has passed,
     // which a load that waits between statements would need); then all are let through.
     const held: (() => void)[] = [];
     let asked = 0;
@@ -190,7 +213,7 @@ describe("loadTracks against the load as first written", () => {
         asked++;
         await new Promise<void>((go) => {
           held.push(go);
-          if (asked === 12) release();
+          if (asked === 14) release();
           else timer ??= setTimeout(release, 1000);
         });
         return answer;
@@ -201,25 +224,28 @@ describe("loadTracks against the load as first written", () => {
     } finally {
       setTransport(inner);
     }
-    expect(waitingAtRelease).toBe(12);
+    expect(waitingAtRelease).toBe(14);
   });
 
-  it("reads the statuses again when tracks added between its two halves move the middle", async () => {
-    // The second half is held back until the first has answered and fifty tracks with the
-    // largest ids exist; its middle then lies above the first half's.
-    let firstHalf: Promise<unknown> | null = null;
+  it("reads the statuses again when tracks added between its parts move their bounds", async () => {
+    // The later parts are held back until the first has answered and fifty tracks with the
+    // largest ids exist; their bounds then lie above the ones the first part used.
+    let firstPart: Promise<unknown> | null = null;
+    let adding: Promise<unknown> | null = null;
     const added = Array.from({ length: 50 }, (_, i) => [`zz-${String(i).padStart(2, "0")}`, "added later"]);
     const inner = setTransport({
       async request(cmd, args) {
         const query = String(args.query ?? "");
         if (!query.includes("UNION ALL SELECT NULL")) return inner.request(cmd, args);
-        if (firstHalf === null) return (firstHalf = inner.request(cmd, args)) as Promise<string>;
-        await firstHalf;
-        await inner.request("plugin:sql|execute", {
-          db: fx.db.path,
-          query: `INSERT INTO tracks (id, title) VALUES ${added.map(() => "(?, ?)").join(", ")}`,
-          values: added.flat(),
-        });
+        if (firstPart === null) return (firstPart = inner.request(cmd, args)) as Promise<string>;
+        adding ??= firstPart.then(() =>
+          inner.request("plugin:sql|execute", {
+            db: fx.db.path,
+            query: `INSERT INTO tracks (id, title) VALUES ${added.map(() => "(?, ?)").join(", ")}`,
+            values: added.flat(),
+          }),
+        );
+        await adding;
         return inner.request(cmd, args);
       },
     } satisfies Transport);

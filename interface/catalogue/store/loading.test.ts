@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { freshCatalogue, seed, type CatalogueFixture } from "../../testing/catalogue";
 import { loadNameIndex, readTrack } from "./tracks";
+import { loadTracksAsFirstWritten } from "./referenceLoad";
 import { loadTracks } from "./trackLoad";
 
 let fx: CatalogueFixture;
@@ -22,7 +23,7 @@ const track = (id: string, extra: Record<string, string | number | null> = {}): 
 };
 
 describe("loadTracks", () => {
-  it("reads every track in catalogue order in twelve statements", async () => {
+  it("reads every track in catalogue order in fourteen statements", async () => {
     await seed(fx.db, [
       track("undated", { added_at: "2026-01-09 00:00:00" }),
       track("empty-date", { catalog_date: "", added_at: "2026-01-10 00:00:00" }),
@@ -34,7 +35,7 @@ describe("loadTracks", () => {
     ]);
     fx.statements.length = 0;
     const tracks = await loadTracks(fx.db);
-    expect(fx.statements).toHaveLength(12);
+    expect(fx.statements).toHaveLength(14);
     expect(tracks.map((t) => t.id)).toEqual([
       "new", "same-later", "same-inserted-last", "same-earlier", "old", "empty-date", "undated",
     ]);
@@ -108,11 +109,32 @@ describe("loadTracks", () => {
     expect(t1.searchText.split("\u0001")[0]).toBe("night drive");
   });
 
+  // The statuses are read in parts split at track ids; every catalogue size must leave each
+  // track's statuses in exactly one part, including sizes smaller than the number of parts
+  // and tracks whose ids share a bound.
+  it.each([0, 1, 2, 3, 4, 5, 7, 9])("gives every track its own statuses in a catalogue of %i tracks", async (count) => {
+    const ids = Array.from({ length: count }, (_, i) => `t${String.fromCharCode(122 - i)}`);
+    const statements: [string, (string | number | null)[]?][] = [["INSERT INTO platforms (id, name) VALUES ('pa', 'A'), ('pb', 'B'), ('pc', 'C')"]];
+    ids.forEach((id, i) => {
+      statements.push(track(id));
+      const marks = ["uploaded", "pending", "rejected", "not_uploaded", "bogus"];
+      for (const [k, p] of ["pa", "pb", "pc"].slice(0, 1 + (i % 3)).entries()) {
+        statements.push(["INSERT INTO track_platform_status (id, track_id, platform_id, status) VALUES (?, ?, ?, ?)", [`${id}-${p}`, id, p, marks[(i + k) % 5]]]);
+      }
+    });
+    await seed(fx.db, statements);
+    const older = await loadTracksAsFirstWritten(fx.db);
+    const newer = await loadTracks(fx.db);
+    const statuses = (tracks: { id: string; statusByPlatform: object }[]) => tracks.map((t) => [t.id, t.statusByPlatform]);
+    expect(statuses(newer)).toStrictEqual(statuses(older));
+    expect(newer.reduce((n, t) => n + Object.keys(t.statusByPlatform).length, 0)).toBe(ids.reduce((n, _, i) => n + 1 + (i % 3), 0));
+  });
+
   // The statuses are awaited after the records are built: their failure must reject the load
   // too, and must not be left unhandled when another read failed first.
   it.each([
     ["the values", [/FROM track_attributes/]],
-    ["one half of the statuses", [/UNION ALL SELECT NULL/]],
+    ["one part of the statuses", [/UNION ALL SELECT NULL/]],
     ["the values and the statuses", [/FROM track_attributes/, /UNION ALL SELECT NULL/]],
   ])("rejects the whole load when a read of %s fails", async (_what, patterns) => {
     for (const pattern of patterns) fx.failNext(pattern, 1, "error returned from database: (code: 1) boom");

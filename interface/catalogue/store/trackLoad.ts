@@ -1,8 +1,8 @@
 // The whole catalogue read at once into Track records: a fixed number of statements
 // whatever its size, all sent together, with rows answered as arrays of values. A record is
-// cheap to make: its statuses, search sources and search text are worked out from the load's
-// answers the first time something reads them (a filter, the search, a row on screen), so
-// the table can paint before every track's statuses are decoded.
+// cheap to make: its statuses, values, search sources and search text are worked out from
+// the load's answers the first time something reads them (a filter, the search, a row on
+// screen), so the table can paint before every track's statuses and values are decoded.
 
 import type { Database } from "../../shell/host";
 import { translate } from "../../shell/texts";
@@ -61,25 +61,30 @@ const PACKED =
   "WHEN 'uploaded' THEN 'u' WHEN 'not_uploaded' THEN 'n' WHEN 'pending' THEN 'p' " +
   "WHEN 'rejected' THEN 'r' ELSE 'm' END, '') " +
   "FROM track_platform_status s CROSS JOIN platforms pl ON pl.id = s.platform_id";
-// The work is split at the middle track id into two statements that the pool runs side by
-// side. Each answers, after its tracks, one row [null, the middle id it used, null]: the
-// halves meet exactly only when both used the same middle (tracks added or removed between
-// the two could move it and leave tracks in neither half), and otherwise the statuses are
-// read again in one statement.
-const MIDDLE_TRACK = "(SELECT id FROM tracks ORDER BY id LIMIT 1 OFFSET (SELECT COUNT(*) FROM tracks) / 2)";
-const packedHalf = (half: "<" | ">=") =>
-  `${PACKED} WHERE s.track_id ${half} ${MIDDLE_TRACK} GROUP BY s.track_id UNION ALL SELECT NULL, ${MIDDLE_TRACK}, NULL`;
+// The work is split by track id into STATUS_PARTS statements that the pool runs side by
+// side, the k-th taking the tracks from the id at k/STATUS_PARTS of the sorted ids up to the
+// next part's. Each answers, after its tracks, one row [null, its first id, the next part's
+// first id] (null where the part has no bound): the parts meet exactly only when each used
+// the bounds its neighbours did (tracks added or removed between them could move a bound and
+// leave tracks in no part), and otherwise the statuses are read again in one statement.
+const STATUS_PARTS = 4;
+const bound = (k: number) =>
+  k === 0 || k === STATUS_PARTS
+    ? "NULL"
+    : `(SELECT id FROM tracks ORDER BY id LIMIT 1 OFFSET (SELECT COUNT(*) FROM tracks) * ${k} / ${STATUS_PARTS})`;
+function packedPart(k: number): string {
+  const range = [k > 0 && `s.track_id >= ${bound(k)}`, k < STATUS_PARTS - 1 && `s.track_id < ${bound(k + 1)}`];
+  return `${PACKED} WHERE ${range.filter(Boolean).join(" AND ")} GROUP BY s.track_id UNION ALL SELECT NULL, ${bound(k)}, ${bound(k + 1)}`;
+}
 
 type PackedRow = [trackId: string, rowids: string, letters: string];
 
-async function packedStatuses(low: Promise<PackedRow[]>, high: Promise<PackedRow[]>, db: Database): Promise<PackedRow[]> {
-  const [lows, highs] = await Promise.all([low, high]);
-  const lowMiddle = lows.pop();
-  const highMiddle = highs.pop();
-  if (lowMiddle?.[0] !== null || highMiddle?.[0] !== null || lowMiddle[1] !== highMiddle[1]) {
-    return db.selectValues<PackedRow>(`${PACKED} GROUP BY s.track_id`);
-  }
-  return lows.concat(highs);
+async function packedStatuses(parts: Promise<PackedRow[]>[], db: Database): Promise<PackedRow[]> {
+  const answers = await Promise.all(parts);
+  const bounds = answers.map((rows) => rows.pop());
+  const meet = bounds.every((b, k) => b !== undefined && b[0] === null && (k === 0 || b[1] === bounds[k - 1]?.[2]));
+  if (!meet) return db.selectValues<PackedRow>(`${PACKED} GROUP BY s.track_id`);
+  return ([] as PackedRow[]).concat(...answers);
 }
 
 // Tag names of one track joined by U+001F, written into the statement as it is.
@@ -118,13 +123,20 @@ function settle<T>(record: object, key: string, value: T): T {
 // read as plain objects.
 interface Unsettled {
   row: TrackValues;
-  attrs: Record<string, string[]>;
+  // The track's values by list, once worked out: the object `attributes` first answers,
+  // which the search sources are read from even when another object is put in its place.
+  attrs?: Record<string, string[]>;
+  load: LoadAnswers;
+}
+interface LoadAnswers {
   statusesOf(id: string): Record<string, Status>;
+  attributesOf(id: string): Record<string, string[]>;
   sourcesOf(row: TrackValues, attrs: Record<string, string[]>): SearchSource[];
 }
+const attributesOf = (from: Unsettled) => (from.attrs ??= from.load.attributesOf(from.row[0]));
 const unsettled = new WeakMap<object, Unsettled>();
 
-function lazyField<K extends "statusByPlatform" | "searchSources" | "searchText">(
+function lazyField<K extends "statusByPlatform" | "attributes" | "searchSources" | "searchText">(
   key: K,
   work: (record: Track, from: Unsettled) => Track[K],
 ): PropertyDescriptor {
@@ -142,33 +154,40 @@ function lazyField<K extends "statusByPlatform" | "searchSources" | "searchText"
   };
 }
 
-const statusField = lazyField("statusByPlatform", (record, from) => from.statusesOf(record.id));
-const sourcesField = lazyField("searchSources", (_record, from) => from.sourcesOf(from.row, from.attrs));
+const statusField = lazyField("statusByPlatform", (record, from) => from.load.statusesOf(record.id));
+const attributesField = lazyField("attributes", (_record, from) => attributesOf(from));
+const sourcesField = lazyField("searchSources", (_record, from) => from.load.sourcesOf(from.row, attributesOf(from)));
 const textField = lazyField("searchText", (record) => record.searchSources.map((s) => s.lower).join("\u0001"));
 
 export async function loadTracks(db: Database): Promise<Track[]> {
   // The statuses take longest; the records need them only when first read, so they are
   // built while the statuses are still on their way, and the load answers once both are in.
-  const statusRows = packedStatuses(db.selectValues<PackedRow>(packedHalf("<")), db.selectValues<PackedRow>(packedHalf(">=")), db);
+  // The records' own statements are asked first, so the pool answers them before it turns
+  // to the statuses' parts and the page builds the records while the parts run.
+  const answers = Promise.all([
+    db.selectValues<TrackValues>(TRACKS),
+    db.selectValues<[string, string, string]>("SELECT track_id, list_id, value FROM track_attributes"),
+    db.selectValues<[string, number, string | null]>(TAGS),
+    db.selectValues<[string, string, string]>(NAMES),
+    db.selectValues<[number, string, string]>("SELECT rowid, id, name FROM platforms"),
+    db.selectValues<[string, string | null, string]>(
+      "SELECT track_id, platform_id, old_title FROM track_title_history WHERE old_title <> ''",
+    ),
+    db.selectValues<[string, string | null]>(
+      "SELECT rt.track_id, GROUP_CONCAT(r.title || ' ' || COALESCE(r.upc, ''), ' ') " +
+        "FROM release_tracks rt JOIN releases r ON r.id = rt.release_id GROUP BY rt.track_id",
+    ),
+    db.selectValues<[string]>("SELECT DISTINCT track_id FROM track_versions WHERE kind = 'version' AND path IS NOT NULL"),
+    db.selectValues<[string, number, number | null, string | null]>(TODO_FIGURES),
+    db.selectValues<[string, "todo" | "fix", string]>(WORK_ITEMS),
+  ]);
+  const statusRows = packedStatuses(
+    Array.from({ length: STATUS_PARTS }, (_, k) => db.selectValues<PackedRow>(packedPart(k))),
+    db,
+  );
   statusRows.catch(() => undefined); // awaited below; a failure of another read comes first
   const [trackRows, attributeRows, tagRows, nameRows, platforms, historyRows, releaseRows, playableRows, todoRows, workRows] =
-    await Promise.all([
-      db.selectValues<TrackValues>(TRACKS),
-      db.selectValues<[string, string, string]>("SELECT track_id, list_id, value FROM track_attributes"),
-      db.selectValues<[string, number, string | null]>(TAGS),
-      db.selectValues<[string, string, string]>(NAMES),
-      db.selectValues<[number, string, string]>("SELECT rowid, id, name FROM platforms"),
-      db.selectValues<[string, string | null, string]>(
-        "SELECT track_id, platform_id, old_title FROM track_title_history WHERE old_title <> ''",
-      ),
-      db.selectValues<[string, string | null]>(
-        "SELECT rt.track_id, GROUP_CONCAT(r.title || ' ' || COALESCE(r.upc, ''), ' ') " +
-          "FROM release_tracks rt JOIN releases r ON r.id = rt.release_id GROUP BY rt.track_id",
-      ),
-      db.selectValues<[string]>("SELECT DISTINCT track_id FROM track_versions WHERE kind = 'version' AND path IS NOT NULL"),
-      db.selectValues<[string, number, number | null, string | null]>(TODO_FIGURES),
-      db.selectValues<[string, "todo" | "fix", string]>(WORK_ITEMS),
-    ]);
+    await answers;
 
   const platformOfRowid = new Map(platforms.map(([rowid, id]) => [rowid, id]));
   const platformName = new Map(platforms.map(([, id, name]) => [id, name]));
@@ -176,7 +195,7 @@ export async function loadTracks(db: Database): Promise<Track[]> {
   const tags = new Map(tagRows.map((r) => [r[0], r]));
   const names = groupBy(nameRows, (r) => r[0]);
   const history = groupBy(historyRows, (r) => r[0]);
-  const attributes = groupBy(attributeRows, (r) => r[0]);
+  let attributes: Map<string, [string, string, string][]> | null = null; // grouped on first use
   const releases = new Map(releaseRows);
   const playable = new Set(playableRows.map((r) => r[0]));
   const todos = new Map(todoRows.map((r) => [r[0], r]));
@@ -220,6 +239,13 @@ export async function loadTracks(db: Database): Promise<Track[]> {
       at = end + 1;
     }
     return map;
+  }
+
+  function attributesOf(id: string): Record<string, string[]> {
+    const attrs: Record<string, string[]> = {};
+    attributes ??= groupBy(attributeRows, (r) => r[0]);
+    for (const a of attributes.get(id) ?? []) (attrs[a[1]] ??= []).push(a[2]);
+    return attrs;
   }
 
   function sourcesOf(row: TrackValues, attrs: Record<string, string[]>): SearchSource[] {
@@ -267,10 +293,9 @@ export async function loadTracks(db: Database): Promise<Track[]> {
     return sources;
   }
 
+  const load: LoadAnswers = { statusesOf, attributesOf, sourcesOf };
   const records = trackRows.map((row) => {
     const id = row[0];
-    const attrs: Record<string, string[]> = {};
-    for (const a of attributes.get(id) ?? []) (attrs[a[1]] ??= []).push(a[2]);
     const tokens = splitDurations(row[20]);
     const todo = todos.get(id);
     const tag = tags.get(id);
@@ -310,10 +335,10 @@ export async function loadTracks(db: Database): Promise<Track[]> {
       filesState: row[27],
       playable: playable.has(id),
     } as Track;
-    // The lazy fields take their places in the record's key order around `attributes`.
-    unsettled.set(record, { row, attrs, statusesOf, sourcesOf });
+    // The lazy fields take their places at the end of the record's key order.
+    unsettled.set(record, { row, load });
     Object.defineProperty(record, "statusByPlatform", statusField);
-    record.attributes = attrs;
+    Object.defineProperty(record, "attributes", attributesField);
     Object.defineProperty(record, "searchSources", sourcesField);
     Object.defineProperty(record, "searchText", textField);
     return record;

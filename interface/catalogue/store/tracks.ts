@@ -151,15 +151,17 @@ export function joinDurations(tokens: readonly string[]): string {
 export function durationSeconds(token: string): number | null {
   let colons = 0;
   let groupStart = 0;
+  let total = 0; // the groups read so far, each worth 60 of the group after it
   for (let i = 0; i <= token.length; i++) {
     if (i < token.length && isDigitAt(token, i)) continue;
     if (i === groupStart) return null; // an empty group, or an empty token
     if (i === token.length) break;
     if (token.charCodeAt(i) !== 58 || ++colons > 2) return null;
+    total = total * 60 + Number(token.slice(groupStart, i));
     groupStart = i + 1;
   }
   if (colons === 0) return Number(token);
-  return token.split(":").reduce((total, part) => total * 60 + Number(part), 0);
+  return total * 60 + Number(token.slice(groupStart));
 }
 
 const NAMED: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"', apos: "'", nbsp: " " };

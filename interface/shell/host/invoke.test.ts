@@ -35,6 +35,19 @@ describe("invoke", () => {
     expect((error as Error).message).toBe(sentence);
   });
 
+  it("hands on an answer's text as the host wrote it, whatever the text holds", async () => {
+    await invoke("plugin:sql|load", { db: "sqlite:texts.db" });
+    // Texts that look like the answer line's own frame, escapes and characters outside the
+    // basic plane must come through whole, in the column order the statement gave.
+    const tricky = ['},"ok":false,"error":"x"}', '{"id":1,"ok":true,"value":', "line\nbreak \\ \"quoted\"", "é𝄞\u2028", ""];
+    const query = tricky.map((_, i) => `? AS c${i}`).join(", ");
+    const text = await host.transport().request("plugin:sql|select", { db: "sqlite:texts.db", query: `SELECT ${query}, 1.5 AS n, NULL AS z`, values: tricky });
+    expect(Object.keys(JSON.parse(text)[0])).toEqual(["c0", "c1", "c2", "c3", "c4", "n", "z"]);
+    expect(JSON.parse(text)).toEqual([{ c0: tricky[0], c1: tricky[1], c2: tricky[2], c3: tricky[3], c4: "", n: 1.5, z: null }]);
+    // A refusal still arrives as an Error carrying the sentence, not as an answer.
+    await expect(host.transport().request("plugin:sql|select", { db: "sqlite:texts.db", query: "SELECT nope", values: [] })).rejects.toThrow("no such column: nope");
+  });
+
   it("refuses the host's facilities to a window other than main and side", async () => {
     setTransport(host.transport("third"));
     try {
