@@ -1,5 +1,6 @@
 // The card's Releases section against a real catalogue: adding to a release or a new one,
-// the create label for a name that exists, the ISRC row's rules, and removing with undo.
+// the create label for a name that exists, the ISRC row's rules, removing with undo, and a
+// release's body closing over 160 ms.
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useCallback, useEffect, useState } from "react";
 import { addTrack, useTestCatalog } from "../../testing/testCatalog";
@@ -104,5 +105,72 @@ describe("the card's releases", () => {
     await screen.findByRole("button", { name: "Weather, Album" });
     const order = await cat.db.select<{ track_id: string }>("SELECT track_id FROM release_tracks WHERE release_id = ? ORDER BY position", [id]);
     expect(order.map((r) => r.track_id)).toEqual(["t2", "t1"]);
+  });
+});
+
+describe("a release's body closing", () => {
+  const body = () => document.querySelector(".card-release-body");
+  const advance = (ms: number) =>
+    act(() => {
+      vi.advanceTimersByTime(ms);
+    });
+
+  async function openRelease() {
+    const id = await createRelease(cat.db, "Closing");
+    await addToRelease(cat.db, id, ["t1"]);
+    render(<Harness db={cat.db} isrc={null} toasts={[]} undos={[]} />);
+    const line = await screen.findByRole("button", { name: "Closing, Album" });
+    fireEvent.click(line);
+    expect(body()?.className).toBe("card-release-body");
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    return line;
+  }
+
+  afterEach(() => {
+    vi.useRealTimers();
+    localStorage.removeItem("kt.reduceMotion");
+  });
+
+  it("stays while it closes, then goes after 160 ms", async () => {
+    const line = await openRelease();
+    fireEvent.click(line);
+    expect(line.getAttribute("aria-expanded")).toBe("false");
+    expect(body()?.className).toBe("card-release-body is-closing");
+    advance(159);
+    expect(body()).not.toBeNull();
+    advance(1);
+    expect(body()).toBeNull();
+  });
+
+  it("opened again while it closes, it stays open; closed once more, it gets its full 160 ms", async () => {
+    const line = await openRelease();
+    fireEvent.click(line);
+    advance(100);
+    const closingBody = body();
+    fireEvent.click(line);
+    expect(line.getAttribute("aria-expanded")).toBe("true");
+    expect(body()).toBe(closingBody);
+    expect(body()?.className).toBe("card-release-body");
+    advance(300);
+    expect(body()?.className).toBe("card-release-body");
+
+    fireEvent.click(line);
+    advance(100);
+    fireEvent.click(line);
+    fireEvent.click(line);
+    // Past the end of the first close's time.
+    advance(100);
+    expect(body()?.className).toBe("card-release-body is-closing");
+    advance(59);
+    expect(body()).not.toBeNull();
+    advance(1);
+    expect(body()).toBeNull();
+  });
+
+  it("goes at once with reduced motion", async () => {
+    const line = await openRelease();
+    localStorage.setItem("kt.reduceMotion", "1");
+    fireEvent.click(line);
+    expect(body()).toBeNull();
   });
 });

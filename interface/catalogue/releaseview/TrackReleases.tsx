@@ -2,7 +2,8 @@
 // each opening to its details and the track's ISRC on that release, and "+ Add to release"
 // to pick one or start a new one. Writes go through the card's guard.
 
-import { useReducer, useRef, useState, type MouseEvent } from "react";
+import { useEffect, useReducer, useRef, useState, type MouseEvent } from "react";
+import { reducedMotion } from "../../shell/frame";
 import type { Database } from "../../shell/host";
 import { translate, translatePlural } from "../../shell/texts";
 import type { ScheduleUndo } from "../changes";
@@ -43,11 +44,16 @@ export interface TrackReleasesProps {
 // Open releases stay open for the life of the program, on every card.
 const expanded = new Set<string>();
 
+// A closed release's body stays this long while it fades out (at once with reduced motion).
+const RELEASE_CLOSE_MS = 160;
+
 export function TrackReleases(props: TrackReleasesProps) {
   const { trackId, releases, links, guard, onToast } = props;
   const [picking, setPicking] = useState(false);
   const [, redraw] = useReducer((n: number) => n + 1, 0);
   const addButton = useRef<HTMLButtonElement>(null);
+  // Releases whose body is still closing, with the timer that removes it.
+  const closing = useRef(new Map<string, ReturnType<typeof setTimeout>>());
   const openMenu = useContextMenu();
   const changed = () => void props.onReleasesChanged();
 
@@ -58,9 +64,25 @@ export function TrackReleases(props: TrackReleasesProps) {
   const items = others.map((r) => ({ id: r.id, label: r.title, meta: `${releaseKindLabel(r.kind)}, ${translatePlural(countOf(r.id), "{n} track", "{n} tracks")}` }));
   const keys = new Set(releases.map((r) => releaseTitleKey(r.title)));
 
+  useEffect(() => {
+    const timers = closing.current;
+    return () => timers.forEach((timer) => clearTimeout(timer));
+  }, []);
+
+  // Opening during a close keeps the body that is still there.
   const open = (id: string, on: boolean) => {
+    clearTimeout(closing.current.get(id));
+    closing.current.delete(id);
     if (on) expanded.add(id);
-    else expanded.delete(id);
+    else if (expanded.delete(id) && !reducedMotion()) {
+      closing.current.set(
+        id,
+        setTimeout(() => {
+          closing.current.delete(id);
+          redraw();
+        }, RELEASE_CLOSE_MS),
+      );
+    }
     redraw();
   };
 
@@ -145,6 +167,7 @@ export function TrackReleases(props: TrackReleasesProps) {
       )}
       {inThem.map((r) => {
         const isOpen = expanded.has(r.id);
+        const leaving = !isOpen && closing.current.has(r.id);
         const link = links.find((l) => l.releaseId === r.id && l.trackId === trackId) ?? null;
         return (
           <div key={r.id} className={isOpen ? "card-release is-open" : "card-release"} onContextMenu={(e) => menu(r, e)}>
@@ -162,8 +185,8 @@ export function TrackReleases(props: TrackReleasesProps) {
               <span className="rel-kind">{releaseKindLabel(r.kind)}</span>
               {!isOpen && r.releaseDate && <span className="rel-col">{r.releaseDate.slice(0, 4)}</span>}
             </button>
-            {isOpen && (
-              <div className="card-release-body">
+            {(isOpen || leaving) && (
+              <div className={leaving ? "card-release-body is-closing" : "card-release-body"} inert={leaving || undefined}>
                 <div className="card-release-actions">
                   {props.onShowRelease && (
                     <button type="button" title={translate("Show release")} aria-label={translate("Show {title} on the Releases page", { title: r.title })} onClick={() => props.onShowRelease?.(r.id)}>
