@@ -61,6 +61,9 @@ export function ListDialog(props: ListDialogProps) {
   const [error, setError] = useState<string | null>(null);
   const [popOpen, setPopOpen] = useState(false);
   const nameField = useRef<HTMLInputElement>(null);
+  // The new list's id once its row is written: a save that failed after it saves that list
+  // again rather than making a second one.
+  const written = useRef<string | undefined>(undefined);
   const hue = useMemo(() => customListHue(props.color), [props.color]);
 
   const sameTicks = ticked.size === initialTicks.length && initialTicks.every((id) => ticked.has(id));
@@ -98,8 +101,8 @@ export function ListDialog(props: ListDialogProps) {
     const trimmed = name.trim();
     const picked = order.filter((id) => ticked.has(id));
     try {
-      let id = listId;
-      if (id === undefined) id = await createList(db, trimmed, color);
+      let id = listId ?? written.current;
+      if (id === undefined) id = written.current = await createList(db, trimmed, color);
       else {
         await renameList(db, id, trimmed);
         await setListColor(db, id, color);

@@ -136,6 +136,30 @@ describe("ListDialog", () => {
     expect(calls.close).not.toHaveBeenCalled();
   });
 
+  it("after the platforms were refused, a second press saves the list already written", async () => {
+    const db = cat.db;
+    const data = await catalogue(db);
+    const before = (await loadLists(db)).length;
+    await db.execute("CREATE TRIGGER refuse_links BEFORE INSERT ON list_platforms BEGIN SELECT RAISE(ABORT, 'links are refused'); END");
+    const calls = openDialog(db, data);
+    fireEvent.change(screen.getByLabelText("List name"), { target: { value: "Demos" } });
+    fireEvent.click(screen.getByRole("button", { name: "Create list" }));
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toMatch(/^Couldn’t save — .*links are refused/);
+    expect(calls.failed).toHaveBeenCalledTimes(1);
+    const [written] = (await loadLists(db)).filter((l) => l.name === "Demos");
+    expect(written).toBeDefined();
+
+    await db.execute("DROP TRIGGER refuse_links");
+    fireEvent.change(screen.getByLabelText("List name"), { target: { value: "Demos, again " } });
+    fireEvent.click(screen.getByRole("button", { name: "Create list" }));
+    await waitFor(() => expect(calls.saved).toHaveBeenCalledWith({ id: written.id, name: "Demos, again", created: true }));
+    const lists = await loadLists(db);
+    expect(lists).toHaveLength(before + 1);
+    expect(lists.find((l) => l.id === written.id)?.name).toBe("Demos, again");
+    expect(await listPlatformIds(db, written.id)).toEqual(["p1", "p2"]);
+  });
+
   it("asks before leaving with changes; leaves at once without", async () => {
     const db = cat.db;
     const data = await catalogue(db);
