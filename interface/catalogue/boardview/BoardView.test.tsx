@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 
 import { MainDrag } from "../../shell/dragdrop";
@@ -33,14 +33,15 @@ function renderBoard(over: Partial<BoardViewProps> = {}) {
     onSearchChange: vi.fn(),
     ...over,
   };
-  const utils = render(
+  const tree = (p: BoardViewProps) => (
     <ContextMenuProvider>
       <MainDrag lists={[]} stages={stages} titleOf={() => ""} onMoveTracks={() => {}} onReorderLists={() => {}} clearTicks={() => {}}>
-        <BoardView {...props} />
+        <BoardView {...p} />
       </MainDrag>
-    </ContextMenuProvider>,
+    </ContextMenuProvider>
   );
-  return { props, ...utils };
+  const utils = render(tree(props));
+  return { props, ...utils, update: (more: Partial<BoardViewProps>) => utils.rerender(tree({ ...props, ...more })) };
 }
 const card = (id: string) => document.querySelector(`.bv-card[data-track-id="${id}"]`) as HTMLElement;
 
@@ -157,5 +158,55 @@ describe("BoardView", () => {
     expect(copy.querySelector(".bv-float-count")?.textContent ?? null).toBe(badge);
     expect(card("b1").classList.contains("is-carried")).toBe(badge !== null);
     fireEvent.pointerUp(document, { button: 0, isPrimary: true, clientX: 30, clientY: 40 });
+  });
+});
+
+describe("board head widths", () => {
+  // jsdom lays nothing out: a head control is drawn as wide as its text at `perChar` pixels a
+  // character (the search box 240 px), or as its min-width when that is wider, as a browser would.
+  let perChar = 7;
+  const stubLayout = () =>
+    vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+      const inHead = this.parentElement?.classList.contains("bv-head");
+      const drawn = !inHead ? 0 : this.querySelector("input") ? 240 : (this.textContent?.length ?? 0) * perChar;
+      const held = parseFloat((this as HTMLElement).style.minWidth) || 0;
+      return { width: Math.max(drawn, held), height: 0, x: 0, y: 0, top: 0, left: 0, right: 0, bottom: 0, toJSON: () => ({}) } as DOMRect;
+    });
+  afterEach(() => {
+    vi.restoreAllMocks();
+    delete (document as { fonts?: unknown }).fonts;
+    perChar = 7;
+  });
+  const count = () => document.querySelector(".bv-head .view-count") as HTMLElement;
+  const many = Array.from({ length: 12 }, (_, i) => wip(`t${i}`, "s1", i));
+
+  it("keeps the count's first width when it gets shorter, and takes it again once fonts load", async () => {
+    let fontsLoaded = () => {};
+    Object.defineProperty(document, "fonts", {
+      configurable: true,
+      value: { ready: new Promise<void>((done) => (fontsLoaded = done)) },
+    });
+    stubLayout();
+    const { update } = renderBoard({ tracks: many });
+    expect(count().textContent).toBe("12 tracks");
+    expect(count().style.minWidth).toBe("63px");
+    expect(document.querySelector<HTMLElement>(".bv-head > .bv-search")?.style.minWidth).toBe("240px");
+
+    update({ tracks: many.slice(0, 3) });
+    expect(count().textContent).toBe("3 tracks");
+    expect(count().style.minWidth).toBe("63px");
+    expect(count().getBoundingClientRect().width).toBe(63);
+
+    perChar = 6;
+    fontsLoaded();
+    await waitFor(() => expect(count().style.minWidth).toBe("48px"));
+  });
+
+  it("holds a control that shows up later from the render that lays it out", () => {
+    stubLayout();
+    const { update } = renderBoard({ stages: [], onOpenStages: vi.fn() });
+    expect(screen.queryByRole("button", { name: "Stages…" })).toBeNull();
+    update({ stages });
+    expect(screen.getByRole("button", { name: "Stages…" }).style.minWidth).toBe("49px");
   });
 });

@@ -27,6 +27,7 @@ import { BoardCard, CardBody } from "./BoardCard";
 import { cardMenu } from "./boardMenu";
 import { clickCard, insertionPoint, keepOnBoard, noTicks, shownOrder, sideCard, type BoardTicks } from "./boardSelection";
 import { ColumnNameEditor, type RenameAnswer } from "./ColumnNameEditor";
+import { useKeptWidths } from "./keptWidths";
 import { SearchBox } from "./SearchBox";
 import { slotMover, type DropSlot } from "./slotMover";
 import "./boardview.css";
@@ -118,6 +119,8 @@ export function BoardView(props: BoardViewProps) {
   useEffect(() => () => slots.stop(), [slots]);
   const searchRef = useRef<HTMLInputElement>(null);
   const boardRef = useRef<HTMLDivElement>(null);
+  const headRef = useRef<HTMLDivElement>(null);
+  useKeptWidths(headRef);
   const stepFocus = useRef<{ id: string; at: number } | null>(null);
   const openMenu = useContextMenu();
   const dragging = useDraggingIds();
@@ -516,7 +519,7 @@ export function BoardView(props: BoardViewProps) {
   return (
     <div className="bv" data-hint="board">
       {dragSource.leaf}
-      <div className="bv-head">
+      <div className="bv-head" ref={headRef}>
         <h1 className="view-title">{translate("In progress")}</h1>
         <span className="view-count">{translatePlural(onBoard.length, "{n} track", "{n} tracks")}</span>
         <SearchBox inputRef={searchRef} text={text} setText={setText} findKeys={keysLabelOf("find")} onArrowDown={() => {

@@ -2,13 +2,9 @@ import { describe, expect, it } from "vitest";
 import type { FileEntry } from "../disk";
 import { buildScanModel } from "../scanmodel";
 import { buildFindings, findAuthorPrefixes, findingsForFolder, type FindingIndex, type ScanFindings } from ".";
+import { pathStyles } from "../../testing/pathStyles";
 
 const entry = (path: string, size = 100): FileEntry => ({ path, size, mtime: 0, cloud: false });
-
-const styles: [string, (p: string) => string, string][] = [
-  ["drive-letter paths", (p) => `D:\\Music\\${p.replace(/\//g, "\\")}`, "D:\\Music"],
-  ["Linux paths", (p) => `/home/ana/Music/${p}`, "/home/ana/Music"],
-];
 
 function place(root: string, at: (p: string) => string, audio: string[], projects: string[] = [], archives: string[] = []): FindingIndex {
   return { root, audio: audio.map((p) => entry(at(p))), projects: projects.map(at), archives: archives.map((p) => entry(at(p))) };
@@ -17,7 +13,7 @@ function place(root: string, at: (p: string) => string, audio: string[], project
 const byId = (scan: ScanFindings, id: string) => scan.findings.find((f) => f.id === id);
 const ids = (scan: ScanFindings) => scan.findings.map((f) => f.id).sort();
 
-describe.each(styles)("findings (%s)", (_, at, root) => {
+describe.each(pathStyles)("findings (%s)", (_, at, root) => {
   it("a song folder with renders, stems and a project is one finding", () => {
     const scan = buildFindings([
       place(

@@ -17,11 +17,7 @@ import {
   type Answers,
   type ScanTrack,
 } from ".";
-
-const styles: [string, (p: string) => string][] = [
-  ["drive-letter paths", (p) => `D:\\Music\\${p.replace(/\//g, "\\")}`],
-  ["Linux paths", (p) => `/home/ana/Music/${p}`],
-];
+import { pathStyles } from "../../testing/pathStyles";
 
 function track(id: string, title: string, more: Partial<ScanTrack> = {}): ScanTrack {
   return { id, title, names: [title], catalogNo: null, year: null, folder: null, files: [], ...more };
@@ -30,7 +26,7 @@ function track(id: string, title: string, more: Partial<ScanTrack> = {}): ScanTr
 const noAnswers = (): Answers => ({ questions: {}, fresh: {}, chosen: {} });
 const size = () => 7;
 
-describe.each(styles)("scan questions (%s)", (_, at) => {
+describe.each(pathStyles)("scan questions (%s)", (_, at) => {
   function finding(title: string, folder: string | null, versions: string[], more: Partial<FindingFiles> = {}, rest: Partial<Finding> = {}): Finding {
     const key = title.toLowerCase();
     return {

@@ -18,6 +18,7 @@ import {
   type MatchTrack,
   type NamedIndex,
 } from ".";
+import { pathStyles } from "../../testing/pathStyles";
 
 const entry = (path: string, size = 100, mtime = 0): FileEntry => ({ path, size, mtime, cloud: false });
 
@@ -38,12 +39,7 @@ function resolveAll(index: NamedIndex, track: MatchTrack, projectHits = index.pr
   return resolveTrackFiles(track, index.audio, index, null, projectHits, {}, {});
 }
 
-const styles: [string, (p: string) => string][] = [
-  ["drive-letter paths", (p) => `D:\\Music\\${p.replace(/\//g, "\\")}`],
-  ["Linux paths", (p) => `/home/ana/Music/${p}`],
-];
-
-describe.each(styles)("a track folder with renders, stems and a project (%s)", (_, at) => {
+describe.each(pathStyles)("a track folder with renders, stems and a project (%s)", (_, at) => {
   const root = at("").replace(/[\\/]$/, "");
   const index = place(
     root,
