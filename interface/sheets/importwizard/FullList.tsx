@@ -67,7 +67,9 @@ export function FullList(p: PickerProps & { current: ImportTarget; header: strin
   // The option under question, by its group heading and label (options are rebuilt each draw).
   const [asking, setAsking] = useState<string | null>(null);
   const q = query.trim().toLowerCase();
-  const groups: [string, Option[]][] = [
+  // A group: its heading, its options and, when it differs from the heading, its name for
+  // assistive technology.
+  const groups: [string, Option[], string?][] = [
     [translate("Track fields"), importTargets().map((t) => ({ label: t.label, hint: t.hint, target: { kind: "track", key: t.key } as ImportTarget }))],
     [translate("Vocabularies"), context.vocabLists.map((v) => ({ label: v.name, hint: translate("chips, split on commas"), target: { kind: "vocab", listId: v.id } as ImportTarget }))],
     [
@@ -86,9 +88,10 @@ export function FullList(p: PickerProps & { current: ImportTarget; header: strin
     ],
   ];
   groups.push([translate("Names on platforms"), aliasOptions(p)]);
-  // Marks only: the column is offered as a platform or a check first.
+  // Marks only: the column is offered as a platform or a check first, before the skip.
   const samples = analysis.columns[c]?.samples ?? [];
-  if (q === "" && samples.length > 0 && samples.every(isStatusCell)) {
+  const marksFirst = q === "" && samples.length > 0 && samples.every(isStatusCell);
+  if (marksFirst) {
     const header = p.header.trim();
     const platform = context.platforms.find((pl) => pl.name.toLowerCase() === header.toLowerCase());
     const check = context.checks.find((k) => k.name.toLowerCase() === header.toLowerCase());
@@ -107,6 +110,7 @@ export function FullList(p: PickerProps & { current: ImportTarget; header: strin
           target: check ? { kind: "check", checkId: check.id } : { kind: "newCheck", name: header || translate("this column") },
         },
       ],
+      translate("This column is a platform or a check"),
     ]);
   }
   const name = query.trim() || p.header.trim();
@@ -122,7 +126,7 @@ export function FullList(p: PickerProps & { current: ImportTarget; header: strin
     ]);
   }
   const shown = groups
-    .map(([heading, options]) => [heading, options.filter((o) => q === "" || heading === translate("Create") || o.label.toLowerCase().includes(q))] as const)
+    .map(([heading, options, name]) => [heading, options.filter((o) => q === "" || heading === translate("Create") || o.label.toLowerCase().includes(q)), name ?? heading] as const)
     .filter(([, options]) => options.length > 0);
   const holderOf = (t: ImportTarget) => {
     const key = targetKey(t);
@@ -136,6 +140,61 @@ export function FullList(p: PickerProps & { current: ImportTarget; header: strin
   };
   const filtered = shown.flatMap(([heading, options]) =>
     heading === translate("Create") ? [] : options.map((option) => ({ option, key: `${heading}\n${option.label}` })),
+  );
+  const drawGroup = ([heading, options, groupName]: (typeof shown)[number]) => (
+    <div key={heading} role="group" aria-label={groupName}>
+      <div className="import-group-head">{heading}</div>
+      {options.map((o, i) => {
+        const holder = o.toggle ? -1 : holderOf(o.target);
+        const holderName = holder >= 0 ? shortColumnName(analysis.columns[holder]?.header ?? "", holder) : "";
+        const key = `${heading}\n${o.label}`;
+        return (
+          <div key={i}>
+            <button
+              type="button"
+              className="import-choice"
+              aria-pressed={o.toggle ? o.toggle.held : sameChoice(o.target, p.current)}
+              aria-disabled={o.toggle?.only || undefined}
+              onClick={() => choose(o, key)}
+            >
+              <span>{o.label}</span>{" "}
+              {holder >= 0 ? (
+                <span className="import-note" aria-label={translate("Taken by {name}", { name: holderName })}>
+                  {translate("taken by {name}", { name: holderName })}
+                </span>
+              ) : (
+                <span className="import-note">
+                  {o.toggle ? (o.toggle.only ? translate("this column") : o.toggle.held ? translate("remove") : translate("add to this column")) : o.hint}
+                </span>
+              )}
+            </button>
+            {asking === key && (
+              <div
+                className="import-take"
+                onKeyDown={(e) => {
+                  // Escape closes the question first, not the picker.
+                  if (e.key !== "Escape") return;
+                  e.nativeEvent.stopPropagation();
+                  const option = (e.currentTarget.previousElementSibling as HTMLElement | null) ?? null;
+                  setAsking(null);
+                  option?.focus();
+                }}
+              >
+                <span>
+                  {translate("{holder} goes to {text} now. Take it? {holder} is then skipped, and you look at it again.", { holder: holderName, text: o.label })}
+                </span>
+                <button type="button" autoFocus onClick={() => p.onPick(o.target)}>
+                  {translate("Take {name}", { name: o.label })}
+                </button>
+                <button type="button" onClick={() => setAsking(null)}>
+                  {translate("Cancel")}
+                </button>
+              </div>
+            )}
+          </div>
+        );
+      })}
+    </div>
   );
   return (
     <div className="import-full" ref={list}>
@@ -155,66 +214,13 @@ export function FullList(p: PickerProps & { current: ImportTarget; header: strin
           }
         }}
       />
+      {marksFirst && drawGroup(shown[0])}
       <div role="group" aria-label={translate("Skip this column")}>
         <button type="button" className="import-choice" aria-pressed={p.current.kind === "skip"} onClick={() => p.onPick(SKIP)}>
           <span>{translate("Skip this column")}</span> <span className="import-note">{translate("nothing is imported")}</span>
         </button>
       </div>
-      {shown.map(([heading, options]) => (
-        <div key={heading} role="group" aria-label={heading}>
-          <div className="import-group-head">{heading}</div>
-          {options.map((o, i) => {
-            const holder = o.toggle ? -1 : holderOf(o.target);
-            const holderName = holder >= 0 ? shortColumnName(analysis.columns[holder]?.header ?? "", holder) : "";
-            const key = `${heading}\n${o.label}`;
-            return (
-              <div key={i}>
-                <button
-                  type="button"
-                  className="import-choice"
-                  aria-pressed={o.toggle ? o.toggle.held : sameChoice(o.target, p.current)}
-                  aria-disabled={o.toggle?.only || undefined}
-                  onClick={() => choose(o, key)}
-                >
-                  <span>{o.label}</span>{" "}
-                  {holder >= 0 ? (
-                    <span className="import-note" aria-label={translate("Taken by {name}", { name: holderName })}>
-                      {translate("taken by {name}", { name: holderName })}
-                    </span>
-                  ) : (
-                    <span className="import-note">
-                      {o.toggle ? (o.toggle.only ? translate("this column") : o.toggle.held ? translate("remove") : translate("add to this column")) : o.hint}
-                    </span>
-                  )}
-                </button>
-                {asking === key && (
-                  <div
-                    className="import-take"
-                    onKeyDown={(e) => {
-                      // Escape closes the question first, not the picker.
-                      if (e.key !== "Escape") return;
-                      e.nativeEvent.stopPropagation();
-                      const option = (e.currentTarget.previousElementSibling as HTMLElement | null) ?? null;
-                      setAsking(null);
-                      option?.focus();
-                    }}
-                  >
-                    <span>
-                      {translate("{holder} goes to {text} now. Take it? {holder} is then skipped, and you look at it again.", { holder: holderName, text: o.label })}
-                    </span>
-                    <button type="button" autoFocus onClick={() => p.onPick(o.target)}>
-                      {translate("Take {name}", { name: o.label })}
-                    </button>
-                    <button type="button" onClick={() => setAsking(null)}>
-                      {translate("Cancel")}
-                    </button>
-                  </div>
-                )}
-              </div>
-            );
-          })}
-        </div>
-      ))}
+      {shown.slice(marksFirst ? 1 : 0).map(drawGroup)}
     </div>
   );
 }

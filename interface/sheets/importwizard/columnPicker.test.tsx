@@ -10,7 +10,7 @@ import { setTransport } from "../../shell/host";
 import { ConfirmProvider } from "../../shell/main/index";
 import { loadTexts } from "../../shell/texts";
 import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
-import { addTrack } from "../../testing/testCatalog";
+import { addPlatform, addTrack } from "../../testing/testCatalog";
 import { readSpreadsheetFile } from "../reading";
 import { ImportWizard } from "./ImportWizard";
 
@@ -112,6 +112,27 @@ describe("the full list", () => {
     // Title went to the date, so no column gives names any more; Added waits for a look.
     expect(screen.getAllByText("No column goes to Title. Every track needs a title.").length).toBeGreaterThan(0);
     expect(screen.getByRole("button", { name: "Look at 2 columns" })).toBeTruthy();
+  });
+
+  it.each([
+    ["under a name no platform has", [], "Mastered?", ["Platform “Mastered?” new, a status per track", "true"]],
+    ["under a platform's name", ["Pond5"], "Pond5", ["Platform “Pond5” a status per track", "true"]],
+  ])("offers a column of marks as a platform or a check first, %s, until something is typed", async (_, platforms, name, platform) => {
+    for (const p of platforms) await addPlatform(fx.db, p);
+    await open(`Title,${name}\nRain,TRUE\nSun,FALSE\nMoon,TRUE\n`);
+    fireEvent.click(screen.getAllByRole("button").find((b) => b.getAttribute("aria-label")?.startsWith(`${name}. `))!);
+    // A column that needs a look opens on its choices; the full list is one press away.
+    if (!within(picker()!).queryByRole("textbox")) fireEvent.click(within(picker()!).getByRole("button", { name: "Something else…" }));
+    const groups = () => within(picker()!).getAllByRole("group").map((g) => g.getAttribute("aria-label"));
+    expect(groups().slice(0, 3)).toEqual(["This column is a platform or a check", "Skip this column", "Track fields"]);
+    const marks = within(picker()!).getByRole("group", { name: "This column is a platform or a check" });
+    expect(marks.querySelector(".import-group-head")?.textContent).toBe("Marks like these are a platform or a check");
+    expect(within(marks).getAllByRole("button").map((b) => [b.textContent, b.getAttribute("aria-pressed")])).toEqual([
+      platform,
+      [`Check “${name}” new, a tick box on the track card`, "false"],
+    ]);
+    fireEvent.change(within(picker()!).getByRole("textbox", { name: "Search for a target" }), { target: { value: "Check" } });
+    expect(groups()).not.toContain("This column is a platform or a check");
   });
 
   it("a header-row change drops the picks and brings the suggestions back", async () => {

@@ -22,6 +22,9 @@ export interface Displaced {
 export interface Mapping {
   targets: ImportTarget[];
   reasons: Map<number, Look>;
+  // Per `listWords` column, its words that are no platform of the catalogue (unknown or a
+  // preset), in the order collected when the reasons were made; the reason line names them.
+  freshWords: Map<number, string[]>;
   look: number[];
   done: Set<number>;
   displaced: Map<number, Displaced>;
@@ -39,14 +42,22 @@ function namedRows(analysis: SheetAnalysis, targets: readonly ImportTarget[]): r
   return analysis.dataRows.filter((row) => rowTitle(row, chain) !== "");
 }
 
-function reasonOf(analysis: SheetAnalysis, index: number, context: MapContext, named: readonly (readonly string[])[]): Look | undefined {
+function reasonOf(
+  analysis: SheetAnalysis,
+  index: number,
+  context: MapContext,
+  named: readonly (readonly string[])[],
+  freshWords: Map<number, string[]>,
+): Look | undefined {
   const column = analysis.columns[index];
   const target = column.suggestion;
   if (column.why === "promoted" || column.why === "taken" || column.why === "unnamed") return column.why;
   const cells = named.map((row) => (row[index] ?? "").trim()).filter((c) => c !== "");
   if (target.kind === "platformList") {
     const words = collectPlatformWords(named, [index], [], context.platforms);
-    return words.some((w) => w.match.kind === "unknown") ? "listWords" : undefined;
+    if (!words.some((w) => w.match.kind === "unknown")) return undefined;
+    freshWords.set(index, words.filter((w) => w.match.kind === "unknown" || w.match.kind === "preset").map((w) => w.word));
+    return "listWords";
   }
   if (target.kind === "platform") {
     if (column.why === "values") {
@@ -68,11 +79,12 @@ export function initialMapping(analysis: SheetAnalysis, context: MapContext): Ma
   const targets = analysis.columns.map((c) => c.suggestion);
   const named = namedRows(analysis, targets);
   const reasons = new Map<number, Look>();
+  const freshWords = new Map<number, string[]>();
   analysis.columns.forEach((_, i) => {
-    const why = reasonOf(analysis, i, context, named);
+    const why = reasonOf(analysis, i, context, named, freshWords);
     if (why) reasons.set(i, why);
   });
-  return { targets, reasons, look: [...reasons.keys()].sort((a, b) => a - b), done: new Set(), displaced: new Map(), switchedOff: new Set(), words: new Map() };
+  return { targets, reasons, freshWords, look: [...reasons.keys()].sort((a, b) => a - b), done: new Set(), displaced: new Map(), switchedOff: new Set(), words: new Map() };
 }
 
 export const lookOf = (m: Mapping, c: number): Look | undefined => (m.displaced.has(c) ? "displaced" : m.look.includes(c) ? m.reasons.get(c) : undefined);
@@ -194,7 +206,7 @@ export function reasonText(m: Mapping, c: number, analysis: SheetAnalysis, conte
           : translate("Some cells here aren’t dates.");
     }
     case "listWords": {
-      const words = collectPlatformWords(named, [c], [], context.platforms).filter((w) => w.match.kind === "unknown").map((w) => w.word);
+      const words = m.freshWords.get(c) ?? [];
       const shown = words.slice(0, 3).join(", ");
       return words.length > 3
         ? translatePlural(words.length, "{n} word isn’t a platform you have: {words} and {m} more.", "{n} words aren’t platforms you have: {words} and {m} more.", { words: shown, m: words.length - 3 })

@@ -111,7 +111,8 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
-  const exportDialog = useExportDialog(store, state, frame);
+  const boardView = useRef<{ ids: string[]; filtered: boolean } | null>(null);
+  const exportDialog = useExportDialog(store, state, frame, boardView);
   const importWizard = useImportWizard(store, state, frame);
   const stageWiring = useStageWiring(store, state);
   const addTrackDialog = useAddTrackDialog(store, state);
@@ -321,6 +322,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
                 actions={actions}
                 commandsRef={viewCommands}
                 stepRef={boardStepRef}
+                viewRef={boardView}
                 onShownOrder={playerWiring.boardQueue}
                 cardExtra={playerWiring.cardExtra}
                 onOpenStages={tabContent("inprogress") ? () => openSettings("inprogress") : undefined}

@@ -88,6 +88,7 @@ export function MainBoard(props: {
   commandsRef: MutableRefObject<BoardCommands | null>;
   stepRef: MutableRefObject<{ step(kind: "stage" | "card", dir: -1 | 1): void } | null>;
   shownColumnsRef?: MutableRefObject<BoardColumn[] | null>;
+  viewRef?: MutableRefObject<{ ids: string[]; filtered: boolean } | null>;
   onOpenStages?: () => void;
   onShownOrder?: (ids: readonly string[]) => void;
   cardExtra?: (track: Track) => { play?: ReactNode };
@@ -115,6 +116,7 @@ export function MainBoard(props: {
       selectionRef={selectionRef}
       commandsRef={props.commandsRef}
       shownColumnsRef={props.shownColumnsRef}
+      viewRef={props.viewRef}
       stepRef={props.stepRef}
       onShownOrder={props.onShownOrder}
       cardExtra={props.cardExtra}

@@ -2,7 +2,7 @@
 // export entries open the export dialog with what the current screen shows and what is
 // ticked.
 
-import { useEffect, useState } from "react";
+import { useEffect, useState, type MutableRefObject } from "react";
 import { tableContext } from "../../catalogue/table";
 import { ExportDialog, type ExportScope, type ScopeInput } from "../../sheets/export";
 import { setCommandEntries, type FrameStore } from "../commands";
@@ -24,9 +24,13 @@ let opener: ((scope: "all" | "lists" | "selection", ids?: string[]) => void) | n
 // start; the export command is registered once the main window is mounted.
 unbuiltSeams.exportTracks = (scope, ids) => opener?.(scope, ids);
 
+// What the board shows while it is on screen: its cards in screen order (column after column,
+// top to bottom) and whether its search narrows them; none while it is not shown.
+export type BoardViewHandle = MutableRefObject<{ ids: string[]; filtered: boolean } | null>;
+
 // The settings window lies above every dialog of the main window, so it closes first (as it
 // does for an import); the export then starts from the screen behind it.
-export function useExportDialog(store: MainStore, state: MainState, frame: FrameStore) {
+export function useExportDialog(store: MainStore, state: MainState, frame: FrameStore, boardView: BoardViewHandle) {
   const [request, setRequest] = useState<ExportRequest | null>(null);
 
   useEffect(() => {
@@ -35,22 +39,25 @@ export function useExportDialog(store: MainStore, state: MainState, frame: Frame
       frame.closeSettings();
       const s = store.getState();
       const table = s.view === "lib" ? tableContext() : null;
+      const board = s.view === "wip" ? boardView.current : null;
       const ticked = table?.ticked ?? [];
       setRequest({
         scope,
         listIds: scope === "lists" ? [...(ids ?? [])] : [],
         scopeInput: {
-          viewIds: table ? [...table.shownIds] : null,
+          viewIds: table ? [...table.shownIds] : board ? [...board.ids] : null,
           selectionIds: scope === "selection" && ids ? [...ids] : [...ticked],
         },
-        viewLabel: table ? viewTitle(s.view, s.activeList, s.lists) : null,
-        viewFiltered: table ? table.search.query.trim() !== "" || table.shownIds.length !== table.search.tracks.length : false,
+        viewLabel: table || board ? viewTitle(s.view, s.activeList, s.lists) : null,
+        viewFiltered: table
+          ? table.search.query.trim() !== "" || table.shownIds.length !== table.search.tracks.length
+          : (board?.filtered ?? false),
       });
     };
     return () => {
       opener = null;
     };
-  }, [store, frame]);
+  }, [store, frame, boardView]);
 
   if (!request || !state.db) return null;
   return (
