@@ -160,14 +160,20 @@ export class Driver {
           const before = JSON.stringify(read());
           requestAnimationFrame(() => requestAnimationFrame(() => {
             const after = JSON.stringify(read());
-            const moving = document.getAnimations().some((a) =>
+            const moving = document.getAnimations().filter((a) =>
               a.playState === 'running' && a.effect && a.effect.getComputedTiming().iterations !== Infinity && moves(a));
-            done({ at_rest: before === after && !moving && document.fonts.status === 'loaded', value: JSON.parse(after ?? 'null') });
+            const named = moving.map((a) => {
+              const t = a.effect.target;
+              const name = a.animationName || a.transitionProperty || 'animation';
+              return name + ' on ' + (t instanceof Element ? t.tagName.toLowerCase() + (t.className && typeof t.className === 'string' ? '.' + t.className.trim().split(' ').filter(Boolean).join('.') : '') : 'a pseudo-element');
+            });
+            done({ at_rest: before === after && !moving.length && document.fonts.status === 'loaded', value: JSON.parse(after ?? 'null'),
+              why: before !== after ? 'the reading changed' : moving.length ? 'running: ' + named.join(', ') : document.fonts.status !== 'loaded' ? 'fonts loading' : '' });
           }));`,
         [still],
       ).catch((e) => ({ at_rest: false, value: `error: ${e.message}` }));
       if (last.at_rest) return last.value;
-      if (Date.now() > end) throw new Error(`the page did not come to rest; last read ${JSON.stringify(last.value)}`);
+      if (Date.now() > end) throw new Error(`the page did not come to rest; last read ${JSON.stringify(last.value)}${last.why ? ` (${last.why})` : ""}`);
       await sleep(50);
     }
   }
