@@ -5,4 +5,9 @@ import { cleanup, configure } from "@testing-library/react";
 // give asynchronous queries room instead of the default second.
 configure({ asyncUtilTimeout: 10000 });
 
-afterEach(() => cleanup());
+// The main window marks the page with its catalogue's state; a later test in the same file
+// must wait for its own window's mark, not find the last one's.
+afterEach(() => {
+  cleanup();
+  delete document.documentElement.dataset.catalog;
+});

@@ -365,10 +365,12 @@ export function sqlite(file, query) {
 
 // Runs `checks` ({name, body}) one after another, prints a line for each and then
 // "N passed, N failed", and ends the process: status 1 when any check failed.
+// E2E_ONLY, when set, runs only the checks whose name holds that text.
 export async function runChecks(checks) {
   let passed = 0;
   let failed = 0;
-  for (const c of checks) {
+  const only = process.env.E2E_ONLY;
+  for (const c of only ? checks.filter((c) => c.name.includes(only)) : checks) {
     const start = Date.now();
     try {
       await c.body();

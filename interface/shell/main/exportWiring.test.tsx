@@ -59,7 +59,7 @@ it("offers the board's cards on screen, column by column as shown, with its sear
       <MainWindow store={store} />
     </ConfirmProvider>,
   );
-  await waitFor(() => expect(document.documentElement.dataset.catalog).toBe("open"));
+  await waitFor(() => expect(store.getState().hydrated && store.getState().db !== null).toBe(true));
   const db = store.getState().db!;
   // The new catalogue's own stages; ids and rows go in another order than the board's: the
   // second column after the first, and by place within each.
