@@ -2,48 +2,24 @@
 // "Give … back", the take question, the N key, a header-row change dropping picks, and the
 // policy panel's names.
 
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { setTransport } from "../../shell/host";
 import { ConfirmProvider } from "../../shell/main/index";
-import { loadTexts } from "../../shell/texts";
-import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
 import { addPlatform, addTrack } from "../../testing/testCatalog";
 import { readSpreadsheetFile } from "../reading";
 import { ImportWizard } from "./ImportWizard";
+import { useWizardCatalogue } from "./wizardTesting";
 
-let fx: CatalogueFixture;
-let dir: string;
-
-beforeAll(() => loadTexts());
-beforeEach(async () => {
-  localStorage.clear();
-  // The guide has been seen: the wizard opens on the sheet.
-  localStorage.setItem("kt.importIntro", "seen");
-  fx = await freshCatalogue();
-  dir = mkdtempSync(path.join(tmpdir(), "tw-picker-"));
-  const inner = setTransport({
-    request(cmd, args) {
-      return cmd === "usage_record" ? Promise.resolve("null") : inner.request(cmd, args);
-    },
-  });
-});
-afterEach(async () => {
-  await fx.stop();
-});
+const wizard = useWizardCatalogue();
 
 // "Added" has more dates than "Date", so "Date" starts skipped and needs a look.
 const DATES = "Title,Date,Added\nRain,07.05.2023,2023-05-09\nSun,,2023-05-10\nMoon,,2023-05-11\n";
 
 async function open(text: string) {
-  const file = path.join(dir, "sheet.csv");
-  writeFileSync(file, text);
+  const file = wizard.sheetFile("sheet.csv", text);
   const source = await readSpreadsheetFile(file);
   render(
     <ConfirmProvider>
-      <ImportWizard db={fx.db} source={source} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={() => {}} />
+      <ImportWizard db={wizard.db} source={source} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={() => {}} />
     </ConfirmProvider>,
   );
   await screen.findByRole("table");
@@ -118,7 +94,7 @@ describe("the full list", () => {
     ["under a name no platform has", [], "Mastered?", ["Platform “Mastered?” new, a status per track", "true"]],
     ["under a platform's name", ["Pond5"], "Pond5", ["Platform “Pond5” a status per track", "true"]],
   ])("offers a column of marks as a platform or a check first, %s, until something is typed", async (_, platforms, name, platform) => {
-    for (const p of platforms) await addPlatform(fx.db, p);
+    for (const p of platforms) await addPlatform(wizard.db, p);
     await open(`Title,${name}\nRain,TRUE\nSun,FALSE\nMoon,TRUE\n`);
     fireEvent.click(screen.getAllByRole("button").find((b) => b.getAttribute("aria-label")?.startsWith(`${name}. `))!);
     // A column that needs a look opens on its choices; the full list is one press away.
@@ -155,7 +131,7 @@ describe("the policy panel", () => {
     [3, "“T1”, “T2”, “T3”."],
     [5, "“T1”, “T2”, “T3” and 2 more."],
   ])("%i tracks already there", async (n, line) => {
-    for (let i = 1; i <= n; i++) await addTrack(fx.db, { title: `T${i}` });
+    for (let i = 1; i <= n; i++) await addTrack(wizard.db, { title: `T${i}` });
     await open("Title,BPM\n" + Array.from({ length: n }, (_, i) => `T${i + 1},100`).join("\n") + "\nNew,90\n");
     const already = screen.getByText(n === 3 ? "3 tracks" : "5 tracks");
     expect(already.parentElement?.textContent).toContain("already in your catalog are skipped.");
@@ -202,7 +178,7 @@ describe("the title chain", () => {
 
 describe("numbers already in the catalogue", () => {
   it("says they are kept, and numbered after yours once changed", async () => {
-    await addTrack(fx.db, { title: "Old", catalog_no: "7" });
+    await addTrack(wizard.db, { title: "Old", catalog_no: "7" });
     await open("Title,Number,BPM\nRain,7,120\nSun,8,90\n");
     const line = () => screen.getByText("1 number is").parentElement?.textContent ?? "";
     expect(line()).toContain("1 number is already used by your tracks. They are kept.");
@@ -215,11 +191,10 @@ describe("numbers already in the catalogue", () => {
 describe("a platform-list column", () => {
   it("decides its words; a skipped word makes no platform and the import follows the decisions", async () => {
     const done: unknown[] = [];
-    const file = path.join(dir, "words.csv");
-    writeFileSync(file, 'Title,Platforms,BPM\nRain,"Qwerty, Zorblax",120\nSun,Zorblax,90\n');
+    const file = wizard.sheetFile("words.csv", 'Title,Platforms,BPM\nRain,"Qwerty, Zorblax",120\nSun,Zorblax,90\n');
     render(
       <ConfirmProvider>
-        <ImportWizard db={fx.db} source={await readSpreadsheetFile(file)} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={(r) => done.push(r)} />
+        <ImportWizard db={wizard.db} source={await readSpreadsheetFile(file)} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={(r) => done.push(r)} />
       </ConfirmProvider>,
     );
     await screen.findByRole("table");
@@ -233,14 +208,14 @@ describe("a platform-list column", () => {
     expect(picker()).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Import 2 tracks" }));
     await waitFor(() => expect(done).toHaveLength(1));
-    const names = (await fx.db.select<{ name: string }>("SELECT name FROM platforms")).map((r) => r.name);
+    const names = (await wizard.db.select<{ name: string }>("SELECT name FROM platforms")).map((r) => r.name);
     expect([names.includes("Qwerty"), names.includes("Zorblax")]).toEqual([true, false]);
   });
 });
 
 describe("panels", () => {
   it("a choice closes the panel and focuses its link; Escape drops a typed list name", async () => {
-    await addTrack(fx.db, { title: "Rain" });
+    await addTrack(wizard.db, { title: "Rain" });
     await open(DATES);
     const change = screen.getByRole("button", { name: "Change what happens to tracks already in your catalog" });
     fireEvent.click(change);

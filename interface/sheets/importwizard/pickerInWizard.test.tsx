@@ -2,46 +2,22 @@
 // platforms as toggles, notes, focus on opening, a press outside, and cells that follow the
 // user's decisions.
 
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { setTransport } from "../../shell/host";
 import { ConfirmProvider } from "../../shell/main/index";
-import { loadTexts } from "../../shell/texts";
-import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
 import { addPlatform, addTrack } from "../../testing/testCatalog";
 import type { ImportResult } from "../importengine";
 import { readSpreadsheetFile } from "../reading";
 import { ImportWizard } from "./ImportWizard";
+import { useWizardCatalogue } from "./wizardTesting";
 
-let fx: CatalogueFixture;
-let dir: string;
-
-beforeAll(() => loadTexts());
-beforeEach(async () => {
-  localStorage.clear();
-  // The guide has been seen: the wizard opens on the sheet.
-  localStorage.setItem("kt.importIntro", "seen");
-  fx = await freshCatalogue();
-  dir = mkdtempSync(path.join(tmpdir(), "tw-picker2-"));
-  const inner = setTransport({
-    request(cmd, args) {
-      return cmd === "usage_record" ? Promise.resolve("null") : inner.request(cmd, args);
-    },
-  });
-});
-afterEach(async () => {
-  await fx.stop();
-});
+const wizard = useWizardCatalogue();
 
 async function open(text: string, onDone: (r: ImportResult) => void = () => {}) {
-  const file = path.join(dir, "sheet.csv");
-  writeFileSync(file, text);
+  const file = wizard.sheetFile("sheet.csv", text);
   const source = await readSpreadsheetFile(file);
   render(
     <ConfirmProvider>
-      <ImportWizard db={fx.db} source={source} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={onDone} />
+      <ImportWizard db={wizard.db} source={source} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={onDone} />
     </ConfirmProvider>,
   );
   await screen.findByRole("table");
@@ -54,8 +30,8 @@ const explained = (platform: string) => [nameOption(platform).textContent!.repla
 
 describe("names on platforms", () => {
   it("toggle the platforms of a column that holds names, never dropping the last, and the import follows", async () => {
-    const pond = await addPlatform(fx.db, "Pond5");
-    const cloud = await addPlatform(fx.db, "SoundCloud");
+    const pond = await addPlatform(wizard.db, "Pond5");
+    const cloud = await addPlatform(wizard.db, "SoundCloud");
     const done: ImportResult[] = [];
     await open("Title,Name on Pond5\nRain,Rain (P5 cut)\n", (r) => done.push(r));
     fireEvent.click(header(/^Name on Pond5\. becomes the name on Pond5\./));
@@ -78,7 +54,7 @@ describe("names on platforms", () => {
     fireEvent.keyDown(document.body, { key: "Escape" });
     fireEvent.click(screen.getByRole("button", { name: "Import 1 track" }));
     await waitFor(() => expect(done).toHaveLength(1));
-    const names = await fx.db.select<{ platform_id: string; name_on_platform: string | null }>("SELECT platform_id, name_on_platform FROM track_platform_status WHERE name_on_platform IS NOT NULL");
+    const names = await wizard.db.select<{ platform_id: string; name_on_platform: string | null }>("SELECT platform_id, name_on_platform FROM track_platform_status WHERE name_on_platform IS NOT NULL");
     expect(names).toEqual([{ platform_id: cloud, name_on_platform: "Rain (P5 cut)" }]);
     expect(names.some((n) => n.platform_id === pond)).toBe(false);
   });
@@ -94,7 +70,7 @@ describe("names on platforms", () => {
 
 describe("the picker", () => {
   it("shows its notes under the reason", async () => {
-    await addPlatform(fx.db, "Pond5");
+    await addPlatform(wizard.db, "Pond5");
     await open("Title,Pond5\nRain,live\nSun,maybe\nMoon,maybe\n");
     fireEvent.click(header(/^Pond5\. /));
     expect(within(picker()!).getByText("Some words here aren’t marks tunewell knows.")).toBeTruthy();
@@ -121,7 +97,7 @@ describe("the picker", () => {
 
 describe("the grid in the wizard", () => {
   it("marks tracks already there, and draws a platform list's words as they are decided", async () => {
-    await addTrack(fx.db, { title: "Rain" });
+    await addTrack(wizard.db, { title: "Rain" });
     await open('Title,Platforms\nRain,"Qwerty, Zorblax"\nSun,Zorblax\n');
     const first = screen.getByRole("table").querySelectorAll("tbody tr")[0];
     expect(first.className).toBe("import-dim");

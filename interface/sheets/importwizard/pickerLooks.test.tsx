@@ -2,37 +2,14 @@
 // opened in the wizard against the real catalogue, with the reason line and the choices
 // (label and explanation, the first one suggested) read as the user sees them.
 
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
 import { fireEvent, render, screen, within } from "@testing-library/react";
-import { setTransport } from "../../shell/host";
 import { ConfirmProvider } from "../../shell/main/index";
-import { loadTexts } from "../../shell/texts";
-import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
 import { addPlatform } from "../../testing/testCatalog";
 import { readSpreadsheetFile } from "../reading";
 import { ImportWizard } from "./ImportWizard";
+import { useWizardCatalogue } from "./wizardTesting";
 
-let fx: CatalogueFixture;
-let dir: string;
-
-beforeAll(() => loadTexts());
-beforeEach(async () => {
-  localStorage.clear();
-  // The guide has been seen: the wizard opens on the sheet.
-  localStorage.setItem("kt.importIntro", "seen");
-  fx = await freshCatalogue();
-  dir = mkdtempSync(path.join(tmpdir(), "tw-looks-"));
-  const inner = setTransport({
-    request(cmd, args) {
-      return cmd === "usage_record" ? Promise.resolve("null") : inner.request(cmd, args);
-    },
-  });
-});
-afterEach(async () => {
-  await fx.stop();
-});
+const wizard = useWizardCatalogue();
 
 const picker = () => screen.queryByRole("dialog", { name: /column \d+ of \d+|^Where / });
 
@@ -255,12 +232,11 @@ const rows: [string, Row][] = [
 
 describe("a column that needs a look", () => {
   it.each(rows)("%s", async (_, row) => {
-    for (const name of row.platforms ?? []) await addPlatform(fx.db, name);
-    const file = path.join(dir, "sheet.csv");
-    writeFileSync(file, row.sheet);
+    for (const name of row.platforms ?? []) await addPlatform(wizard.db, name);
+    const file = wizard.sheetFile("sheet.csv", row.sheet);
     render(
       <ConfirmProvider>
-        <ImportWizard db={fx.db} source={await readSpreadsheetFile(file)} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={() => {}} />
+        <ImportWizard db={wizard.db} source={await readSpreadsheetFile(file)} lists={[{ id: "stocks", name: "Stocks", color: null }]} activeListId="all" onCancel={() => {}} onDone={() => {}} />
       </ConfirmProvider>,
     );
     await screen.findByRole("table");
