@@ -48,6 +48,13 @@ export interface BoardCommands {
   reveal(id: string): void;
 }
 
+// What the board shows while it is on screen: its cards in screen order (column after column,
+// top to bottom) and whether its search narrows them.
+export interface BoardShown {
+  ids: string[];
+  filtered: boolean;
+}
+
 export interface BoardViewProps {
   tracks: readonly Track[];
   stages: readonly Stage[];
@@ -73,7 +80,7 @@ export interface BoardViewProps {
   selectionRef?: MutableRefObject<readonly string[]>;
   clearRef?: MutableRefObject<(() => void) | null>;
   commandsRef?: MutableRefObject<BoardCommands | null>;
-  viewRef?: MutableRefObject<{ ids: string[]; filtered: boolean } | null>;
+  viewRef?: MutableRefObject<BoardShown | null>;
   shownColumnsRef?: MutableRefObject<BoardColumn[] | null>;
   stepRef?: MutableRefObject<{ step(kind: StepKind, dir: -1 | 1): void } | null>;
 }

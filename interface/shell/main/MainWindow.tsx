@@ -5,6 +5,7 @@
 import { Profiler, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { UndoCard, useUndoState, watchFieldHistory } from "../../catalogue/changes";
 import { boardSeed, seedBoardOnce } from "../../catalogue/board";
+import type { BoardShown } from "../../catalogue/boardview";
 import { invoke } from "../host";
 import { isWindows } from "../../lib/platform";
 import { WindowControls, TitleBarDrag, InterfaceSizeSlider } from "../frame";
@@ -111,7 +112,7 @@ export function MainWindow({ store: given }: { store?: MainStore }) {
   const { frame, frameState, commands } = useMainCommands(store, { switchSideWindow, viewCommands, boardSteps, viewShown });
   const askConfirm = useAskConfirm();
   const { setup, clearDialog } = useSetupAndClear(store, state, frame, viewShown);
-  const boardView = useRef<{ ids: string[]; filtered: boolean } | null>(null);
+  const boardView = useRef<BoardShown | null>(null);
   const exportDialog = useExportDialog(store, state, frame, boardView);
   const importWizard = useImportWizard(store, state, frame);
   const stageWiring = useStageWiring(store, state);

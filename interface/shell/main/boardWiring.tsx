@@ -4,7 +4,7 @@
 import { useEffect, useMemo, useRef, type MutableRefObject, type ReactNode } from "react";
 import type { Track } from "../../catalogue/store";
 import { moveToStage, renameStage, stepSelectedCards, type BoardColumn, type BoardMoveHost } from "../../catalogue/board";
-import { BoardView, type BoardCommands, type RenameAnswer } from "../../catalogue/boardview";
+import { BoardView, type BoardCommands, type BoardShown, type RenameAnswer } from "../../catalogue/boardview";
 import { QueueTimeoutError } from "../../catalogue/changes";
 import { translate } from "../texts";
 import type { BoardSteps } from "../commands";
@@ -88,7 +88,7 @@ export function MainBoard(props: {
   commandsRef: MutableRefObject<BoardCommands | null>;
   stepRef: MutableRefObject<{ step(kind: "stage" | "card", dir: -1 | 1): void } | null>;
   shownColumnsRef?: MutableRefObject<BoardColumn[] | null>;
-  viewRef?: MutableRefObject<{ ids: string[]; filtered: boolean } | null>;
+  viewRef?: MutableRefObject<BoardShown | null>;
   onOpenStages?: () => void;
   onShownOrder?: (ids: readonly string[]) => void;
   cardExtra?: (track: Track) => { play?: ReactNode };

@@ -3,6 +3,7 @@
 // ticked.
 
 import { useEffect, useState, type MutableRefObject } from "react";
+import type { BoardShown } from "../../catalogue/boardview";
 import { tableContext } from "../../catalogue/table";
 import { ExportDialog, type ExportScope, type ScopeInput } from "../../sheets/export";
 import { setCommandEntries, type FrameStore } from "../commands";
@@ -24,9 +25,8 @@ let opener: ((scope: "all" | "lists" | "selection", ids?: string[]) => void) | n
 // start; the export command is registered once the main window is mounted.
 unbuiltSeams.exportTracks = (scope, ids) => opener?.(scope, ids);
 
-// What the board shows while it is on screen: its cards in screen order (column after column,
-// top to bottom) and whether its search narrows them; none while it is not shown.
-export type BoardViewHandle = MutableRefObject<{ ids: string[]; filtered: boolean } | null>;
+// What the board shows while it is on screen; none while it is not shown.
+export type BoardViewHandle = MutableRefObject<BoardShown | null>;
 
 // The settings window lies above every dialog of the main window, so it closes first (as it
 // does for an import); the export then starts from the screen behind it.
