@@ -4,33 +4,32 @@
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import type { Database } from "../../shell/host";
 import { setTransport } from "../../shell/host";
 import { loadTexts } from "../../shell/texts";
-import { freshCatalogue, type CatalogueFixture } from "../../testing/catalogue";
+import { useTestCatalog } from "../../testing/testCatalog";
 
-export function useWizardCatalogue(): { readonly db: CatalogueFixture["db"]; sheetFile(name: string, text: string): string } {
-  let fixture: CatalogueFixture | null = null;
+export function useWizardCatalogue(): { readonly db: Database; sheetFile(name: string, text: string): string } {
   let dir = "";
   beforeAll(() => loadTexts());
-  beforeEach(async () => {
+  beforeEach(() => {
     localStorage.clear();
     localStorage.setItem("kt.importIntro", "seen");
-    fixture = await freshCatalogue();
     dir = mkdtempSync(path.join(tmpdir(), "tw-wizard-"));
+  });
+  // Registered after the clearing above, so the catalogue opens on clean storage, and before
+  // the transport below, which wraps the new catalogue's.
+  const catalogue = useTestCatalog();
+  beforeEach(() => {
     const inner = setTransport({
       request(cmd, args) {
         return cmd === "usage_record" ? Promise.resolve("null") : inner.request(cmd, args);
       },
     });
   });
-  afterEach(async () => {
-    await fixture?.stop();
-    fixture = null;
-  });
   return {
     get db() {
-      if (!fixture) throw new Error("the test catalogue is not open");
-      return fixture.db;
+      return catalogue.db;
     },
     sheetFile(name, text) {
       const file = path.join(dir, name);
