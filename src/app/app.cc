@@ -86,6 +86,10 @@ void setup_app(gtk::WebHost& host) {
   install_panic_hook();
   log::info(log::kApp, "tunewell " + std::string(kVersion) + " starting");
   take_launch_backup();
+  // The catalogue is opened, and brought to the current schema, while the window's page
+  // loads (after the launch backup, which keeps it as it was); the page's own open then
+  // takes that result.
+  sql_bridge().load_ahead(kCatalogUrl);
   style_title_bar(host.find("main"));
   set_error_mode();
   if (auto watching = start_drive_watcher(host); !watching) {

@@ -122,14 +122,40 @@ Result<T> wait_for(Start start) {
 SqlBridge::SqlBridge(std::size_t connections, std::chrono::milliseconds close_grace)
     : connections_(connections), close_grace_(close_grace) {}
 
-SqlBridge::~SqlBridge() { close(); }
+SqlBridge::~SqlBridge() {
+  if (ahead_thread_.joinable()) ahead_thread_.join();
+  close();
+}
 
 void SqlBridge::bind_migrations(std::string url, std::vector<SchemaMigration> steps) {
   std::lock_guard lock(mu_);
   migrations_.insert_or_assign(std::move(url), std::move(steps));
 }
 
+void SqlBridge::load_ahead(const std::string& url) {
+  if (ahead_thread_.joinable()) ahead_thread_.join();
+  std::packaged_task<Result<std::string>()> task([this, url] { return load_now(url); });
+  {
+    std::lock_guard lock(mu_);
+    ahead_.insert_or_assign(url, task.get_future());
+  }
+  ahead_thread_ = std::thread(std::move(task));
+}
+
 Result<std::string> SqlBridge::load(const std::string& url) {
+  std::future<Result<std::string>> ahead;
+  {
+    std::lock_guard lock(mu_);
+    if (auto it = ahead_.find(url); it != ahead_.end()) {
+      ahead = std::move(it->second);
+      ahead_.erase(it);
+    }
+  }
+  if (ahead.valid()) return ahead.get();
+  return load_now(url);
+}
+
+Result<std::string> SqlBridge::load_now(const std::string& url) {
   try {
     std::lock_guard serial(load_mu_);
     auto file = file_of(url);
@@ -218,6 +244,10 @@ Status SqlBridge::close(const std::string& url) {
   std::vector<std::shared_ptr<sql::ConnectionPool>> closing;
   {
     std::lock_guard lock(mu_);
+    // A load started ahead and not yet taken answers for a pool this close ends: the next
+    // load opens the file again.
+    if (url.empty()) ahead_.clear();
+    else ahead_.erase(url);
     if (url.empty()) {
       for (auto& [_, pool] : pools_) closing.push_back(std::move(pool));
       pools_.clear();

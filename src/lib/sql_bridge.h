@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/commands.h"
@@ -56,6 +58,12 @@ class SqlBridge {
   // Answers `url`. Loading a string that is already loaded answers at once.
   Result<std::string> load(const std::string& url);
 
+  // Starts loading `url` on a thread of its own and returns at once, so that the file is
+  // opened and its steps run while the caller does other work. The next load of `url` waits
+  // for that one and answers what it answered, its failure included, rather than trying
+  // again at once; the loads after it are loads of their own.
+  void load_ahead(const std::string& url);
+
   // `values` is an array of null, strings and numbers bound to the `?` placeholders in
   // order (null or an empty array when there are none).
   Result<ExecuteResult> execute(const std::string& url, const std::string& query, const Json& values);
@@ -82,13 +90,16 @@ class SqlBridge {
 
  private:
   std::shared_ptr<sql::ConnectionPool> pool_of(const std::string& url);
+  Result<std::string> load_now(const std::string& url);
 
   const std::size_t connections_;
   const std::chrono::milliseconds close_grace_;
   std::mutex load_mu_;  // one load or close at a time, so a file is opened and migrated once
-  std::mutex mu_;       // guards the two tables
+  std::mutex mu_;       // guards the tables below
   std::map<std::string, std::vector<SchemaMigration>> migrations_;
   std::map<std::string, std::shared_ptr<sql::ConnectionPool>> pools_;
+  std::map<std::string, std::future<Result<std::string>>> ahead_;  // under mu_
+  std::thread ahead_thread_;
 };
 
 // The process-wide bridge the host registers (the backups close it before a restore).

@@ -142,6 +142,57 @@ TEST(SqlBridgeLoad, RunsTheBoundStepsAndKeepsNoPoolWhenTheyAreRefused) {
   EXPECT_EQ(*bridge.select_text("sqlite:other.db", "SELECT name FROM sqlite_master", Json::array()), "[]");
 }
 
+// A load started ahead runs the steps once; the next load answers with its outcome, a
+// failure included, and the loads after that one try for themselves.
+TEST(SqlBridgeLoadAhead, TheNextLoadTakesItsOutcomeAndLaterLoadsTryAgain) {
+  DataFolder folder;
+  const auto file = folder.catalogue("bridge-test.db");
+  std::filesystem::create_directories(file.parent_path());
+  {
+    SqlBridge bridge;
+    bridge.bind_migrations(kUrl, {{1, "first", "CREATE TABLE a(x); INSERT INTO a VALUES (1)"}});
+    bridge.load_ahead(kUrl);
+    auto r = bridge.load(kUrl);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(*r, kUrl);
+    ASSERT_TRUE(bridge.load(kUrl).ok());
+    EXPECT_EQ(*bridge.select_text(kUrl, "SELECT (SELECT COUNT(*) FROM a) AS rows_, COUNT(*) AS steps FROM _schema_steps",
+                                  Json::array()),
+              R"([{"rows_":1,"steps":1}])");
+  }
+  std::filesystem::remove_all(file.parent_path());
+  std::filesystem::create_directories(file.parent_path());
+  testing::write_file(file, std::string(4096, 'x'));  // not a database
+  SqlBridge bridge;
+  bridge.bind_migrations(kUrl, {{1, "first", "CREATE TABLE a(x)"}});
+  bridge.load_ahead(kUrl);
+  auto refused = bridge.load(kUrl);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().find("not a database"), std::string::npos) << refused.error();
+  // Mended meanwhile: the load after the refused one opens the file.
+  std::filesystem::remove(file);
+  auto retried = bridge.load(kUrl);
+  ASSERT_TRUE(retried.ok()) << retried.error();
+  EXPECT_EQ(*bridge.select_text(kUrl, "SELECT 1 AS one", Json::array()), R"([{"one":1}])");
+}
+
+// A close between the load ahead and the next load ends that pool: the next load opens the
+// file again instead of answering for a pool that is gone. A bridge dropped with a load
+// ahead still running waits for it.
+TEST(SqlBridgeLoadAhead, ACloseInBetweenMakesTheNextLoadOpenAgain) {
+  DataFolder folder;
+  {
+    SqlBridge bridge;
+    bridge.load_ahead(kUrl);
+    // Closed, or "not loaded" when the load ahead has not opened it yet: the same afterwards.
+    (void)bridge.close(kUrl);
+    ASSERT_TRUE(bridge.load(kUrl).ok());
+    EXPECT_EQ(*bridge.select_text(kUrl, "SELECT 1 AS one", Json::array()), R"([{"one":1}])");
+  }
+  SqlBridge dropped;
+  dropped.load_ahead("sqlite:other.db");
+}
+
 TEST_F(SqlBridgeTest, EveryConnectionEnforcesForeignKeysAndWaitsFiveSecondsOnALock) {
   // Many calls at once spread over every pooled connection.
   std::vector<std::future<Result<std::string>>> answers;
