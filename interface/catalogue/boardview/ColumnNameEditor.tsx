@@ -1,7 +1,7 @@
 // A stage's name in its column head, edited in place. Problems show under the name for
 // 4 s or until the text is edited.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { translate } from "../../shell/texts";
 import { stageNameProblem, type Stage } from "../board";
 
@@ -20,7 +20,8 @@ export function ColumnNameEditor({ stage, stages, onRename }: ColumnNameEditorPr
   const [problem, setProblem] = useState("");
   const input = useRef<HTMLInputElement>(null);
   const cancelled = useRef(false);
-  useEffect(() => setText(stage.name), [stage.name]);
+  // Taken as the new name is committed, so a key pressed once it shows edits it.
+  useLayoutEffect(() => setText(stage.name), [stage.name]);
   useEffect(() => {
     if (!problem) return;
     const t = window.setTimeout(() => setProblem(""), PROBLEM_MS);

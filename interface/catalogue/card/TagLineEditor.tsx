@@ -1,7 +1,7 @@
 // The tag line: the vocabulary words of the track (each can be left out) above a box of the
 // user's own tags, in which words already on the line are marked and can be pressed away.
 
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { translate, translatePlural } from "../../shell/texts";
 import { buildTagLine, markDuplicateTags, removeTagAt, tagAtCaret, type TagLineWord } from "../store";
 import { HighlightText } from "../search";
@@ -44,7 +44,8 @@ export function TagLineEditor(p: TagLineEditorProps) {
   const [hover, setHover] = useState<string | null>(null);
   const [caretWord, setCaretWord] = useState<string | undefined>(undefined);
   const box = useRef<HTMLTextAreaElement>(null);
-  useEffect(() => setBuffer(stored), [stored, p.collapseKey]);
+  // Taken as the new tags are committed, so a key pressed once they show edits them.
+  useLayoutEffect(() => setBuffer(stored), [stored, p.collapseKey]);
 
   const line = useMemo(() => tagLineOf(p.values, buffer, p.offWords), [p.values, buffer, p.offWords]);
   const vocabWords = line.filter((w) => w.source === "vocab");

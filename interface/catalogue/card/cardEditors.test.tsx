@@ -5,6 +5,7 @@ import { loadCustomValues } from "../fields";
 import { TagLineEditor } from "./TagLineEditor";
 import { tagGraph } from "./tagSuggest";
 import { VocabPicker } from "./VocabPicker";
+import { commitRoot } from "../../testing/commitBeforeEffects";
 
 afterEach(() => localStorage.removeItem("kt.vocabCustom"));
 
@@ -119,5 +120,26 @@ describe("copyText", () => {
     expect(await copyText(text, "Artist", (t) => said.push(t))).toBe(ok);
     expect(got).toEqual(written);
     expect(said).toEqual(notices);
+  });
+});
+
+describe("TagLineEditor and stored tags that change", () => {
+  it("keeps a line typed right after the stored tags changed, before the page settled", async () => {
+    const commit = vi.fn();
+    const line = (own: string[]) => (
+      <TagLineEditor values={{ genre: ["Ambient"] }} ownTags={own} offWords={[]} label="Tags" collapseKey="t1" graph={tagGraph([])} onCommit={commit} onToggle={() => {}} />
+    );
+    const r = commitRoot();
+    try {
+      await r.mount(line(["old"]));
+      await r.update(line(["stored"]), () => {
+        const box = screen.getByRole("textbox", { name: "Tags — your own, comma separated" });
+        fireEvent.change(box, { target: { value: "calm, pads" } });
+        fireEvent.blur(box);
+      });
+      expect(commit).toHaveBeenLastCalledWith(["calm", "pads"]);
+    } finally {
+      r.unmount();
+    }
   });
 });

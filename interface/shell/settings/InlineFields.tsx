@@ -8,7 +8,7 @@
 // AddField is a button that turns into a field: Enter adds, leaving the field adds when it
 // holds text (else closes), Escape closes.
 
-import { useEffect, useRef, useState, type KeyboardEvent, type FocusEvent } from "react";
+import { useLayoutEffect, useRef, useState, type KeyboardEvent, type FocusEvent } from "react";
 
 // Inputs inside a draggable head must not start a drag or toggle the head.
 const keepInside = {
@@ -30,7 +30,8 @@ export interface InlineFieldProps {
 
 export function InlineField({ value, label, title, className, maxLength, transform, onCommit }: InlineFieldProps) {
   const [draft, setDraft] = useState(value);
-  useEffect(() => setDraft(value), [value]);
+  // Taken as the new text is committed, so a key pressed once it shows edits it.
+  useLayoutEffect(() => setDraft(value), [value]);
 
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
     e.stopPropagation();
