@@ -7,6 +7,7 @@
 import type { ReactNode } from "react";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
+import { onTestFinished } from "vitest";
 
 type ActFlag = { IS_REACT_ACT_ENVIRONMENT?: boolean };
 
@@ -14,13 +15,17 @@ export interface CommitRoot {
   host: HTMLElement;
   mount(element: ReactNode): Promise<void>;
   update(element: ReactNode, step: () => void): Promise<void>;
-  unmount(): void;
 }
 
+// Made inside a test; unmounted when that test ends.
 export function commitRoot(): CommitRoot {
   const host = document.createElement("div");
   document.body.append(host);
   const root: Root = createRoot(host);
+  onTestFinished(() => {
+    act(() => root.unmount());
+    host.remove();
+  });
   let commits = 0;
   const withMark = (element: ReactNode, mark: string) => (
     <>
@@ -53,10 +58,6 @@ export function commitRoot(): CommitRoot {
         flag.IS_REACT_ACT_ENVIRONMENT = false;
         root.render(withMark(element, mark));
       });
-    },
-    unmount() {
-      act(() => root.unmount());
-      host.remove();
     },
   };
 }

@@ -246,12 +246,12 @@ Status SqlBridge::close(const std::string& url) {
     std::lock_guard lock(mu_);
     // A load started ahead and not yet taken answers for a pool this close ends: the next
     // load opens the file again.
-    if (url.empty()) ahead_.clear();
-    else ahead_.erase(url);
     if (url.empty()) {
+      ahead_.clear();
       for (auto& [_, pool] : pools_) closing.push_back(std::move(pool));
       pools_.clear();
     } else {
+      ahead_.erase(url);
       auto it = pools_.find(url);
       if (it == pools_.end()) return not_loaded(url);
       closing.push_back(std::move(it->second));

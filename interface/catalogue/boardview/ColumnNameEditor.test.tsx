@@ -12,16 +12,12 @@ describe("ColumnNameEditor and a stage renamed elsewhere", () => {
       return <ColumnNameEditor stage={stage} stages={[stage]} onRename={rename} />;
     };
     const r = commitRoot();
-    try {
-      await r.mount(editor("Ideas"));
-      await r.update(editor("Sketches"), () => {
-        const box = screen.getByRole("textbox", { name: "Name of Sketches" });
-        fireEvent.change(box, { target: { value: "Drafts" } });
-        fireEvent.blur(box);
-      });
-      expect(rename).toHaveBeenCalledWith("s1", "Drafts");
-    } finally {
-      r.unmount();
-    }
+    await r.mount(editor("Ideas"));
+    await r.update(editor("Sketches"), () => {
+      const box = screen.getByRole("textbox", { name: "Name of Sketches" });
+      fireEvent.change(box, { target: { value: "Drafts" } });
+      fireEvent.blur(box);
+    });
+    expect(rename).toHaveBeenCalledWith("s1", "Drafts");
   });
 });

@@ -130,16 +130,12 @@ describe("TagLineEditor and stored tags that change", () => {
       <TagLineEditor values={{ genre: ["Ambient"] }} ownTags={own} offWords={[]} label="Tags" collapseKey="t1" graph={tagGraph([])} onCommit={commit} onToggle={() => {}} />
     );
     const r = commitRoot();
-    try {
-      await r.mount(line(["old"]));
-      await r.update(line(["stored"]), () => {
-        const box = screen.getByRole("textbox", { name: "Tags — your own, comma separated" });
-        fireEvent.change(box, { target: { value: "calm, pads" } });
-        fireEvent.blur(box);
-      });
-      expect(commit).toHaveBeenLastCalledWith(["calm", "pads"]);
-    } finally {
-      r.unmount();
-    }
+    await r.mount(line(["old"]));
+    await r.update(line(["stored"]), () => {
+      const box = screen.getByRole("textbox", { name: "Tags — your own, comma separated" });
+      fireEvent.change(box, { target: { value: "calm, pads" } });
+      fireEvent.blur(box);
+    });
+    expect(commit).toHaveBeenLastCalledWith(["calm", "pads"]);
   });
 });

@@ -126,6 +126,14 @@ describe("a release's body closing", () => {
     return line;
   }
 
+  // The closing body is still there `ms` from now, and gone a millisecond later.
+  function staysThenGoes(ms: number) {
+    advance(ms);
+    expect(body()).not.toBeNull();
+    advance(1);
+    expect(body()).toBeNull();
+  }
+
   afterEach(() => {
     vi.useRealTimers();
     localStorage.removeItem("kt.reduceMotion");
@@ -136,10 +144,7 @@ describe("a release's body closing", () => {
     fireEvent.click(line);
     expect(line.getAttribute("aria-expanded")).toBe("false");
     expect(body()?.className).toBe("card-release-body is-closing");
-    advance(159);
-    expect(body()).not.toBeNull();
-    advance(1);
-    expect(body()).toBeNull();
+    staysThenGoes(159);
   });
 
   it("opened again while it closes, it stays open; closed once more, it gets its full 160 ms", async () => {
@@ -161,10 +166,7 @@ describe("a release's body closing", () => {
     // Past the end of the first close's time.
     advance(100);
     expect(body()?.className).toBe("card-release-body is-closing");
-    advance(59);
-    expect(body()).not.toBeNull();
-    advance(1);
-    expect(body()).toBeNull();
+    staysThenGoes(59);
   });
 
   it("goes at once with reduced motion", async () => {

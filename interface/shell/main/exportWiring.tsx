@@ -25,12 +25,10 @@ let opener: ((scope: "all" | "lists" | "selection", ids?: string[]) => void) | n
 // start; the export command is registered once the main window is mounted.
 unbuiltSeams.exportTracks = (scope, ids) => opener?.(scope, ids);
 
-// What the board shows while it is on screen; none while it is not shown.
-export type BoardViewHandle = MutableRefObject<BoardShown | null>;
-
 // The settings window lies above every dialog of the main window, so it closes first (as it
 // does for an import); the export then starts from the screen behind it.
-export function useExportDialog(store: MainStore, state: MainState, frame: FrameStore, boardView: BoardViewHandle) {
+// `boardView` holds what the board shows while it is on screen (none while it is not shown).
+export function useExportDialog(store: MainStore, state: MainState, frame: FrameStore, boardView: MutableRefObject<BoardShown | null>) {
   const [request, setRequest] = useState<ExportRequest | null>(null);
 
   useEffect(() => {

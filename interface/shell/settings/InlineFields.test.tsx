@@ -8,16 +8,12 @@ describe("InlineField and a stored text that changes", () => {
     const commit = vi.fn(async () => true);
     const field = (value: string) => <InlineField value={value} label="Name" onCommit={commit} />;
     const r = commitRoot();
-    try {
-      await r.mount(field("Old name"));
-      await r.update(field("Stored name"), () => {
-        const box = screen.getByRole("textbox", { name: "Name" });
-        fireEvent.change(box, { target: { value: "Typed name" } });
-        fireEvent.blur(box);
-      });
-      expect(commit).toHaveBeenCalledWith("Typed name");
-    } finally {
-      r.unmount();
-    }
+    await r.mount(field("Old name"));
+    await r.update(field("Stored name"), () => {
+      const box = screen.getByRole("textbox", { name: "Name" });
+      fireEvent.change(box, { target: { value: "Typed name" } });
+      fireEvent.blur(box);
+    });
+    expect(commit).toHaveBeenCalledWith("Typed name");
   });
 });
