@@ -86,6 +86,31 @@ describe("rows", () => {
     expect(document.activeElement).toBe(document.body);
   });
 
+  it("the rows of a scroll are drawn in the frame that reads it, not in a task after that frame", async () => {
+    vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockImplementation(function (this: HTMLElement) {
+      return this.classList.contains("lib-rows") ? 640 : 0;
+    });
+    const tracks = Array.from({ length: 1_000 }, (_, i) => fakeTrack(`t${i}`, { title: `Song ${i}`, listId: "l1" }));
+    render(<CatalogTable {...tableProps({ tracks })} />);
+    const list = document.querySelector<HTMLElement>(".lib-rows")!;
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, "requestAnimationFrame").mockImplementation((cb) => frames.push(cb));
+    // Outside act, as a frame of the web view runs: React's own schedule applies.
+    const flag = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean };
+    const before = flag.IS_REACT_ACT_ENVIRONMENT;
+    flag.IS_REACT_ACT_ENVIRONMENT = false;
+    try {
+      list.scrollTop = 500 * 64;
+      fireEvent.scroll(list);
+      expect(frames).toHaveLength(1);
+      frames.shift()!(performance.now());
+      const first = document.querySelector<HTMLElement>(".track-row")!;
+      expect(first.dataset.trackId).toBe("t492");
+    } finally {
+      flag.IS_REACT_ACT_ENVIRONMENT = before;
+    }
+  });
+
   it("three clicks on Track sort A→Z, Z→A, and return to newest first", () => {
     render(<CatalogTable {...tableProps({ tracks: three() })} />);
     const head = () => screen.getByRole("button", { name: /^Sort by title/ });

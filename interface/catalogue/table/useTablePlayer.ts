@@ -70,10 +70,21 @@ export function usePlayingPointer(
   virtual: Pick<VirtualRows, "measuredPitch">,
 ): PlayingPointer {
   const nowIndex = playerView?.trackId ? rows.findIndex((r) => r.id === playerView.trackId) : -1;
-  const [nowChip, setNowChip] = useState<"above" | "below" | null>(null);
-  const [chipRoom, setChipRoom] = useState<"full" | "title" | "icon" | "none">("full");
+  const [nowChip, setNowChipState] = useState<"above" | "below" | null>(null);
+  const [chipRoom, setChipRoomState] = useState<"full" | "title" | "icon" | "none">("full");
   const headTitleRef = useRef<HTMLDivElement>(null);
   const sortRef = useRef<HTMLButtonElement>(null);
+  // The effect below runs after every commit of the table. Setting a state to the value it
+  // already holds still costs the whole table one more render before React drops it, on
+  // every scroll frame; so a value is set only when it changes.
+  const held = useRef({ nowChip, chipRoom });
+  held.current = { nowChip, chipRoom };
+  const setNowChip = (next: typeof nowChip) => {
+    if (held.current.nowChip !== next) setNowChipState(next);
+  };
+  const setChipRoom = (next: typeof chipRoom) => {
+    if (held.current.chipRoom !== next) setChipRoomState(next);
+  };
   useLayoutEffect(() => {
     const list = scrollerRef.current;
     if (!list || nowIndex < 0) return setNowChip(null);

@@ -4,6 +4,7 @@
 // (`--row-snap`), and `--list-snap` moves the list's top onto a device pixel.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { flushSync } from "react-dom";
 import { FIRST_WINDOW_ROWS, listSnap, ROW_GAP_PX, ROW_PITCH_GUESS, rowSlots, rowWindow, snapPitch, type RowWindow } from "./tableLayout";
 
 export interface VirtualRows {
@@ -67,11 +68,14 @@ export function useVirtualRows(scroller: RefObject<HTMLElement | null>, count: n
   useEffect(() => {
     const list = scroller.current;
     if (!list) return;
+    // The window moves inside the frame that paints the new scroll position: left to
+    // React's scheduler, the rows would be drawn in a task after that frame, so every other
+    // frame would carry two steps of new rows and the one between would show the old ones.
     const onScroll = () => {
       if (frame.current !== null) return;
       frame.current = requestAnimationFrame(() => {
         frame.current = null;
-        read();
+        flushSync(read);
       });
     };
     const onZoom = () => {
