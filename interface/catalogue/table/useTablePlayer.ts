@@ -70,39 +70,35 @@ export function usePlayingPointer(
   virtual: Pick<VirtualRows, "measuredPitch">,
 ): PlayingPointer {
   const nowIndex = playerView?.trackId ? rows.findIndex((r) => r.id === playerView.trackId) : -1;
-  const [nowChip, setNowChipState] = useState<"above" | "below" | null>(null);
-  const [chipRoom, setChipRoomState] = useState<"full" | "title" | "icon" | "none">("full");
+  const [nowChip, setNowChip] = useState<"above" | "below" | null>(null);
+  const [chipRoom, setChipRoom] = useState<"full" | "title" | "icon" | "none">("full");
   const headTitleRef = useRef<HTMLDivElement>(null);
   const sortRef = useRef<HTMLButtonElement>(null);
-  // The effect below runs after every commit of the table. Setting a state to the value it
-  // already holds still costs the whole table one more render before React drops it, on
-  // every scroll frame; so a value is set only when it changes.
-  const held = useRef({ nowChip, chipRoom });
-  held.current = { nowChip, chipRoom };
-  const setNowChip = (next: typeof nowChip) => {
-    if (held.current.nowChip !== next) setNowChipState(next);
-  };
-  const setChipRoom = (next: typeof chipRoom) => {
-    if (held.current.chipRoom !== next) setChipRoomState(next);
-  };
+  // Runs after every commit of the table, so it sets a state only when the value changes:
+  // setting the value a state already holds still costs the whole table one more render
+  // before React drops it, on every scroll frame. The effect sees this commit's state.
   useLayoutEffect(() => {
+    const showChip = (next: typeof nowChip) => {
+      if (next !== nowChip) setNowChip(next);
+    };
     const list = scrollerRef.current;
-    if (!list || nowIndex < 0) return setNowChip(null);
+    if (!list || nowIndex < 0) return showChip(null);
     // Room right of the sort button decides how much of the chip shows. The head takes the
     // interface size with the rows, so its own widths, the 12 px gap and the thresholds are
     // all in the head's unscaled pixels and grow with the size together.
     const cellWidth = headTitleRef.current?.clientWidth ?? 0;
     if (cellWidth > 0) {
       const free = cellWidth - (sortRef.current?.offsetWidth ?? 0) - 12;
-      setChipRoom(free >= 170 ? "full" : free >= 60 ? "title" : free >= 26 ? "icon" : "none");
+      const room = free >= 170 ? "full" : free >= 60 ? "title" : free >= 26 ? "icon" : "none";
+      if (room !== chipRoom) setChipRoom(room);
     }
     const row = list.querySelector<HTMLElement>(`.track-row[data-track-id="${cssEscape(rows[nowIndex].id)}"]`);
-    if (!row) return setNowChip(nowIndex < win.start ? "above" : "below");
+    if (!row) return showChip(nowIndex < win.start ? "above" : "below");
     const r = row.getBoundingClientRect();
     const v = list.getBoundingClientRect();
-    if (r.bottom < v.top + EDGE_PX) setNowChip("above");
-    else if (r.top > v.bottom - EDGE_PX) setNowChip("below");
-    else setNowChip(null);
+    if (r.bottom < v.top + EDGE_PX) showChip("above");
+    else if (r.top > v.bottom - EDGE_PX) showChip("below");
+    else showChip(null);
   });
   const lastPlayed = useRef<{ id: string | null; visible: boolean }>({ id: null, visible: false });
   useEffect(() => {
